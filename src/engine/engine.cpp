@@ -1,0 +1,260 @@
+// The frame loop and the bookkeeping of components, destruction and scene switches.
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/log.h"
+
+namespace bs::engine {
+namespace {
+Engine* gEngine = nullptr;
+}
+
+void MainThreadQueue::post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+}
+
+void MainThreadQueue::drain() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(mutex_);
+        work.swap(queue_);
+    }
+    for (auto& w : work) w();
+}
+
+std::size_t MainThreadQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void IoGate::begin() { ++pending_; }
+
+void IoGate::end() {
+    {
+        std::lock_guard lock(mutex_);
+        --pending_;
+    }
+    idle_.notify_all();
+}
+
+bool IoGate::waitIdle(double maxSeconds) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return pending_.load() <= 0; });
+}
+
+Engine::Engine() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    if (gEngine) DebugLog::write("a second engine was made; the newest one is current");
+    gEngine = this;
+    Scheduler::setCurrent(&scheduler);
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    active_.reset();
+    persistent_.reset();
+    if (gEngine == this) gEngine = nullptr;
+    if (Scheduler::current() == &scheduler) Scheduler::setCurrent(nullptr);
+}
+
+Engine& Engine::current() { return *gEngine; }
+bool Engine::exists() { return gEngine != nullptr; }
+
+void Engine::registerComponent(Component* c) {
+    c->registryIndex_ = components_.size();
+    components_.push_back(c);
+    ++liveComponents_;
+}
+
+void Engine::unregisterComponent(Component* c) {
+    const std::size_t i = c->registryIndex_;
+    if (i < components_.size() && components_[i] == c) {
+        components_[i] = nullptr;
+        --liveComponents_;
+        componentsDirty_ = true;
+    }
+    std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::frame(double dt) {
+    if (simulated_ && io.pending() > 0) io.waitIdle(30.0);
+    Scheduler::setCurrent(&scheduler);
+    clock.advance(dt);
+    mainThread.drain();
+    runStarts();
+    runUpdates();
+    scheduler.tick();
+    advanceLoads();
+    processDestroys();
+    if (!scenes.pendingSwitch_.empty()) {
+        std::string name = std::move(scenes.pendingSwitch_);
+        scenes.pendingSwitch_.clear();
+        switchScene(name);
+    }
+    input.endFrame();
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+        componentsDirty_ = false;
+    }
+}
+
+void Engine::runStarts() {
+    // Starting can make more components; those start in the same pass.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.clear();
+}
+
+void Engine::runUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabledState_ || c->destroyed_) continue;
+        c->update();
+    }
+}
+
+void Engine::advanceLoads() {
+    for (auto& load : scenes.loads_) {
+        if (load->isDone) continue;
+        if (load->framesLeft > 0) --load->framesLeft;
+        load->progress = 0.9f * static_cast<float>(load->framesTotal - load->framesLeft) /
+                         static_cast<float>(load->framesTotal);
+        if (load->framesLeft == 0 && load->allowSceneActivation && scenes.pendingSwitch_.empty())
+            scenes.pendingSwitch_ = load->sceneName;
+    }
+}
+
+void Engine::queueDestroy(GameObject* object, double delay) {
+    if (delay > 0)
+        delayed_.push_back({Ref<GameObject>(object), clock.time() + delay});
+    else
+        destroyQueue_.push_back(Ref<GameObject>(object));
+}
+
+void Engine::processDestroys() {
+    for (auto& d : delayed_)
+        if (clock.time() >= d.at - 1e-9) {
+            destroyQueue_.push_back(d.object);
+            d.object = Ref<GameObject>();
+        }
+    std::erase_if(delayed_, [](const DelayedDestroy& d) { return !d.object; });
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : queue)
+        if (GameObject* g = ref.get()) destroyNow(g);
+}
+
+void Engine::destroyNow(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    std::vector<GameObject*> subtree;
+    object->collectSubtree(subtree);
+    for (GameObject* g : subtree) g->destroyPending_ = true;
+    for (GameObject* g : subtree) {
+        for (auto& c : g->components_) {
+            if (c->destroyed_) continue;
+            if (c->enabledState_) {
+                c->enabledState_ = false;
+                c->onDisable();
+            }
+            c->onDestroy();
+            c->destroyed_ = true;
+            scheduler.stopAllOwnedBy(c.get());
+            unregisterComponent(c.get());
+        }
+    }
+    auto& list = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object || object->parent_) return;
+    auto& roots = object->scene_->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == object; });
+    if (it == roots.end() || object->scene_ == persistent_.get()) return;
+    auto owned = std::move(*it);
+    roots.erase(it);
+    object->scene_ = persistent_.get();
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void Engine::switchScene(const std::string& name) {
+    auto it = scenes.builders_.find(name);
+    if (it == scenes.builders_.end()) {
+        DebugLog::write("no scene is registered under the name \"" + name + "\"");
+        return;
+    }
+    const std::string previous = active_->name();
+    while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
+    active_ = std::make_unique<Scene>(name);
+    it->second.builder(*active_);
+    for (auto& load : scenes.loads_)
+        if (load->sceneName == name && load->framesLeft == 0) {
+            load->progress = 1;
+            load->isDone = true;
+        }
+    std::erase_if(scenes.loads_, [](const auto& l) { return l->isDone; });
+    auto listeners = scenes.listeners_;
+    for (auto& l : listeners) l(previous, name);
+}
+
+void Engine::pause(bool paused) {
+    for (Component* c : std::vector<Component*>(components_))
+        if (c && !c->destroyed_ && c->awoken_) c->onApplicationPause(paused);
+}
+
+void Engine::quit() {
+    for (Component* c : std::vector<Component*>(components_))
+        if (c && !c->destroyed_ && c->awoken_) c->onApplicationQuit();
+    quitRequested_ = true;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    auto search = [&](const Scene& s) -> GameObject* {
+        for (const auto& r : s.roots()) {
+            if (!r->activeInHierarchy()) continue;
+            std::vector<GameObject*> stack{r.get()};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                if (!g->activeInHierarchy()) continue;
+                if (g->name == name) return g;
+                for (auto c = g->children().rbegin(); c != g->children().rend(); ++c) stack.push_back(c->get());
+            }
+        }
+        return nullptr;
+    };
+    if (GameObject* g = search(*active_)) return g;
+    return search(*persistent_);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& r : s->roots()) {
+            std::vector<GameObject*> stack{r.get()};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                if (g->activeInHierarchy() && g->tag == tag) return g;
+                for (const auto& c : g->children()) stack.push_back(c.get());
+            }
+        }
+    return nullptr;
+}
+
+namespace Time {
+float deltaTime() { return Engine::current().clock.deltaTime(); }
+float unscaledDeltaTime() { return Engine::current().clock.unscaledDeltaTime(); }
+double time() { return Engine::current().clock.time(); }
+double realtimeSinceStartup() { return Engine::current().clock.realTime(); }
+}  // namespace Time
+
+}  // namespace bs::engine

@@ -1,0 +1,138 @@
+// The engine: one frame loop over the clock, the input, the scene objects and the frame tasks.
+//
+// One frame, in order:
+//   1. the clocks advance by the frame's time;
+//   2. results of asynchronous work (HTTP, sockets) posted to the main thread run;
+//   3. components that are new this frame start;
+//   4. every active, enabled component updates, in the order the components were made;
+//   5. frame tasks whose waits have ended resume, in the order the tasks were started;
+//   6. background scene loads advance;
+//   7. objects due for destruction go, then a requested scene switch happens;
+//   8. the input of the frame is cleared.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+
+namespace bs::engine {
+
+// Work handed to the main thread by other threads; drained once per frame.
+class MainThreadQueue {
+public:
+    void post(std::function<void()> work);
+    void drain();
+    std::size_t pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> queue_;
+};
+
+// Counts request-reply I/O in flight, so a simulated clock can wait for the replies instead of
+// racing past their time-outs.
+class IoGate {
+public:
+    void begin();
+    // Call after the result has been posted to the main thread.
+    void end();
+    int pending() const { return pending_.load(); }
+    // Blocks until nothing is in flight or `maxSeconds` of real time have passed.
+    bool waitIdle(double maxSeconds);
+
+private:
+    std::atomic<int> pending_{0};
+    std::mutex mutex_;
+    std::condition_variable idle_;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // One frame of `dt` seconds of real time (game time follows the time scale).
+    void frame(double dt);
+    // In simulated mode a frame first waits for request-reply I/O in flight.
+    void setSimulated(bool simulated) { simulated_ = simulated; }
+    bool simulated() const { return simulated_; }
+
+    void pause(bool paused);
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Keeps a root object across scene changes.
+    void dontDestroyOnLoad(GameObject* object);
+
+    // First active object with that name in the active and the persistent scene.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+
+    Clock clock;
+    Scheduler scheduler{clock};
+    SceneManager scenes;
+    Input input;
+    MainThreadQueue mainThread;
+    IoGate io;
+    int targetFrameRate = 40;
+    Vec2 screenSize{1920, 1080};
+
+    // Component bookkeeping, used by GameObject and Component.
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void queueStart(Component* c) { startQueue_.push_back(c); }
+    void queueDestroy(GameObject* object, double delay);
+    void destroyNow(GameObject* object);
+    std::size_t componentCount() const { return liveComponents_; }
+
+private:
+    void runStarts();
+    void runUpdates();
+    void advanceLoads();
+    void processDestroys();
+    void switchScene(const std::string& name);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> components_;
+    std::size_t liveComponents_ = 0;
+    bool componentsDirty_ = false;
+    std::vector<Component*> startQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    bool simulated_ = true;
+    bool quitRequested_ = false;
+    bool shuttingDown_ = false;
+};
+
+// Shorthands for the current engine's clock, used all over the game code.
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+double time();
+double realtimeSinceStartup();
+}  // namespace Time
+
+}  // namespace bs::engine

@@ -1,0 +1,310 @@
+// Scene objects: hierarchy, activity, transforms, components and cloning.
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace bs::engine {
+
+// ---- Component ----
+
+Component::~Component() {
+    if (!destroyed_ && Engine::exists()) {
+        Engine::current().scheduler.stopAllOwnedBy(this);
+        Engine::current().unregisterComponent(this);
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->activeInHierarchy() || destroyed_) return;
+    if (enabled && !enabledState_) {
+        enabledState_ = true;
+        onEnable();
+        if (!started_) Engine::current().queueStart(this);
+    } else if (!enabled && enabledState_) {
+        enabledState_ = false;
+        onDisable();
+        stopAllTasks();
+    }
+}
+
+TaskHandle Component::startTask(Task task) {
+    if (!isActiveAndEnabled()) {
+        DebugLog::write("a frame task was started on an inactive object" +
+                        (object_ ? " \"" + object_->name + "\"" : std::string()) + "; it does not run");
+        return {};
+    }
+    return Engine::current().scheduler.start(std::move(task), this);
+}
+
+void Component::stopAllTasks() {
+    if (Engine::exists()) Engine::current().scheduler.stopAllOwnedBy(this);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
+GameObject::~GameObject() {
+    // Children first, then own components, each told it is going if nobody did.
+    children_.clear();
+    for (auto& c : components_) {
+        if (!c->destroyed_) {
+            if (c->enabledState_) c->onDisable();
+            c->onDestroy();
+            c->destroyed_ = true;
+            if (Engine::exists()) {
+                Engine::current().scheduler.stopAllOwnedBy(c.get());
+                Engine::current().unregisterComponent(c.get());
+            }
+        }
+    }
+    components_.clear();
+}
+
+GameObject* GameObject::create(std::string objectName, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(std::move(objectName));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        Scene& scene = Engine::current().activeScene();
+        raw->scene_ = &scene;
+        scene.roots_.push_back(std::move(object));
+        raw->activeInHierarchy_ = true;
+    }
+    return raw;
+}
+
+GameObject* GameObject::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+}
+
+GameObject* GameObject::find(std::string_view childName) const {
+    for (const auto& c : children_)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::findPath(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty() && at) {
+        const auto slash = path.find('/');
+        at = at->find(path.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+GameObject* GameObject::findDeep(std::string_view objectName) {
+    if (name == objectName) return this;
+    for (const auto& c : children_)
+        if (GameObject* g = c->findDeep(objectName)) return g;
+    return nullptr;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* at = this;
+    while (at->parent_) at = at->parent_;
+    return at->scene_;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
+    if (newParent == parent_ && (newParent || scene_)) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // cannot move under itself
+    const Vec3 world = worldPosition();
+    std::unique_ptr<GameObject> self;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
+        if (it != list.end()) {
+            self = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (parent_)
+        take(parent_->children_);
+    else if (scene_)
+        take(scene_->roots_);
+    if (!self) return;
+    parent_ = newParent;
+    if (newParent) {
+        scene_ = nullptr;
+        newParent->children_.push_back(std::move(self));
+    } else {
+        scene_ = &Engine::current().activeScene();
+        scene_->roots_.push_back(std::move(self));
+    }
+    if (keepWorldPosition) setWorldPosition(world);
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::setSiblingIndex(int index) {
+    auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    if (!list) return;
+    const int from = siblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
+    auto self = std::move((*list)[static_cast<std::size_t>(from)]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + index, std::move(self));
+}
+
+void GameObject::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !destroyPending_;
+    if (now == activeInHierarchy_) {
+        for (auto& c : children_) c->refreshActive(now);
+        return;
+    }
+    activeInHierarchy_ = now;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (now) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (c->enabled_ && !c->enabledState_ && activeInHierarchy_) {
+                c->enabledState_ = true;
+                c->onEnable();
+                if (!c->started_) Engine::current().queueStart(c);
+            }
+        } else if (c->enabledState_) {
+            c->enabledState_ = false;
+            c->onDisable();
+            c->stopAllTasks();
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    Engine::current().registerComponent(raw);
+    if (activeInHierarchy_) {
+        raw->awoken_ = true;
+        raw->awake();
+        if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) {
+            raw->enabledState_ = true;
+            raw->onEnable();
+            Engine::current().queueStart(raw);
+        }
+    }
+    return raw;
+}
+
+Mat4 GameObject::worldMatrix() const {
+    Mat4 m = localMatrix();
+    for (const GameObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+Vec3 GameObject::worldPosition() const {
+    return parent_ ? parent_->worldMatrix().transformPoint(localPosition) : localPosition;
+}
+
+void GameObject::setWorldPosition(Vec3 world) {
+    localPosition = parent_ ? parent_->worldMatrix().inverse().transformPoint(world) : world;
+}
+
+Quat GameObject::worldRotation() const {
+    Quat q = localRotation();
+    for (const GameObject* p = parent_; p; p = p->parent_) q = p->localRotation() * q;
+    return q;
+}
+
+void GameObject::setWorldRotation(Quat world) {
+    const Quat parentWorld = parent_ ? parent_->worldRotation() : Quat{};
+    localEulerAngles = (parentWorld.inverse() * world).toEuler();
+}
+
+void GameObject::collectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (auto& c : children_) c->collectSubtree(out);
+}
+
+GameObject* GameObject::cloneInto(GameObject* parent) const {
+    // Built inactive so that no component wakes before the whole copy exists.
+    auto copy = std::make_unique<GameObject>(name);
+    GameObject* raw = copy.get();
+    raw->tag = tag;
+    raw->localPosition = localPosition;
+    raw->localEulerAngles = localEulerAngles;
+    raw->localScale = localScale;
+    raw->size = size;
+    raw->activeSelf_ = activeSelf_;
+    raw->activeInHierarchy_ = false;
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(copy));
+    for (const auto& c : components_) {
+        auto cc = c->clone();
+        Component* craw = cc.get();
+        craw->object_ = raw;
+        raw->components_.push_back(std::move(cc));
+        Engine::current().registerComponent(craw);
+    }
+    for (const auto& ch : children_) ch->cloneInto(raw);
+    return raw;
+}
+
+GameObject* GameObject::clone(GameObject* parent) const {
+    // Stage under a detached holder, then move into place and wake.
+    GameObject holder("clone-holder");
+    holder.activeInHierarchy_ = false;
+    GameObject* made = cloneInto(&holder);
+    made->activeInHierarchy_ = false;
+    auto owned = std::move(holder.children_.front());
+    holder.children_.clear();
+    if (parent) {
+        made->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        made->parent_ = nullptr;
+        Scene& scene = Engine::current().activeScene();
+        made->scene_ = &scene;
+        scene.roots_.push_back(std::move(owned));
+    }
+    made->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return made;
+}
+
+void destroy(GameObject* object, double delaySeconds) {
+    if (!object || !Engine::exists()) return;
+    Engine::current().queueDestroy(object, delaySeconds);
+}
+
+void destroyImmediate(GameObject* object) {
+    if (!object || !Engine::exists()) return;
+    Engine::current().destroyNow(object);
+}
+
+}  // namespace bs::engine

@@ -1,0 +1,67 @@
+// Scenes by name: builders registered once, loaded at once or in the background with progress.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bs::engine {
+
+class GameObject;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    ~Scene();
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    GameObject* find(std::string_view objectName) const;  // first object by name, depth first
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+// A background load in progress. `progress` runs from 0 to 0.9 while the scene is prepared
+// and becomes 1 once it has been switched to; `isDone` then turns true.
+struct AsyncLoad {
+    std::string sceneName;
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    int framesLeft = 0;
+    int framesTotal = 0;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class SceneManager {
+public:
+    // `loadFrames`: how many frames a background load of this scene takes before it is ready.
+    void registerScene(const std::string& name, SceneBuilder builder, int loadFrames = 8);
+    bool hasScene(const std::string& name) const { return builders_.count(name) > 0; }
+
+    // Switches to the scene at the end of the current frame.
+    void loadScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+
+    // Fires after a new scene's objects were made and before any of them starts.
+    void onActiveSceneChanged(std::function<void(const std::string& previous, const std::string& next)> listener);
+
+private:
+    friend class Engine;
+    struct Entry {
+        SceneBuilder builder;
+        int loadFrames = 8;
+    };
+    std::map<std::string, Entry> builders_;
+    std::string pendingSwitch_;
+    std::vector<std::shared_ptr<AsyncLoad>> loads_;
+    std::vector<std::function<void(const std::string&, const std::string&)>> listeners_;
+};
+
+}  // namespace bs::engine

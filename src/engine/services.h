@@ -1,0 +1,156 @@
+// Interfaces of the platform services that the game uses; the back ends live in src/platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bs::engine {
+
+// Persistent key-value preferences: text, integer and float values by key.
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback) const = 0;
+    virtual int getInt(std::string_view key, int fallback) const = 0;
+    virtual float getFloat(std::string_view key, float fallback) const = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual void setInt(std::string_view key, int value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    // Writes every change since the last flush in one atomic step; false when storage failed.
+    virtual bool flush() = 0;
+};
+
+// One playable sound; clips are short effects or music loops, addressed by name.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual void setLoop(bool loop) = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // A source for a clip of the game's own sound set; unknown clips give a silent source.
+    virtual std::unique_ptr<AudioSource> createSource(std::string_view clipName) = 0;
+    // A source that plays downloaded encoded audio (MPEG); nullptr when it cannot be decoded.
+    virtual std::unique_ptr<AudioSource> createStreamSource(const std::vector<std::uint8_t>& mpegData) = 0;
+};
+
+struct HttpRequest {
+    std::string method = "GET";  // GET, POST, PATCH
+    std::string url;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    double timeoutSeconds = 20.0;
+};
+
+struct HttpResponse {
+    // 0 when the request failed before any HTTP status arrived (network error).
+    long status = 0;
+    std::string error;  // empty on transport success
+    std::string body;   // raw bytes (text, audio or picture)
+    bool ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+// Asynchronous HTTP; the callback always runs on the main thread during a later frame.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual void send(HttpRequest request, std::function<void(const HttpResponse&)> done) = 0;
+};
+
+enum class SocketState { Connecting, Open, Closing, Closed };
+
+// A WebSocket client; messages arrive on the socket's own thread, the user drains them.
+class WebSocketClient {
+public:
+    struct Message {
+        std::string data;
+        bool endOfMessage = true;
+        bool text = true;
+    };
+    virtual ~WebSocketClient() = default;
+    virtual bool connect(const std::string& url, double timeoutSeconds) = 0;  // blocking
+    virtual SocketState state() const = 0;
+    virtual bool send(const std::string& text) = 0;                           // blocking
+    virtual std::optional<Message> receive() = 0;  // blocking; nullopt when closed
+    virtual void close() = 0;                      // status 1000
+};
+
+class WebSocketFactory {
+public:
+    virtual ~WebSocketFactory() = default;
+    virtual std::unique_ptr<WebSocketClient> create() = 0;
+};
+
+class Network {
+public:
+    virtual ~Network() = default;
+    virtual bool isReachable() const = 0;
+    virtual std::string hostName() const = 0;
+    virtual std::vector<std::string> addresses() const = 0;
+};
+
+// Phone-only services; the desktop and headless back ends answer with neutral values.
+class DeviceServices {
+public:
+    virtual ~DeviceServices() = default;
+    virtual void share(const std::string& subject, const std::string& text) = 0;
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void requestReview(std::function<void(bool shown)> done) = 0;
+    virtual std::string appVersion() const = 0;
+};
+
+class SocialSdk {
+public:
+    virtual ~SocialSdk() = default;
+    virtual void initialise(std::function<void(bool ok)> done) = 0;
+    virtual bool isLoggedIn() const = 0;
+    virtual void login(const std::vector<std::string>& permissions,
+                       std::function<void(bool ok, std::string userId, std::string error)> done) = 0;
+    virtual void graphRequest(const std::string& path,
+                              std::function<void(bool ok, std::string rawJson)> done) = 0;
+    virtual void shareLink(const std::string& url, std::function<void(bool ok)> done) = 0;
+    virtual void logout() = 0;
+};
+
+class AdSdk {
+public:
+    enum class Event { Loaded, FailedToLoad, Opened, Closed, Rewarded };
+    virtual ~AdSdk() = default;
+    virtual void loadRewarded(const std::string& unitId) = 0;
+    virtual void loadInterstitial(const std::string& unitId) = 0;
+    virtual bool isRewardedReady() const = 0;
+    virtual bool isInterstitialReady() const = 0;
+    virtual void showRewarded() = 0;
+    virtual void showInterstitial() = 0;
+    std::function<void(bool rewarded, Event)> onEvent;
+};
+
+// The services that the current process was started with. Entries may be null until a
+// back end is installed; game code checks before use.
+struct Services {
+    Preferences* prefs = nullptr;
+    AudioDevice* audio = nullptr;
+    HttpClient* http = nullptr;
+    WebSocketFactory* sockets = nullptr;
+    Network* network = nullptr;
+    DeviceServices* device = nullptr;
+    SocialSdk* social = nullptr;
+    AdSdk* ads = nullptr;
+};
+
+Services& services();
+
+}  // namespace bs::engine

@@ -1,0 +1,27 @@
+// Operator settings: hosts, ports, links and other values that are not the player's choices.
+//
+// Sources, later ones winning: built-in defaults given at the call site, the settings file
+// (one "key = value" per line, '#' starts a comment), then environment variables named
+// BRIGHTSTAKE_ followed by the key in upper case with '.' turned into '_'
+// (speech.host -> BRIGHTSTAKE_SPEECH_HOST).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bs::engine {
+
+class Settings {
+public:
+    // Reads a settings file; a missing file is not an error. Returns false on a malformed line
+    // (the line is skipped and reported through `error`).
+    static bool loadFile(const std::string& path, std::string* error = nullptr);
+    static void set(std::string_view key, std::string_view value);
+    static void clear();
+    static std::string get(std::string_view key, std::string_view fallback);
+    static long long getInt(std::string_view key, long long fallback);
+    static std::string envName(std::string_view key);
+};
+
+}  // namespace bs::engine

@@ -1,0 +1,123 @@
+// Interface widgets and the camera, as components on scene objects.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace bs::engine {
+
+class Text : public Behaviour<Text> {
+public:
+    std::string text;
+    Color color = Color::white();
+    bool bold = false;
+    float fontSize = 32;
+    enum class Align { Left, Center, Right } align = Align::Center;
+};
+
+class Image : public Behaviour<Image> {
+public:
+    // Name of a picture in the game's assets; empty draws a plain rectangle in `color`.
+    std::string sprite;
+    Color color = Color::white();
+    // Share of the picture drawn, 0 to 1 (progress bars fill from the left).
+    float fillAmount = 1;
+    bool filled = false;
+    // Whether the picture catches pointer presses.
+    bool raycastTarget = true;
+};
+
+class Button : public Behaviour<Button> {
+public:
+    bool interactable = true;
+    void addListener(std::function<void()> listener) { onClick_.push_back(std::move(listener)); }
+    void removeAllListeners() { onClick_.clear(); }
+    // Runs the click handlers; a button that cannot be pressed ignores it.
+    bool click();
+    bool canBePressed() const;
+    std::size_t listenerCount() const { return onClick_.size(); }
+
+private:
+    std::vector<std::function<void()>> onClick_;
+};
+
+class InputField : public Behaviour<InputField> {
+public:
+    std::string text;
+    std::string placeholder;
+    int characterLimit = 0;  // 0: no limit
+    bool interactable = true;
+    bool focused = false;
+    std::function<void(const std::string&)> onValueChanged;
+    std::function<void(const std::string&)> onEndEdit;
+    // Replaces the text as typing would, honouring the character limit.
+    void setTextByTyping(const std::string& value);
+    void update() override;
+};
+
+// Opacity and interactivity of an object and everything below it.
+class CanvasGroup : public Behaviour<CanvasGroup> {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// Marks the root of an interface; its children are laid out in reference pixels.
+class Canvas : public Behaviour<Canvas> {
+public:
+    int sortingOrder = 0;
+};
+
+// Fits the interface to the screen by matching its width or height to the reference size.
+class CanvasScaler : public Behaviour<CanvasScaler> {
+public:
+    Vec2 referenceResolution{1920, 1080};
+    // 0 matches the width, 1 the height.
+    float matchWidthOrHeight = 0;
+    float scaleFor(Vec2 screen) const;
+};
+
+class Camera : public Behaviour<Camera> {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.05f;
+    float farClip = 200;
+    Color background = Color::black();
+    bool clearToColor = true;
+    static Camera* main();  // the first active camera tagged "MainCamera"
+    Mat4 view() const;
+    Mat4 projection(float aspect) const;
+};
+
+// A small animation player: named states with lengths, triggers, bool and integer parameters.
+// The scene logic reads the state to know how long to wait; the renderer may play the motion.
+class Animator : public Behaviour<Animator> {
+public:
+    struct State {
+        std::string name;
+        float length = 1;
+    };
+    std::vector<State> states;
+    std::string currentState;
+    double stateStartTime = 0;
+    void play(const std::string& state);
+    void setTrigger(const std::string& name) { triggers[name] = true; }
+    void setBool(const std::string& name, bool value) { bools[name] = value; }
+    void setInteger(const std::string& name, int value) { integers[name] = value; }
+    float currentStateLength() const;
+    std::map<std::string, bool> triggers, bools;
+    std::map<std::string, int> integers;
+};
+
+// Effective opacity of an object: the product of every CanvasGroup alpha above it.
+float groupAlpha(const GameObject* object);
+// Whether interface presses reach the object (no CanvasGroup above blocks them).
+bool groupInteractable(const GameObject* object);
+
+}  // namespace bs::engine

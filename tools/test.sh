@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Usage: tools/test.sh [preset]  (debug by default; asan for sanitizers)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-debug}"
+tools/setup.sh
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)"
