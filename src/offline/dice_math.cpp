@@ -85,8 +85,11 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
 }
 
 float Quat::angleBetween(Quat a, Quat b) {
-    const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(1.0f, d)) / kDegToRad;
+    // atan2 of the relative turn stays accurate for tiny angles, where acos of a dot
+    // product near 1 loses most of its digits.
+    const Quat d = a.conjugate() * b;
+    const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(s, std::fabs(d.w)) / kDegToRad;
 }
 
 }  // namespace bs::dice

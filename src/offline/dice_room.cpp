@@ -1,8 +1,10 @@
 // Ray casting against the room's planes and oriented boxes.
 #include "offline/dice_room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace bs {
 namespace {
@@ -85,7 +87,8 @@ std::string DiceRoomRayCaster::firstHit(dice::Vec3 origin, dice::Vec3 direction)
 }
 
 DiceRayCast DiceRoomRayCaster::from(dice::Vec3 origin) const {
-    return [this, origin](dice::Vec3 direction) { return firstHit(origin, direction); };
+    // The caster is copied in, so the reader stays valid after this one is gone.
+    return [caster = *this, origin](dice::Vec3 direction) { return caster.firstHit(origin, direction); };
 }
 
 }  // namespace bs
