@@ -1,0 +1,167 @@
+// The SQLite preference store: kinds, flushes, failed flushes and unusable files.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <functional>
+
+#include "profile_fixture.h"
+
+using bs::platform::SqlitePreferences;
+using namespace bs::test;
+
+namespace {
+
+struct SqlitePreferencesTest : ::testing::Test {
+    TempDir dir;
+    LogCapture log{dir.path};
+    std::string path = (dir.path / "prefs.db").string();
+};
+
+TEST_F(SqlitePreferencesTest, ValuesKeepTheirKindAcrossReopening) {
+    {
+        SqlitePreferences p(path);
+        p.setString("name", "Ann");
+        p.setInt("count", -7);
+        p.setFloat("timer", 12.25f);
+        p.setFloat("odd", std::nanf(""));
+        p.setString("x'); DROP TABLE prefs; --", "still data");
+        ASSERT_TRUE(p.flush());
+    }
+    SqlitePreferences p(path);
+    EXPECT_EQ(p.getString("name", "?"), "Ann");
+    EXPECT_EQ(p.getInt("count", 0), -7);
+    EXPECT_EQ(p.getFloat("timer", 0), 12.25f);
+    EXPECT_TRUE(std::isnan(p.getFloat("odd", 0)));
+    EXPECT_EQ(p.getString("x'); DROP TABLE prefs; --", "?"), "still data");
+    // Another kind than the stored one gives the fallback; the key still exists.
+    EXPECT_EQ(p.getString("count", "fb"), "fb");
+    EXPECT_EQ(p.getInt("name", 42), 42);
+    EXPECT_EQ(p.getFloat("count", 1.5f), 1.5f);
+    EXPECT_TRUE(p.hasKey("count"));
+    EXPECT_FALSE(p.hasKey("missing"));
+    // A key may change its kind.
+    p.setInt("name", 3);
+    EXPECT_EQ(p.getInt("name", 0), 3);
+    EXPECT_EQ(p.getString("name", "fb"), "fb");
+}
+
+TEST_F(SqlitePreferencesTest, ChangesReachTheFileOnlyAtFlush) {
+    SqlitePreferences p(path);
+    p.setString("a", "1");
+    p.setString("gone", "x");
+    ASSERT_TRUE(p.flush());
+    p.setString("a", "2");
+    p.deleteKey("gone");
+    EXPECT_EQ(p.getString("a", ""), "2");
+    EXPECT_FALSE(p.hasKey("gone"));
+    EXPECT_EQ(SqlitePreferences(path).getString("a", ""), "1");
+    EXPECT_TRUE(SqlitePreferences(path).hasKey("gone"));
+    ASSERT_TRUE(p.flush());
+    EXPECT_EQ(p.pendingCount(), 0u);
+    EXPECT_EQ(SqlitePreferences(path).getString("a", ""), "2");
+    EXPECT_FALSE(SqlitePreferences(path).hasKey("gone"));
+}
+
+TEST_F(SqlitePreferencesTest, AFailedFlushKeepsItsChangesForTheNextOne) {
+    SqlitePreferences p(path, {.busyTimeoutMs = 0});
+    p.setString("balance", "100");
+    ASSERT_TRUE(p.flush());
+
+    // Another connection holds the write lock, so this flush cannot write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p.setString("balance", "250");
+    p.setInt("level", 3);
+    EXPECT_FALSE(p.flush());
+    EXPECT_EQ(p.pendingCount(), 2u);
+    EXPECT_NE(log.text().find("flush failed"), std::string::npos);
+    EXPECT_EQ(p.getString("balance", ""), "250");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(p.flush());
+    SqlitePreferences again(path);
+    EXPECT_EQ(again.getString("balance", ""), "250");
+    EXPECT_EQ(again.getInt("level", 0), 3);
+}
+
+void makeForeignDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void damagePages(const std::string& path) {
+    {
+        SqlitePreferences p(path);
+        for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(200, 'v'));
+        ASSERT_TRUE(p.flush());
+    }
+    std::string bytes = readFile(path);
+    ASSERT_GT(bytes.size(), 4u * 4096);
+    for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+    writeFile(path, bytes);
+}
+
+TEST_F(SqlitePreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string& p) { writeFile(p, std::string(3000, 'x') + "not sqlite at all"); }},
+        {"damaged pages", damagePages},
+        {"another program's database",
+         [](const std::string& p) { makeForeignDatabase(p, "CREATE TABLE scores(player TEXT, points INTEGER)"); }},
+        {"a newer schema", [](const std::string& p) {
+             makeForeignDatabase(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                                    "value NOT NULL) WITHOUT ROWID; PRAGMA application_id=1112756294; "
+                                    "PRAGMA user_version=2");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        const std::string file = (here.path / "prefs.db").string();
+        c.make(file);
+        const std::string before = readFile(file);
+
+        SqlitePreferences p(file);
+        EXPECT_TRUE(p.isPersistent());
+        ASSERT_FALSE(p.movedAsidePath().empty());
+        EXPECT_TRUE(readFile(p.movedAsidePath()) == before) << "the file moved aside was changed";
+        EXPECT_NE(p.movedAsidePath().find("prefs.db.broken-"), std::string::npos);
+        EXPECT_FALSE(p.hasKey("key1"));
+        p.setString("fresh", "yes");
+        EXPECT_TRUE(p.flush());
+        EXPECT_EQ(SqlitePreferences(file).getString("fresh", ""), "yes");
+        EXPECT_TRUE(SqlitePreferences(file).movedAsidePath().empty());
+    }
+    EXPECT_NE(log.text().find("was not usable"), std::string::npos);
+}
+
+TEST_F(SqlitePreferencesTest, AnEmptyFileOrAMissingFolderIsSimplyANewStore) {
+    writeFile(path, "");
+    SqlitePreferences empty(path);
+    EXPECT_TRUE(empty.movedAsidePath().empty());
+    EXPECT_TRUE(empty.isPersistent());
+
+    SqlitePreferences nested((dir.path / "a" / "b" / "prefs.db").string());
+    EXPECT_TRUE(nested.isPersistent());
+    nested.setInt("n", 1);
+    EXPECT_TRUE(nested.flush());
+}
+
+TEST_F(SqlitePreferencesTest, WithNoUsableFileTheStoreLivesInMemory) {
+    // A plain file where the folder should be: nothing can be created below it.
+    writeFile(dir.path / "blocker", "file");
+    SqlitePreferences p((dir.path / "blocker" / "prefs.db").string());
+    EXPECT_FALSE(p.isPersistent());
+    p.setString("k", "v");
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(p.getString("k", ""), "v");
+}
+
+}  // namespace
