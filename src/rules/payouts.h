@@ -1,0 +1,38 @@
+// Payout tables by dice total and the amounts they return for a stake.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace bs::rules {
+
+// Single-precision factors indexed by the dice total; only the point numbers are non-zero.
+// Each entry is the float nearest to the fraction it stands for.
+inline constexpr std::array<float, 13> kPassOddsFactor = {
+    0, 0, 0, 0, 2.0f, 1.5f, 1.2f, 0, 1.2f, 1.5f, 2.0f, 0, 0};
+inline constexpr std::array<float, 13> kDontOddsFactor = {
+    0, 0, 0, 0, 0.5f, 2.0f / 3.0f, 5.0f / 6.0f, 0, 5.0f / 6.0f, 2.0f / 3.0f, 0.5f, 0, 0};
+inline constexpr std::array<float, 13> kBuyFactor = {
+    0, 0, 0, 0, 1.95f, 1.4f, 7.0f / 6.0f, 0, 7.0f / 6.0f, 1.4f, 1.95f, 0, 0};
+inline constexpr std::array<float, 13> kLayFactor = {
+    0, 0, 0, 0, 19.0f / 41.0f, 19.0f / 31.0f, 0.76f, 0, 0.76f, 19.0f / 31.0f, 19.0f / 41.0f, 0, 0};
+
+// What the field adds to the stake, by total.
+inline constexpr std::array<int, 13> kFieldMultiplier = {0, 0, 2, 1, 1, 0, 0, 0, 0, 1, 1, 1, 3};
+
+// The entry of a factor table, 0 outside it.
+float factorAt(const std::array<float, 13>& table, int total);
+
+// Everything returned for `stake` on a line paying at `factor`, stake included: the float
+// (factor + 1) times the stake as a float, rounded to single precision, then rounded up.
+// Kept in single precision on purpose: it fixes the house's rounding of every odds-style payout.
+std::int64_t oddsStyleAmount(float factor, std::int32_t stake);
+
+// Everything returned for an even-money stake: twice the stake, exactly.
+constexpr std::int64_t evenMoneyAmount(std::int32_t stake) { return std::int64_t{stake} * 2; }
+
+// Whole-number payouts (field, big 6/8, hardways, propositions) are kept in 64 bits: the largest
+// stake times the largest multiple does not fit 32.
+constexpr std::int64_t timesStake(std::int32_t stake, int multiple) { return std::int64_t{stake} * multiple; }
+
+}  // namespace bs::rules
