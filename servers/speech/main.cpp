@@ -1,0 +1,44 @@
+// brightstake-speech: runs the speech service until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+
+#include "speech_server.h"
+
+int main(int argc, char** argv) {
+    using namespace bs::speech;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const SettingsParse parsed = parseSpeechSettings(args, [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    });
+    if (parsed.helpAsked) {
+        std::cout << speechUsage();
+        return EXIT_SUCCESS;
+    }
+    if (!parsed.settings) {
+        std::cerr << "brightstake-speech: " << parsed.error << "\n" << speechUsage();
+        return 2;
+    }
+
+    // The signals are blocked before any thread starts, so every thread inherits the mask
+    // and the main thread alone takes them with sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    SpeechServer server(*parsed.settings);
+    if (const std::string error = server.start(); !error.empty()) {
+        std::cerr << "brightstake-speech: " << error << "\n";
+        return EXIT_FAILURE;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    server.stop();
+    return EXIT_SUCCESS;
+}

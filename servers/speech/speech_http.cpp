@@ -1,0 +1,70 @@
+// Routing and answers of the speech service.
+#include "speech_http.h"
+
+#include "url_query.h"
+
+namespace bs::speech {
+namespace {
+
+void setCommonFields(Response& response, bool keepAlive) {
+    response.set(http::field::server, "brightstake-speech");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.keep_alive(keepAlive);
+    response.prepare_payload();
+}
+
+}  // namespace
+
+Route routeRequest(http::verb method, std::string_view target, std::size_t maxTextChars) {
+    const RequestTarget parts = splitTarget(target);
+    if (parts.path != kSpeechPath) {
+        return {std::nullopt, http::status::not_found, "Not found: the speech service answers GET /translate_tts."};
+    }
+    if (method != http::verb::get) {
+        return {std::nullopt, http::status::method_not_allowed, "Method not allowed: use GET."};
+    }
+    SpeechQueryCheck check = checkSpeechQuery(parts.query, maxTextChars);
+    if (!check.job) return {std::nullopt, http::status::bad_request, check.error};
+    return {std::move(check.job), http::status::ok, {}};
+}
+
+Response textResponse(http::status status, std::string_view message, unsigned version, bool keepAlive) {
+    Response response{status, version};
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    if (status == http::status::method_not_allowed) response.set(http::field::allow, "GET");
+    response.body() = std::string(message) + "\n";
+    setCommonFields(response, keepAlive);
+    return response;
+}
+
+Response audioResponse(const std::string& mp3, unsigned version, bool keepAlive) {
+    Response response{http::status::ok, version};
+    response.set(http::field::content_type, "audio/mpeg");
+    // A phrase always renders the same, so clients may keep it.
+    response.set(http::field::cache_control, "public, max-age=86400");
+    response.body() = mp3;
+    setCommonFields(response, keepAlive);
+    return response;
+}
+
+std::string printableForLog(std::string_view text, std::size_t limit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+}  // namespace bs::speech

@@ -1,0 +1,58 @@
+// The speech service: an HTTP/1.1 server that renders call-out texts to MPEG audio.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "phrase_cache.h"
+#include "speech_settings.h"
+
+namespace bs::speech {
+
+// Receives one finished log line (no newline). Called from the server's threads, one
+// call at a time.
+using LogSink = std::function<void(const std::string& line)>;
+
+// Writes the line and a newline to stderr.
+void logToStderr(const std::string& line);
+
+// Serves GET /translate_tts on the settings' host and port. Network work runs on
+// `ioThreads` threads; rendering runs on one more, because the speech engine speaks one
+// phrase at a time and must not hold up the answers that come from the cache.
+class SpeechServer {
+public:
+    explicit SpeechServer(SpeechServerSettings settings, LogSink log = logToStderr);
+    ~SpeechServer();
+    SpeechServer(const SpeechServer&) = delete;
+    SpeechServer& operator=(const SpeechServer&) = delete;
+
+    // Binds and starts serving. Returns why it could not, empty once it listens.
+    [[nodiscard]] std::string start();
+
+    // Stops accepting, drops open connections and waits for every thread. Doing it twice,
+    // or before start, does nothing. The server can be started again afterwards.
+    void stop();
+
+    bool running() const { return runtime_ != nullptr; }
+
+    // The bound port once started: the system's choice when the settings ask for 0.
+    unsigned short port() const { return port_; }
+
+    PhraseCacheStats cacheStats() const;
+
+    // How many phrases the speech engine has rendered (cache misses that succeeded).
+    std::uint64_t renderings() const;
+
+    // Implementation details, named here so that the connections can share them.
+    struct Shared;
+    struct Runtime;
+
+private:
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<Runtime> runtime_;
+    unsigned short port_ = 0;
+};
+
+}  // namespace bs::speech
