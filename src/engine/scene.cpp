@@ -2,6 +2,7 @@
 #include "engine/scene.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/object.h"
 
 namespace bs::engine {
@@ -27,7 +28,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name)
     auto load = std::make_shared<AsyncLoad>();
     load->sceneName = name;
     auto it = builders_.find(name);
-    load->framesTotal = load->framesLeft = it == builders_.end() ? 1 : it->second.loadFrames;
+    if (it == builders_.end()) {
+        // Nothing to load: the load ends at once, unfinished, and the current scene stays.
+        DebugLog::write("no scene is registered under the name \"" + name + "\"");
+        load->isDone = true;
+        return load;
+    }
+    load->framesTotal = load->framesLeft = it->second.loadFrames;
     loads_.push_back(load);
     return load;
 }

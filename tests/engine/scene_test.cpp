@@ -61,4 +61,16 @@ TEST(SceneTest, HeldActivationWaitsAtNinetyPercent) {
     EXPECT_TRUE(load->isDone);
 }
 
+TEST(SceneTest, LoadingAnUnknownSceneEndsAtOnceAndKeepsTheCurrentOne) {
+    Engine engine;
+    Runner runner(engine);
+    engine.scenes.registerScene("A", [](Scene&) {});
+    engine.scenes.loadScene("A");
+    runner.step(1);
+    auto load = engine.scenes.loadSceneAsync("Nowhere");
+    EXPECT_TRUE(load->isDone);
+    runner.step(3);
+    EXPECT_EQ(engine.activeScene().name(), "A");
+}
+
 }  // namespace

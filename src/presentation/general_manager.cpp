@@ -1,0 +1,62 @@
+// The start-up routine and the saves on pause and quit.
+#include "presentation/general_manager.h"
+
+#include "engine/engine.h"
+#include "engine/services.h"
+#include "presentation/scene_loading.h"
+#include "profile/craps_game_var.h"
+#include "profile/game_rewards.h"
+#include "profile/local_player.h"
+
+namespace bs {
+
+void GeneralManager::awake() {
+    if (instance && instance != this) {
+        duplicate_ = true;
+        engine::destroy(gameObject());
+        return;
+    }
+    instance = this;
+    engine::Engine::current().dontDestroyOnLoad(gameObject());
+    CrapsGameVar::IsLogActive = isLogActive;
+}
+
+void GeneralManager::start() {
+    if (!duplicate_) startTask(CheckAndSetSeverId());
+}
+
+void GeneralManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+engine::Task GeneralManager::CheckAndSetSeverId() {
+    LocalPlayer::LoadLocalPlayer();
+    GameRewards::GetRewardData();
+    const engine::Services& services = engine::services();
+    if (services.social)
+        services.social->initialise([](bool ok) {
+            if (!ok) CrapsGameVar::LogString("social network: initialisation failed");
+        });
+    const bool reachable = services.network && services.network->isReachable();
+    if (reachable && LocalPlayer::serverID().empty()) {
+        if (RigsterUser)
+            RigsterUser();
+        else
+            CrapsGameVar::LogString("start-up: no registration available yet");
+    }
+    co_await engine::WaitSeconds{kStartDelay};
+    co_await engine::WaitRealSeconds{loadingTime};
+    co_await LoadRealtime(kHomeScene);
+}
+
+void GeneralManager::onApplicationPause(bool /*paused*/) {
+    if (!duplicate_) LocalPlayer::SaveLocalPlayer();
+}
+
+void GeneralManager::onApplicationQuit() {
+    if (duplicate_) return;
+    GameRewards::SaveRewardData();
+    LocalPlayer::SaveLocalPlayer();
+}
+
+}  // namespace bs

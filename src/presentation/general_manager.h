@@ -1,0 +1,42 @@
+// The start-up routine: loads the profile and the records, starts the social network and the
+// registration, and moves on to the home scene; saves the profile on pause and quit.
+#pragma once
+
+#include <functional>
+
+#include "engine/object.h"
+#include "engine/task.h"
+
+namespace bs {
+
+// One per process, kept across scene loads. A second one (the start-up scene made again)
+// removes itself, so the routine never runs twice.
+class GeneralManager : public engine::Behaviour<GeneralManager> {
+public:
+    static inline GeneralManager* instance = nullptr;
+    static constexpr const char* kHomeScene = "HomeScene";
+    // Game seconds between the start and the wait of `loadingTime`.
+    static constexpr double kStartDelay = 3;
+
+    // Starts the backend registration of a new player; set by the app once the backend
+    // client exists. Called only with the network reachable and no server id in the profile.
+    static inline std::function<void()> RigsterUser;
+
+    // Real seconds the splash shows before the home scene starts loading.
+    double loadingTime = 5;
+    // Copied into CrapsGameVar.IsLogActive when the manager is created.
+    bool isLogActive = true;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+    void onApplicationQuit() override;
+
+    engine::Task CheckAndSetSeverId();
+
+private:
+    bool duplicate_ = false;
+};
+
+}  // namespace bs
