@@ -93,6 +93,22 @@ void OfflineSocial::shareLink(const std::string&, std::function<void(bool)> done
     if (done) later([done] { done(false); });
 }
 
+namespace {
+class ClosedSocket : public engine::WebSocketClient {
+public:
+    bool connect(const std::string& url, double) override {
+        engine::DebugLog::write("no game server can be reached from this device: " + url);
+        return false;
+    }
+    engine::SocketState state() const override { return engine::SocketState::Closed; }
+    bool send(const std::string&) override { return false; }
+    std::optional<Message> receive() override { return std::nullopt; }
+    void close() override {}
+};
+}  // namespace
+
+std::unique_ptr<engine::WebSocketClient> NoSockets::create() { return std::make_unique<ClosedSocket>(); }
+
 HeadlessPlatform::HeadlessPlatform() {
     auto& s = engine::services();
     s.audio = &audio;
@@ -100,6 +116,7 @@ HeadlessPlatform::HeadlessPlatform() {
     s.device = &device;
     s.social = &social;
     s.ads = &ads;
+    s.sockets = &sockets;
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -109,6 +126,7 @@ HeadlessPlatform::~HeadlessPlatform() {
     if (s.device == &device) s.device = nullptr;
     if (s.social == &social) s.social = nullptr;
     if (s.ads == &ads) s.ads = nullptr;
+    if (s.sockets == &sockets) s.sockets = nullptr;
 }
 
 }  // namespace bs::platform

@@ -65,6 +65,12 @@ public:
     void showInterstitial() override {}
 };
 
+// Sockets of a device without a game server: every connection attempt fails at once.
+class NoSockets : public engine::WebSocketFactory {
+public:
+    std::unique_ptr<engine::WebSocketClient> create() override;
+};
+
 // Owns one of each headless service and installs them into engine::services() for its
 // lifetime (the preferences and HTTP entries are left to the caller).
 class HeadlessPlatform {
@@ -76,6 +82,7 @@ public:
     HeadlessDevice device;
     OfflineSocial social;
     NoAds ads;
+    NoSockets sockets;
 };
 
 }  // namespace bs::platform
