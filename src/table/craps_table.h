@@ -1,0 +1,239 @@
+// The table of a table scene: loads the table model and its layout, offers the chip and clear
+// buttons, checks every tap on a betting spot and hands accepted bets and clears on, draws the
+// chip stacks, bet boxes, OFF markers, the puck and the win labels. Craps_Offline3DTable and
+// Craps_SceneTable3D are its two names.
+//
+// Hand-off hooks. The table does not know the round driver or the game-server session; they
+// set these when their scene starts:
+//   placeLocalBet(line, amount)  an accepted chip. Offline: Craps_Offline3DController's
+//                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. Unset,
+//                                the table starts PlaceChip on the seat whose token is the
+//                                player's server id itself.
+//   clearLocalBet(line)          offline: the controller's CRAPS_CLEAR. Unset, ClearLine on
+//                                that seat.
+//   sendCrapsBet(line, amount),  multiplayer: send ZoRequest.CrapsBet (bet_name, bet_value;
+//   sendCrapsClearBet(line)      chip_index 0) and ZoRequest.CrapsClearBet (bet_name).
+//   onTableLoaded()              the 3D model is up: the scene raises its IsTableLoaded.
+//   profitPop(line, text, seat, win)  the scene's win and push labels; unset, the table shows
+//                                "PUSH" or "$" + text at the line itself.
+//   isExitPanelOpen()            the scene's exit dialog; taps on the layout wait while it or
+//                                one of the statistics, other-player and rules panels shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/task.h"
+#include "engine/widgets.h"
+#include "table/table_gui_layout.h"
+#include "table/table_mode.h"
+
+namespace Quillmarsh::Scripts {
+class Craps_TableGUI;
+}
+
+namespace bs {
+
+class CrapsSeatBlock3D;
+class CrapsSeatTable3D;
+class CrapsPlayer3D;
+
+// The drawn state of one seat's stack on one line.
+struct Bet3DStruct {
+    engine::Vec3 linePosition;  // the stack's base, world
+    std::vector<engine::Ref<engine::GameObject>> lineChips;  // bottom first
+    engine::Ref<engine::GameObject> BetDisplayBox;
+    engine::Ref<engine::GameObject> Offmarker;
+    engine::Ref<engine::GameObject> lineImage;  // not used
+};
+
+// Offsets in the drawing space of `Layer`.
+inline constexpr float kChipStep = 0.00124f;              // one chip higher in a stack
+inline constexpr int kMaxDrawnChips = 10;                 // later chips change amounts only
+inline constexpr engine::Vec3 kBetBoxOffset{0, 0.0017f, -0.0074f};
+inline constexpr float kOffMarkerLift = 0.0017f;
+// `Layer` and the seats' flight layers draw at this scale, so the stacking offsets above give
+// chips of a sensible size on the 6 x 3 felt.
+inline constexpr float kChipSpaceScale = 16.0f;
+
+inline constexpr const char* kNotEnoughChips =
+    "Not Enough Chips\nTry Collectiong chips from bonus or  watching video and collecting daily spin";
+
+class CrapsTable3D : public engine::Component {
+public:
+    using Region = Quillmarsh::Scripts::Craps_VirtualButtonObject;
+
+    // ---- round state ----
+    bool canBet = false;
+    bool showbetbox = false;
+    bool clearing = false;
+    bool isComeOutRoll = true;
+    int marker = 0;
+    std::int32_t selectedChipValue = 0;
+    std::string previousChip = "lowChipValue";
+    engine::Ref<engine::GameObject> Previouschip;
+    bool ToggeleClearBtn = true;
+    // The layout has been read (both tables keep it; the multiplayer seats wait for it).
+    bool isTableLoaded = false;
+
+    // ---- layout maps ----
+    std::map<std::string, std::vector<Region*>, std::less<>> lineButtonList;
+    std::map<std::string, engine::Vec3, std::less<>> linePosition;
+    std::map<std::string, Bet3DStruct, std::less<>> tableBets;
+    std::map<std::string, engine::Vec3, std::less<>> onMarkerPosDict;
+    std::vector<engine::Ref<engine::GameObject>> FactorObjects;
+
+    // ---- templates and scene objects ----
+    engine::Ref<engine::GameObject> BetPlaceDisplyPrefab, BetAnimatePrefab, OFFMarkerPrefab;
+    std::array<engine::Ref<engine::GameObject>, 12> ChipStacks;
+    engine::Ref<engine::GameObject> Layer, chipSelector, clear_msg, mainChipsButtonsRoot;
+    engine::Ref<engine::Image> clearButtonimage;
+    std::array<std::string, 2> ClearSprite{"table/clear_off", "table/clear_on"};
+    engine::Ref<engine::GameObject> Statspanel, OtherPlayerPanel, RulesPanel, loadingScreen;
+    std::vector<engine::Ref<engine::GameObject>> TableObjects;  // table model templates
+    std::vector<std::string> FloorMaterials;
+    engine::Ref<engine::GameObject> floor;  // shows FloorMaterials[floorIndex()]
+    engine::Ref<engine::GameObject> tableModelParent;  // where the loaded model goes
+    engine::Ref<engine::GameObject> onMarker, offMarker, onMarkParent;
+    engine::Ref<engine::GameObject> toastPanel;
+    // Multiplayer: the server bots' pictures; their names serve as the bots' display names.
+    std::vector<std::string> botImages;
+    std::vector<std::string> botNamesUnconverted;
+
+    // ---- hand-off hooks (see the top of this file) ----
+    std::function<void(const std::string& line, std::int32_t amount)> placeLocalBet;
+    std::function<void(const std::string& line)> clearLocalBet;
+    std::function<void(const std::string& line, std::int32_t amount)> sendCrapsBet;
+    std::function<void(const std::string& line)> sendCrapsClearBet;
+    std::function<void()> onTableLoaded;
+    std::function<void(const std::string& line, const std::string& text, int seat, bool win)> profitPop;
+    std::function<bool()> isExitPanelOpen;
+
+    TableMode mode() const { return mode_; }
+    // The loaded model's hit-testing layer; null until the model is up.
+    Quillmarsh::Scripts::Craps_TableGUI* tableGUI() const;
+    int tableModelIndex() const { return tableModelIndex_; }
+    int floorIndex() const { return floorIndex_; }
+
+    // ---- phase and line states ----
+    void SetTableValidBets(bool comeOutRoll, int marker);
+    void SetLineActiviy(std::string_view line, bool active, bool dontindicate);
+    void SetMarkerPos(int point);
+    engine::Vec3 GetOnMarkPos(int num) const;
+    static std::string CorrectLine(std::string_view line, int playerIndex);
+    std::optional<engine::Vec3> LinePosition(std::string_view line, int playerIndex) const;
+    std::optional<engine::Vec3> LinePosition(std::string_view line, std::string_view token) const;
+
+    // ---- chips and taps ----
+    void setChipVlues();
+    void OnChipClick(engine::GameObject* chip, const std::string& chipName);
+    void ResetChipSelection();
+    void OnLineClicked(Region& region);
+    void OnLineClearClicked(std::string line);
+
+    // ---- drawing ----
+    void SetLineBet(std::string_view lineName, std::int64_t betValue, engine::GameObject* chip, std::int64_t chipValue,
+                    bool isLocal, int playerIndex, bool ShowBet, bool addUniqChip = false);
+    void BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position, engine::GameObject* box);
+    engine::Task AnimateBetBox(engine::GameObject* obj, bool forwinfactor);
+    void ShowWinFactorAtLine(std::string_view lineName, const std::string& winfactor, int playerIndex);
+    // The scene's label for a line: "PUSH" for any case of "push", otherwise "$" + text.
+    void showProfitPop(const std::string& line, const std::string& txtInfo, int index, bool win);
+    void resetTable();
+
+    // ---- seats ----
+    CrapsSeatTable3D* seatTable() const;
+    CrapsSeatBlock3D* seat(int index) const;
+    CrapsPlayer3D* localRecord() const;
+    std::int32_t localBet(std::string_view line) const;
+
+    // The table of a mode's scene, or null while none is open.
+    static CrapsTable3D* of(TableMode mode);
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+protected:
+    explicit CrapsTable3D(TableMode mode) : mode_(mode) {}
+    virtual void registerInstance(bool on) = 0;
+
+private:
+    engine::Task loadTableModel();
+    void readLayout();
+    void readPuckPositions();
+    void placeLocal(const std::string& line, std::int32_t amount);
+    void clearLocal(const std::string& line);
+    bool panelsBlockTaps() const;
+    bool oddsWithinLimit(const std::string& line, std::int64_t chip) const;
+    Bet3DStruct* stackForLineState(std::string_view line);
+    engine::Vec3 toLayer(engine::Vec3 world) const;
+    engine::Vec3 topChipLocal(const Bet3DStruct& stack) const;
+    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text);
+    void removeOffMarker(Bet3DStruct& stack);
+
+    TableMode mode_;
+    int tableModelIndex_ = 0;
+    int floorIndex_ = 0;
+    engine::Ref<engine::GameObject> loadedModel_;
+    int tapSubscription_ = 0;
+};
+
+// The offline table, with the house counters of the offline round driver.
+class Craps_Offline3DTable final : public CrapsTable3D {
+public:
+    static inline Craps_Offline3DTable* instance = nullptr;
+
+    // Rolls since the seat last won a line, rolls on which it lost one, and whether the
+    // current roll paid at least one line.
+    int interim_rounds = 0;
+    int loseCounter = 0;
+    bool win = false;
+    // For each one-roll, hardway and big 6/8 line, every pair of faces on which it wins.
+    std::map<std::string, std::vector<std::pair<int, int>>, std::less<>> RiggList;
+    std::vector<std::string> rigListOrder;  // the lines of RiggList in the order they were added
+
+    Craps_Offline3DTable() : CrapsTable3D(TableMode::Offline) {}
+    std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Craps_Offline3DTable>(*this); }
+
+    using CrapsTable3D::SetLineActiviy;
+    // The offline form also takes the marker, which it ignores.
+    void SetLineActiviy(std::string_view line, bool active, int marker, bool dontindicate);
+
+    void FillRigList();
+    // The favour path's dice: one of the seat's qualifying lines made to win, or 1 and 1.
+    void GetDice(int& dice1, int& dice2);
+
+    void awake() override;
+
+protected:
+    void registerInstance(bool on) override;
+};
+
+// The multiplayer table.
+class Craps_SceneTable3D final : public CrapsTable3D {
+public:
+    static inline Craps_SceneTable3D* instance = nullptr;
+
+    Craps_SceneTable3D() : CrapsTable3D(TableMode::Multiplayer) {}
+    std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Craps_SceneTable3D>(*this); }
+
+    // The multiplayer table's name for ShowWinFactorAtLine.
+    void SHowWinFactorAtLine(std::string_view lineName, const std::string& winfactor, int playerIndex) {
+        ShowWinFactorAtLine(lineName, winfactor, playerIndex);
+    }
+
+protected:
+    void registerInstance(bool on) override;
+};
+
+}  // namespace bs

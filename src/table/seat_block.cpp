@@ -1,0 +1,293 @@
+// The seat's chip flow: placing, clearing, paying, taking, moving and pushing chips, and the
+// chip templates by value.
+#include "table/seat_block.h"
+
+#include <limits>
+
+#include "engine/engine.h"
+#include "profile/craps_game_var.h"
+#include "profile/money_text.h"
+#include "table/chip_flight.h"
+#include "table/craps_table.h"
+#include "table/seat_table.h"
+#include "table/table_feedback.h"
+
+namespace bs {
+
+// A placed chip's amount counted against the seat's money until it lands. Kept in the chip's
+// frame task, so a flight that is stopped gives its amount back too. Chips of a book that was
+// emptied at once (a new table state) no longer count: that emptying forgot them already.
+struct ChipInFlight {
+    engine::Ref<CrapsSeatBlock3D> seat;
+    std::int64_t amount = 0;
+    std::uint64_t generation = 0;
+    bool done = false;
+
+    ChipInFlight(CrapsSeatBlock3D* s, std::int64_t a) : seat(s), amount(a), generation(s->flightGeneration_) {
+        s->chipsInFlight += amount;
+    }
+    ChipInFlight(const ChipInFlight&) = delete;
+    ChipInFlight& operator=(const ChipInFlight&) = delete;
+    ~ChipInFlight() { finish(); }
+    bool current() const { return seat && seat->flightGeneration_ == generation; }
+    void finish() {
+        if (done) return;
+        done = true;
+        if (current()) seat->chipsInFlight -= amount;
+    }
+};
+
+CrapsTable3D* CrapsSeatBlock3D::table() const { return CrapsTable3D::of(mode_); }
+CrapsSeatTable3D* CrapsSeatBlock3D::seatTable() const { return CrapsSeatTable3D::of(mode_); }
+
+CrapsPlayer3D* CrapsSeatBlock3D::record() const {
+    CrapsSeatTable3D* seats = seatTable();
+    return seats ? seats->GetBlockInfo(index) : nullptr;
+}
+
+std::int64_t CrapsSeatBlock3D::availableMoney() const {
+    const CrapsPlayer3D* r = record();
+    return r ? r->money - chipsInFlight : 0;
+}
+
+std::int32_t CrapsSeatBlock3D::BetValue(std::string_view line) const {
+    const auto it = betValue.find(line);
+    return it == betValue.end() ? 0 : it->second;
+}
+
+engine::GameObject* CrapsSeatBlock3D::GetChipObject(std::int64_t value) const {
+    if (index != 0) return playerUniqueChips[4].get();
+    const auto& chips = CrapsGameVar::ChipValue;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (value <= chips[i]) return playerUniqueChips[i].get();
+    return playerUniqueChips[3].get();
+}
+
+int CrapsSeatBlock3D::chipStackTemplateIndex(std::int64_t amount) {
+    if (amount == 20) return 1;
+    if (amount <= 30) return 2;
+    if (amount >= 31 && amount <= 40) return 3;
+    if (amount >= 50 && amount <= 99) return 4;
+    if (amount >= 100 && amount <= 199) return 5;
+    if (amount >= 200 && amount <= 399) return 6;
+    if (amount >= 400 && amount <= 599) return 7;
+    if (amount >= 600 && amount <= 799) return 8;
+    if (amount >= 800 && amount <= 999) return 9;
+    if (amount >= 1000 && amount <= 1199) return 10;
+    // 1200 and more, and 41 to 49, which no band covers.
+    return 11;
+}
+
+engine::GameObject* CrapsSeatBlock3D::GetChipStackObject(std::int64_t amount) const {
+    CrapsTable3D* t = table();
+    return t ? t->ChipStacks[static_cast<std::size_t>(chipStackTemplateIndex(amount))].get() : nullptr;
+}
+
+std::optional<engine::Vec3> CrapsSeatBlock3D::linePos(std::string_view line) const {
+    CrapsTable3D* t = table();
+    return t ? t->LinePosition(line, index) : std::nullopt;
+}
+
+engine::Vec3 CrapsSeatBlock3D::worldOf(const engine::Ref<engine::GameObject>& place) const {
+    if (place) return place->worldPosition();
+    return gameObject() ? gameObject()->worldPosition() : engine::Vec3{};
+}
+
+engine::GameObject* CrapsSeatBlock3D::makeFlying(engine::GameObject* templ, engine::GameObject* parent,
+                                                 double lifetime) const {
+    if (!templ) return nullptr;
+    engine::GameObject* made = templ->clone(parent ? parent : gameObject());
+    made->setActive(true);
+    engine::destroy(made, lifetime);
+    return made;
+}
+
+void CrapsSeatBlock3D::clearDrawnChips(std::string_view line) {
+    if (CrapsTable3D* t = table()) t->SetLineBet(line, 0, emptyChip.get(), 0, isLocal(), index, false);
+}
+
+void CrapsSeatBlock3D::showProfit(const std::string& line, const std::string& text, bool win) {
+    CrapsTable3D* t = table();
+    if (!t) return;
+    if (t->profitPop) t->profitPop(line, text, index, win);
+    else t->showProfitPop(line, text, index, win);
+}
+
+void CrapsSeatBlock3D::playClip(std::string_view clip) const { tableClip(clip); }
+
+void CrapsSeatBlock3D::forgetChipsInFlight() {
+    ++flightGeneration_;
+    chipsInFlight = 0;
+}
+
+engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValue) {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    CrapsPlayer3D* r = record();
+    if (!r || chipValue <= 0) co_return;
+    // Chips still flying count against the money they will take.
+    if (availableMoney() < chipValue) co_return;
+    const std::int32_t held = BetValue(line);
+    if (held > std::numeric_limits<std::int32_t>::max() - chipValue) {
+        CrapsGameVar::LogString("bet on " + line + " would overflow its line; chip refused");
+        co_return;
+    }
+    betValue[line] = held + chipValue;
+    r->totalBets += chipValue;
+    ChipInFlight flight(this, chipValue);
+
+    engine::GameObject* templ = GetChipObject(chipValue);
+    engine::GameObject* chip = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
+    // Without a layout position the chip cannot fly, but the bet stands and is paid for.
+    if (auto to = linePos(line); to && chip)
+        co_await MoveChip(chip, worldOf(PlayerPosObject), *to, chipspeed, false, mode_);
+    if (!self || !flight.current()) co_return;
+
+    if (CrapsTable3D* t = table()) t->SetLineBet(line, BetValue(line), templ, chipValue, isLocal(), index, true);
+    if (CrapsPlayer3D* landed = record()) landed->money -= chipValue;
+    flight.finish();
+    if (chip) engine::destroy(chip);
+}
+
+engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    const std::int64_t amount = BetValue(line);
+    betValue[line] = 0;
+    if (isMultiplayer(mode_) && amount <= 0) co_return;
+
+    engine::GameObject* stack = makeFlying(GetChipStackObject(amount), animationLayer.get(), kFlyingChipLifetime);
+    clearDrawnChips(line);
+    if (auto from = linePos(line); from && stack)
+        co_await MoveChip(stack, *from, worldOf(PlayerPosObject), chipspeed, false, mode_);
+    if (!self) co_return;
+
+    if (CrapsPlayer3D* r = record()) {
+        r->money += amount;
+        r->totalBets -= amount;
+    }
+    if (stack) engine::destroy(stack);
+}
+
+engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, bool /*moveChip*/) {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    const std::int64_t stake = BetValue(line);
+    betValue[line] = 0;
+
+    engine::GameObject* stack = makeFlying(GetChipStackObject(amount), winStackHolder.get(), paidStackLifetime(mode_));
+    const std::optional<engine::Vec3> at = linePos(line);
+    if (at && stack) co_await MoveChip(stack, worldOf(chipsStack), *at, chipspeed, false, mode_);
+    if (!self) co_return;
+
+    if (isLocal()) showProfit(line, ToKMB(amount - stake), true);
+    clearDrawnChips(line);
+    if (at && stack) co_await MoveChip(stack, *at, worldOf(PlayerPosObject), chipspeed, false, mode_);
+    if (!self) co_return;
+    if (isLocal()) playClip("win_bet_sound");
+}
+
+engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t /*amount*/) {
+    const std::int64_t held = BetValue(line);
+    betValue[line] = 0;
+    engine::GameObject* stack = makeFlying(GetChipStackObject(held), animationLayer.get(), kFlyingChipLifetime);
+    clearDrawnChips(line);
+    // The dealer sweeps the chips in from just above the line, without holding anyone up.
+    if (auto at = linePos(line); at && stack) {
+        const engine::Vec3 from{at->x, 0.15f, at->z};
+        startTask(MoveChip(stack, from, worldOf(chipsStack), 2, true, mode_));
+    } else if (stack) {
+        engine::destroy(stack);
+    }
+    if (isMultiplayer(mode_)) playClip("dealer_chip_collect");
+    co_return;
+}
+
+engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to) {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    if (to == "player") {
+        const std::int64_t amount = BetValue(from);
+        betValue[from] = 0;
+        engine::GameObject* templ = isMultiplayer(mode_) ? GetChipStackObject(amount) : GetChipObject(amount);
+        engine::GameObject* flying = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
+        if (isLocal()) showProfit(from, "PUSH", false);
+        clearDrawnChips(from);
+        const std::optional<engine::Vec3> start = linePos(from);
+        std::optional<engine::Vec3> home = linePos("player");
+        if (!home) home = worldOf(PlayerPosObject);
+        if (start && flying) co_await MoveChip(flying, *start, *home, chipspeed, true, mode_);
+        else if (flying) engine::destroy(flying);
+        co_return;
+    }
+
+    // The target has been paid and emptied by its own settlement on the same roll, so the
+    // moved bet replaces whatever the target still held.
+    const std::int32_t amount = BetValue(from);
+    betValue[to] = amount;
+    betValue[from] = 0;
+    engine::GameObject* templ = GetChipObject(amount);
+    engine::GameObject* chip = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
+    clearDrawnChips(from);
+    const std::optional<engine::Vec3> a = linePos(from);
+    const std::optional<engine::Vec3> b = linePos(to);
+    if (a && b && chip) co_await MoveChip(chip, *a, *b, chipspeed, false, mode_);
+    if (!self) co_return;
+    if (CrapsTable3D* t = table()) t->SetLineBet(to, BetValue(to), templ, BetValue(to), isLocal(), index, false);
+    if (chip) engine::destroy(chip);
+}
+
+engine::Task CrapsSeatBlock3D::ImmediatelySetLine(std::string line, std::int32_t amount) {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    if (isMultiplayer(mode_)) {
+        if (!gameObject() || !gameObject()->activeInHierarchy()) co_return;
+        CrapsTable3D* t = table();
+        if (!t || !t->isTableLoaded) {
+            co_await engine::WaitUntil{[] {
+                CrapsTable3D* table = CrapsTable3D::of(TableMode::Multiplayer);
+                return table && table->isTableLoaded;
+            }};
+            if (!self) co_return;
+        }
+    }
+    clearDrawnChips(line);
+    betValue[line] = amount;
+    if (CrapsTable3D* t = table()) t->SetLineBet(line, amount, GetChipObject(amount), amount, isLocal(), index, false);
+}
+
+engine::Task CrapsSeatBlock3D::EnableChips() {
+    static constexpr std::array<const char*, 16> kRedrawn = {
+        "comeodds4", "comeodds5", "comeodds6", "comeodds8", "comeodds9", "comeodds10", "buy4", "buy5",
+        "buy6",      "buy8",      "buy9",      "buy10",     "hard4",     "hard6",      "hard8", "hard10"};
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    for (const char* line : kRedrawn) {
+        co_await ImmediatelySetLine(line, BetValue(line));
+        if (!self) co_return;
+    }
+}
+
+engine::Task CrapsSeatBlock3D::ImmediatelyClearChips() {
+    const rules::BetBook copy = betValue;
+    forgetChipsInFlight();
+    for (const auto& entry : copy) {
+        betValue[entry.first] = 0;
+        clearDrawnChips(entry.first);
+    }
+    co_return;
+}
+
+engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {
+    engine::Ref<CrapsSeatBlock3D> self(this);
+    const std::string& flag = winStackIPad ? winStackIPadAnimParam : winStackAnimParam;
+    engine::Animator* animator = winStackAnimator.get();
+    if (animator) {
+        animator->setBool(flag, true);
+        for (const auto& state : animator->states)
+            if (state.name == flag) animator->play(flag);
+    }
+    const float length = animator ? animator->currentStateLength() : 0.0f;
+    if (length > 0) co_await engine::WaitSeconds{length};
+    else co_await engine::NextFrame{};
+    if (!self) co_return;
+    if (engine::GameObject* holder = winStackHolder.get())
+        for (const auto& paid : holder->children()) engine::destroy(paid.get());
+    if (engine::Animator* a = winStackAnimator.get()) a->setBool(flag, false);
+}
+
+}  // namespace bs

@@ -1,0 +1,205 @@
+// The chip buttons, clear mode and the checks of a tap on a betting spot, with their messages.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+
+#include "engine/engine.h"
+#include "profile/craps_game_var.h"
+#include "profile/craps_global_var.h"
+#include "profile/money_text.h"
+#include "rules/limits.h"
+#include "table/craps_table.h"
+#include "table/seat_block.h"
+#include "table/seat_table.h"
+#include "table/table_feedback.h"
+#include "table/table_gui_layout.h"
+
+namespace bs {
+namespace {
+
+constexpr std::array<const char*, 4> kChipLabels = {"lowChipValue", "midLowChipValue", "midHighChipValue",
+                                                     "highChipValue"};
+
+std::int32_t chipAt(std::size_t i) {
+    const std::int64_t v = CrapsGameVar::ChipValue[i];
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeInHierarchy(); }
+
+void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (object) object->setActive(on);
+}
+
+}  // namespace
+
+void CrapsTable3D::setChipVlues() {
+    engine::GameObject* root = mainChipsButtonsRoot.get();
+    if (!root) return;
+    for (int i = 0; i < root->childCount(); ++i) {
+        engine::GameObject* button = root->child(i);
+        engine::GameObject* label = button->child(0);
+        if (!label) continue;
+        const std::string& name = button->name;
+        if (name != "clear" && name != "done" && name != "ChipSelector" && i < 4)
+            if (auto* text = label->get<engine::Text>()) text->text = ToKMB(CrapsGameVar::ChipValue[static_cast<std::size_t>(i)]);
+        if (name != "done")
+            if (auto* b = button->get<engine::Button>()) {
+                // Built again with every new set of chip values, so one tap never runs twice.
+                b->removeAllListeners();
+                engine::Ref<engine::GameObject> target(button);
+                const std::string chipName = label->name;
+                b->addListener([this, target, chipName] {
+                    if (target) OnChipClick(target.get(), chipName);
+                });
+            }
+        if (label->name == "lowChipValue") Previouschip = button;
+    }
+    selectedChipValue = chipAt(0);
+}
+
+void CrapsTable3D::OnChipClick(engine::GameObject* chip, const std::string& chipName) {
+    tableClip("buttonclick");
+    clearing = chipName == clearChipName(mode_);
+    auto clearPicture = [&](int i) {
+        if (engine::Image* img = clearButtonimage.get()) img->sprite = ClearSprite[static_cast<std::size_t>(i)];
+    };
+
+    if (clearing) {
+        if (ToggeleClearBtn) {
+            clearPicture(1);
+            selectedChipValue = -1;
+            ToggeleClearBtn = false;
+            setShown(chipSelector, false);
+            if (canBet) setShown(clear_msg, true);
+            return;
+        }
+        ToggeleClearBtn = true;
+        setShown(chipSelector, true);
+        if (canBet) setShown(clear_msg, false);
+        clearPicture(0);
+        // Leaving clear mode chooses the last chip again.
+        if (engine::GameObject* previous = Previouschip.get()) OnChipClick(previous, previousChip);
+        else clearing = false;
+        return;
+    }
+
+    ToggeleClearBtn = true;
+    setShown(clear_msg, false);
+    if (engine::GameObject* ring = chipSelector.get()) {
+        ring->setActive(true);
+        if (chip) ring->setWorldPosition(chip->worldPosition());
+    }
+    clearPicture(0);
+    Previouschip = chip;
+    selectedChipValue = chipAt(0);
+    for (std::size_t i = 0; i < kChipLabels.size(); ++i)
+        if (chipName == kChipLabels[i]) {
+            previousChip = chipName;
+            selectedChipValue = chipAt(i);
+        }
+}
+
+void CrapsTable3D::ResetChipSelection() {
+    if (!previousChip.empty() && Previouschip) OnChipClick(Previouschip.get(), previousChip);
+}
+
+bool CrapsTable3D::panelsBlockTaps() const {
+    // A tap on the felt under an open panel or the exit dialog is not meant for the table.
+    return shown(Statspanel) || shown(OtherPlayerPanel) || shown(RulesPanel) || (isExitPanelOpen && isExitPanelOpen());
+}
+
+bool CrapsTable3D::oddsWithinLimit(const std::string& line, std::int64_t chip) const {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool comeOdds = lower.find("comeodds") != std::string::npos;
+    const bool dont = lower.find("dont") != std::string::npos;
+    if (lower == "passlineodds")
+        return rules::withinOddsLimit(localBet("passline"), rules::passOddsMultiple(marker), localBet("passlineodds"), chip);
+    if (lower == "dontpasslineodds")
+        return rules::withinOddsLimit(localBet("dontpassline"), rules::dontOddsMultiple(marker), localBet("dontpasslineodds"),
+                                      chip);
+    if (!comeOdds) return true;
+    // The number is what remains of the key once its odds prefix is gone.
+    const std::string prefix = dont ? "dontcomeodds" : "comeodds";
+    std::string number = lower;
+    number.erase(number.find(prefix), prefix.size());
+    int n = -1;
+    if (!number.empty() && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+        number.size() <= 2)
+        n = std::stoi(number);
+    const std::string key = std::to_string(n);
+    if (dont)
+        return rules::withinOddsLimit(localBet("dontcome" + key), rules::dontOddsMultiple(n), localBet("dontcomeodds" + key),
+                                      chip);
+    return rules::withinOddsLimit(localBet("come" + key), rules::passOddsMultiple(n), localBet("comeodds" + key), chip);
+}
+
+void CrapsTable3D::OnLineClicked(Region& region) {
+    if (panelsBlockTaps()) return;
+    std::string line = region.name();
+    const CrapsPlayer3D* record = localRecord();
+    const CrapsSeatBlock3D* local = seat(0);
+    if (!record) return;
+    const std::int64_t chip = selectedChipValue;
+    // Money of the seat less the chips still flying to the table.
+    const std::int64_t money = local ? local->availableMoney() : record->money;
+    const bool multiplayer = isMultiplayer(mode_);
+
+    if (multiplayer && (money <= 0 || money < chip)) tableDialog(kNotEnoughChips);
+    if (clearing) {
+        tableClip("betsound");
+        OnLineClearClicked(line);
+        return;
+    }
+    if (!canBet) {
+        tableToast("Wait for the round to start!", 1, toastPanel.get());
+        return;
+    }
+    if (!multiplayer && money <= 0) tableDialog(kNotEnoughChips);
+    if (record->totalBets + chip > CrapsGameVar::joinedUpperLimit) {
+        tableToast("Can't bet, Room max allowed bet!", 1, toastPanel.get());
+        return;
+    }
+    tableClip("betsound");
+    if (marker != 0) {
+        if (line == "passline") line = "passlineodds";
+        else if (line == "dontpassline") line = "dontpasslineodds";
+    }
+    if (!oddsWithinLimit(line, chip)) {
+        tableToast("Can't bet. Max odds!", 1, toastPanel.get());
+        return;
+    }
+    if (chip >= money) {
+        tableToast("Not Enough Money", 2, toastPanel.get());
+    } else if (chip > 0) {
+        const auto amount = static_cast<std::int32_t>(chip);
+        placeLocal(line, amount);
+        if (multiplayer) {
+            if (sendCrapsBet) sendCrapsBet(line, amount);
+            else CrapsGameVar::LogString("no game-server session to send the bet on " + line);
+        }
+    }
+    const CrapsSeatTable3D* seats = seatTable();
+    const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
+    Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
+}
+
+void CrapsTable3D::OnLineClearClicked(std::string line) {
+    if (localBet(line) <= 0) return;
+    // Odds come down first; a line bet stays once the point is set.
+    if (line == "passline" || line == "dontpassline") {
+        const std::string odds = line + "odds";
+        if (localBet(odds) > 0) line = odds;
+        else if (marker != 0) return;
+    }
+    if (isMultiplayer(mode_)) {
+        if (sendCrapsClearBet) sendCrapsClearBet(line);
+        else CrapsGameVar::LogString("no game-server session to clear the bet on " + line);
+        return;
+    }
+    clearLocal(line);
+}
+
+}  // namespace bs

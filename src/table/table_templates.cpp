@@ -1,0 +1,125 @@
+// Looks of the table's 3D templates, built from the renderer's shapes.
+#include "table/table_templates.h"
+
+#include "engine/render.h"
+#include "table/craps_table.h"
+#include "table/table_gui.h"
+
+namespace bs {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshRenderer;
+
+// A chip 0.14 world units across once drawn in the chip space.
+constexpr float kChipWidth = 0.14f / kChipSpaceScale;
+
+GameObject* addShape(GameObject* parent, const std::string& name, MeshRenderer::Shape shape, Color colour,
+                     engine::Vec3 scale, engine::Vec3 at = {}) {
+    GameObject* g = GameObject::create(name, parent);
+    g->localScale = scale;
+    g->localPosition = at;
+    g->add<MeshRenderer>(shape, colour);
+    return g;
+}
+
+engine::TextMesh* addText(GameObject* parent, const std::string& name, const std::string& text, float size, Color colour,
+                          bool bold) {
+    GameObject* g = GameObject::create(name, parent);
+    auto* mesh = g->add<engine::TextMesh>(text, size);
+    mesh->color = colour;
+    mesh->bold = bold;
+    return mesh;
+}
+
+}  // namespace
+
+const std::array<ChipLook, 5> kChipLooks = {{
+    {{0.93f, 0.93f, 0.9f, 1}, {0.2f, 0.35f, 0.85f, 1}},   // lowest: white with blue
+    {{0.78f, 0.12f, 0.12f, 1}, {0.97f, 0.97f, 0.95f, 1}}, // red
+    {{0.1f, 0.55f, 0.25f, 1}, {0.97f, 0.97f, 0.95f, 1}},  // green
+    {{0.1f, 0.1f, 0.12f, 1}, {0.9f, 0.72f, 0.2f, 1}},     // black with gold
+    {{0.45f, 0.2f, 0.6f, 1}, {0.95f, 0.95f, 0.95f, 1}},   // other players: purple
+}};
+
+GameObject* makeChipTemplate(GameObject* holder, const std::string& name, ChipLook look) {
+    // The chip's origin is its bottom face, so a chip placed at a stack's base sits on it.
+    GameObject* chip = GameObject::create(name, holder);
+    GameObject* body = addShape(chip, "Body", MeshRenderer::Shape::Cylinder, look.body, {kChipWidth, kChipStep, kChipWidth},
+                                {0, kChipStep / 2, 0});
+    body->get<MeshRenderer>()->stripeColor = look.stripe;
+    return chip;
+}
+
+GameObject* makeChipStackTemplate(GameObject* holder, const std::string& name, int chips) {
+    GameObject* stack = GameObject::create(name, holder);
+    for (int i = 0; i < chips; ++i) {
+        const ChipLook& look = kChipLooks[static_cast<std::size_t>(i % 4)];
+        GameObject* chip = addShape(stack, "chip" + std::to_string(i), MeshRenderer::Shape::Cylinder, look.body,
+                                    {kChipWidth, kChipStep, kChipWidth}, {0, kChipStep * (static_cast<float>(i) + 0.5f), 0});
+        chip->get<MeshRenderer>()->stripeColor = look.stripe;
+    }
+    return stack;
+}
+
+GameObject* makeBetBoxTemplate(GameObject* holder) {
+    GameObject* box = GameObject::create("BetBox", holder);
+    box->localScale = {0.0065f, 0.0065f, 0.0065f};
+    addText(box, "Amount", "", 0.9f, Color::white(), true);
+    GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.78f}, {3.4f, 1.3f, 1},
+                                {0, 0, -0.02f});
+    back->get<MeshRenderer>()->castShadows = false;
+    return box;
+}
+
+GameObject* makeFloatingLabelTemplate(GameObject* holder) {
+    GameObject* label = GameObject::create("BetAnimate", holder);
+    auto* text = label->add<engine::TextMesh>("", 1.0f);
+    text->color = {1, 0.84f, 0.25f, 1};
+    text->bold = true;
+    return label;
+}
+
+GameObject* makeOffMarkerTemplate(GameObject* holder) {
+    GameObject* marker = GameObject::create("OFFMarker", holder);
+    // A little wider than a chip, so that it reads over the stack it sits on.
+    addShape(marker, "Disc", MeshRenderer::Shape::Cylinder, {0.08f, 0.08f, 0.08f, 1}, {kChipWidth * 1.15f, 0.0008f, kChipWidth * 1.15f},
+             {0, 0.0004f, 0});
+    engine::TextMesh* text = addText(marker, "Label", "OFF", 1, Color::white(), true);
+    text->gameObject()->localScale = {0.0032f, 0.0032f, 0.0032f};
+    text->gameObject()->localPosition = {0, 0.00085f, 0};
+    text->gameObject()->localEulerAngles = {-90, 0, 0};
+    return marker;
+}
+
+GameObject* makePuck(GameObject* parent, const std::string& name, bool on) {
+    GameObject* puck = GameObject::create(name, parent);
+    const Color body = on ? Color::white() : Color{0.07f, 0.07f, 0.07f, 1};
+    addShape(puck, "Disc", MeshRenderer::Shape::Cylinder, body, {0.24f, 0.03f, 0.24f}, {0, 0.015f, 0});
+    engine::TextMesh* text = addText(puck, "Label", on ? "ON" : "OFF", 0.08f, on ? Color::black() : Color::white(), true);
+    text->gameObject()->localPosition = {0, 0.032f, 0};
+    text->gameObject()->localEulerAngles = {-90, 0, 0};
+    return puck;
+}
+
+GameObject* makeTableModelTemplate(GameObject* holder, const TableLayoutAsset* layout) {
+    GameObject* model = GameObject::create("TableModel", holder);
+    model->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+
+    GameObject* canvas = GameObject::create("Canvas", model);
+    GameObject* reference = GameObject::create("canvasRefParentRectTransform", canvas);
+    const qs::Craps_VirtualRectTransform rect = layout ? layout->canvasRefParentRectTransform : feltReferenceRect();
+    const engine::Quat q{rect.Rotation.x, rect.Rotation.y, rect.Rotation.z, rect.Rotation.w};
+    reference->localPosition = {rect.position.x, rect.position.y, rect.position.z};
+    reference->localEulerAngles = q.toEuler();
+    reference->localScale = {rect.localScale.x, rect.localScale.y, rect.localScale.z};
+    reference->size = {rect.rect.width, rect.rect.height};
+
+    model->addWith<Quillmarsh::Scripts::Craps_TableGUI>([&](Quillmarsh::Scripts::Craps_TableGUI& gui) {
+        if (layout) gui.tableGUIScriptableObjectDatabase = layout->database;
+    });
+    return model;
+}
+
+}  // namespace bs
