@@ -73,4 +73,6 @@ long long Settings::getInt(std::string_view key, long long fallback) {
     return value;
 }
 
+std::string assetsDir() { return Settings::get("assets.dir", BRIGHTSTAKE_DEFAULT_ASSETS_DIR); }
+
 }  // namespace bs::engine

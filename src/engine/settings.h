@@ -24,4 +24,8 @@ public:
     static std::string envName(std::string_view key);
 };
 
+// The folder the game's assets are read from: the "assets.dir" setting, or the assets folder
+// of the source tree the game was built from.
+std::string assetsDir();
+
 }  // namespace bs::engine

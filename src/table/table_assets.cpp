@@ -4,14 +4,10 @@
 #include "engine/settings.h"
 #include "profile/craps_game_var.h"
 
-#ifndef BRIGHTSTAKE_DEFAULT_ASSETS_DIR
-#define BRIGHTSTAKE_DEFAULT_ASSETS_DIR "assets"
-#endif
-
 namespace bs {
 
 std::filesystem::path tableAssetsDir() {
-    return engine::Settings::get("assets.dir", BRIGHTSTAKE_DEFAULT_ASSETS_DIR);
+    return engine::assetsDir();
 }
 
 const TableLayoutLoad& defaultTableLayout() {
