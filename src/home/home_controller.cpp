@@ -1,0 +1,99 @@
+// The home screen's connection loops and the splash's grace period.
+#include "home/home_controller.h"
+
+#include "engine/random.h"
+#include "home/home_ui_handler.h"
+#include "presentation/general_fx.h"
+#include "presentation/splash_screens.h"
+#include "profile/craps_game_var.h"
+#include "profile/local_player.h"
+
+namespace bs {
+
+void HomeSceneController::start() {
+    instance = this;
+    if (connections.subscribeValidInfo) connections.subscribeValidInfo([] {
+        if (instance) instance->OnValidInfo();
+    });
+    startTask(registrationLoop());
+    SendPlayerInfo();
+    startTask(splashCheck());
+    startTask(reconnectLoop());
+}
+
+void HomeSceneController::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void HomeSceneController::onApplicationPause(bool /*paused*/) { LocalPlayer::SaveLocalPlayer(); }
+
+void HomeSceneController::onApplicationQuit() {
+    if (connections.UpdateUserSeesion) connections.UpdateUserSeesion();
+}
+
+bool HomeSceneController::socketOpen() { return connections.socketOpen && connections.socketOpen(); }
+
+PlayerIntroduction HomeSceneController::playerIntroduction() {
+    PlayerIntroduction info;
+    info.server_id = LocalPlayer::serverID().empty() ? std::to_string(engine::Random::range(1, 100000))
+                                                     : LocalPlayer::serverID();
+    info.fb_id = LocalPlayer::isLoggedIn() ? LocalPlayer::facebookID() : "";
+    info.balance = LocalPlayer::balance();
+    info.level = LocalPlayer::level();
+    info.name = LocalPlayer::name();
+    info.avatar_id = LocalPlayer::AvatarIndex();
+    return info;
+}
+
+void HomeSceneController::SendPlayerInfo() {
+    if (!socketOpen() || !connections.sendPlayerInfo) return;
+    connections.sendPlayerInfo(playerIntroduction());
+}
+
+bool HomeSceneController::splashShowing() {
+    HomeSceneUIHandler* ui = HomeSceneUIHandler::Instance;
+    engine::GameObject* splash = ui ? ui->SplashLoadingscreen : nullptr;
+    if (!splash || !splash->activeInHierarchy()) return false;
+    auto* screen = splash->get<SplashLoadingHome>();
+    return !screen || !screen->closing();
+}
+
+void HomeSceneController::closeSplash() {
+    engine::GameObject* splash = HomeSceneUIHandler::Instance->SplashLoadingscreen;
+    if (auto* screen = splash->get<SplashLoadingHome>())
+        screen->CloseLoading();
+    else
+        splash->setActive(false);
+}
+
+void HomeSceneController::OnValidInfo() {
+    if (splashShowing()) closeSplash();
+}
+
+engine::Task HomeSceneController::registrationLoop() {
+    while (networkReachable() && LocalPlayer::serverID().empty()) {
+        if (!connections.RigsterUser) {
+            CrapsGameVar::LogString("home: no backend client to register the player with yet");
+            co_return;
+        }
+        co_await connections.RigsterUser();
+        co_await engine::WaitRealSeconds{kRetrySeconds};
+    }
+}
+
+engine::Task HomeSceneController::splashCheck() {
+    co_await engine::WaitSeconds{kSplashGraceSeconds};
+    if (!splashShowing()) co_return;
+    closeSplash();
+    if (!networkReachable() && GeneralFX::instance) GeneralFX::instance->ShowNonDestroyDialog(kNoServerDialog);
+}
+
+engine::Task HomeSceneController::reconnectLoop() {
+    while (networkReachable()) {
+        const bool connecting = connections.socketConnecting && connections.socketConnecting();
+        if (!socketOpen() && !connecting && connections.connectSocket) connections.connectSocket();
+        co_await engine::WaitRealSeconds{kRetrySeconds};
+    }
+}
+
+}  // namespace bs

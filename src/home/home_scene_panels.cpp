@@ -1,0 +1,102 @@
+// The home screen's panels: the single-player lobby, the panels still to come, the free-chips
+// panel, the watch-a-video panels and the more-games pop-up template.
+#include <string>
+
+#include "home/home_scene_parts.h"
+#include "offline/singleplayer_lobby.h"
+#include "presentation/ui_kit.h"
+
+namespace bs::home_scene {
+namespace {
+
+using engine::GameObject;
+
+GameObject* makeCardPanel(GameObject* parent, const std::string& name, const std::string& title,
+                          const std::string& message) {
+    GameObject* card = ui::makePanel(parent, name, {1000, 600}, ui::kPanelColour);
+    ui::makeImage(card, "Ribbon", "", {0, 240}, {1000, 120}, ui::kButtonAltColour);
+    ui::makeText(card, "Title", title, {0, 240}, {960, 110}, ui::kTitleFont)->bold = true;
+    ui::makeText(card, "Message", message, {0, 60}, {920, 160}, 40);
+    return card;
+}
+
+}  // namespace
+
+void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
+    ui->SinglePlayerPanel = buildSinglePlayerLobby(canvas);
+
+    struct Placeholder {
+        HomePlaceholderPanel* HomeSceneUIHandler::*field;
+        const char* object;
+        const char* title;
+        const char* blurb;
+    };
+    const Placeholder placeholders[] = {
+        {&HomeSceneUIHandler::MultiplayerPanel, "MultiplayerLobby", "MULTIPLAYER",
+         "Live tables with four seats and quick play."},
+        {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
+         "Three tournament tables and their leaderboard."},
+        {&HomeSceneUIHandler::BounsPanel, "BonusPanel", "BONUS", "Spin the bonus reel every two hours."},
+        {&HomeSceneUIHandler::GiftPanel, "GiftPanel", "GIFTS", "Send chips to your friends and collect theirs."},
+        {&HomeSceneUIHandler::RankPanel, "RankPanel", "RANKING", "Weekly and tournament leaderboards."},
+        {&HomeSceneUIHandler::Feedbackpanel, "FeedbackPanel", "FEEDBACK", "Chat with the team behind the tables."},
+        {&HomeSceneUIHandler::DailyTaskPanel, "DailyTaskPanel", "DAILY TASKS",
+         "Four tasks a day, achievements and badges."},
+        {&HomeSceneUIHandler::StatisticsPanel, "StatisticsPanel", "STATISTICS",
+         "Your rounds, bets, wins and records."},
+        {&HomeSceneUIHandler::SettingsPanel, "SettingsPanel", "SETTINGS", "Sound, music, notifications and login."},
+        {&HomeSceneUIHandler::RulesPanel, "RulesPanel", "RULES", "How every bet on the layout pays."},
+        {&HomeSceneUIHandler::GiftPanelGO, "FreeChipsPanel", "FREE CHIPS",
+         "The daily spin wheel and the mystery gift."},
+    };
+    for (const Placeholder& p : placeholders) ui->*p.field = makePlaceholderPanel(canvas, p.object, p.title, p.blurb);
+
+    // The free-chips panel already holds the two entries that its content will answer.
+    GameObject* freeChips = ui->GiftPanelGO->gameObject()->find("Card");
+    engine::Button* spin = ui::makeButton(freeChips, "spinwheel", "SPIN WHEEL", {-250, -120}, {300, 90});
+    engine::Button* mystery = ui::makeButton(freeChips, "mystrygift", "MYSTERY GIFT", {250, -120}, {300, 90});
+    route(spin, ui);
+    route(mystery, ui);
+    ui->spinWheelButton = spin->gameObject();
+    ui->SpinwheelPanel = spin->gameObject();
+    ui->MysterAnimationPanel = mystery->gameObject();
+}
+
+void buildWatchVideo(GameObject* canvas, HomeSceneUIHandler* ui) {
+    GameObject* parent = ui::makeScreen(canvas, "watchVideoPanelParent", {0, 0, 0, 0.72f});
+    parent->setActive(false);
+    ui->watchVideoPanelParent = parent;
+    ui->AdsPanel = parent;
+
+    GameObject* earn = makeCardPanel(parent, "earnChipsPanel", "FREE CHIPS",
+                                     "Watch a short video and the chips are yours.");
+    ui->earnChipsPanel = earn;
+    route(ui::makeButton(earn, "watchavideo", "WATCH", {-170, -200}, {300, 96}), ui);
+
+    GameObject* congrats = makeCardPanel(parent, "congratsPanel", "CONGRATULATIONS!", "");
+    ui::makeText(congrats, "RewardAmountDisplay", "", {0, -40}, {900, 90}, 56, ui::kButtonColour);
+    congrats->setActive(false);
+    ui->congratsPanel = congrats;
+
+    GameObject* failed = makeCardPanel(parent, "failedPanel", "NO VIDEO RIGHT NOW",
+                                       "There is no video to watch at the moment.\nPlease try again later.");
+    failed->setActive(false);
+    ui->failedPanel = failed;
+
+    for (GameObject* card : {earn, congrats, failed}) {
+        const float x = card == earn ? 170.0f : 0.0f;
+        engine::Button* close =
+            ui::makeButton(card, "closeadspanel", "CLOSE", {x, -200}, {300, 96}, ui::kButtonAltColour);
+        close->addListener([ui] { ui->CloseAdsPanel(); });
+    }
+}
+
+void buildMoreGamesTemplate(GameObject* canvas, HomeSceneUIHandler* ui) {
+    GameObject* holder = GameObject::create("HomeTemplates", canvas);
+    holder->setActive(false);
+    GameObject* pop = makeCardPanel(holder, "MoreGamesPop", "MORE GAMES", "More games from us are on their way.");
+    ui::makeButton(pop, "ok", "OK", {0, -200});
+    ui->moreGamesTemplate = pop;
+}
+
+}  // namespace bs::home_scene
