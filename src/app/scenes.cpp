@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "home/home_scene.h"
 #include "presentation/startup_scene.h"
 
 namespace bs::app {
@@ -11,7 +12,7 @@ const char* startupSceneName() { return kStartupScene; }
 
 void registerScenes(engine::Engine& engine, const Options&) {
     engine.scenes.registerScene(kStartupScene, buildStartupScene);
-    engine.scenes.registerScene("HomeScene", [](engine::Scene&) {}, 10);
+    engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
 }
 
 int runAutoplay(engine::Runner&, const Options&) {

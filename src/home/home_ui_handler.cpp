@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kHomeScene = "HomeScene";
 constexpr double kNetworkRefreshSeconds = 3;
 constexpr float kReloadAfterSeconds = 60;
-constexpr const char* kGraphHostSetting = "facebook.graph";
+constexpr const char* kGraphHostSetting = "social.graph";
 constexpr const char* kGraphHostDefault = "https://graph.facebook.com";
 
 GeneralFX* fx() { return GeneralFX::instance; }
