@@ -10,6 +10,10 @@
 // (runs inline as a child, its waits are the parent's), or a TaskHandle (a separately started
 // task, awaited until it has ended). A wait never ends in the frame in which it started, and a
 // deadline is fixed when the wait starts. Tasks resume in the order in which they were started.
+//
+// GCC 12 destroys temporaries inside a co_await operand twice. A condition whose lambda
+// captures anything with a destructor (a string, a shared pointer) must be made a named
+// local first:  WaitUntil ready{[name] { return ...; }};  co_await ready;
 #pragma once
 
 #include <coroutine>
