@@ -20,9 +20,11 @@ int runAutoplay(engine::Runner&, const Options&) {
     return 2;
 }
 
+#ifndef BRIGHTSTAKE_WINDOW
 int runWindowed(engine::Engine&, const Options&) {
     std::fprintf(stderr, "brightstake: this build has no window; use --headless\n");
     return 2;
 }
+#endif
 
 }  // namespace bs::app

@@ -1,0 +1,37 @@
+// The windowed run: a GLFW window with the GLES renderer, OpenAL sound, frames paced to real time.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/scenes.h"
+#include "engine/services.h"
+#include "engine/settings.h"
+#include "platform/gl/gl_platform.h"
+#include "platform/openal/openal_audio.h"
+
+namespace bs::app {
+
+int runWindowed(engine::Engine& engine, const Options& options) {
+    platform::GlPlatform window;
+    platform::WindowSettings settings;
+    settings.width = options.width > 0 ? options.width : static_cast<int>(engine::Settings::getInt("window.width", 1280));
+    settings.height = options.height > 0 ? options.height : static_cast<int>(engine::Settings::getInt("window.height", 720));
+    settings.fullscreen = options.fullscreen || engine::Settings::getInt("window.fullscreen", 0) != 0;
+    settings.assets = platform::RenderAssets{std::filesystem::path(engine::assetsDir())};
+    std::string error;
+    if (!window.open(settings, error)) {
+        std::fprintf(stderr, "brightstake: cannot open a window: %s\n(--headless plays without one)\n", error.c_str());
+        return 1;
+    }
+    platform::OpenAlAudio audio(std::filesystem::path(engine::assetsDir()) / "sounds");
+    engine::AudioDevice* previous = engine::services().audio;
+    engine::services().audio = &audio;
+    engine.setSimulated(false);
+    const int code = platform::runWindowed(engine, window, {options.screenshot, options.quitAfter});
+    // The quit that follows still plays through this device.
+    engine.quit();
+    engine.frame(0);
+    engine::services().audio = previous;
+    return code;
+}
+
+}  // namespace bs::app
