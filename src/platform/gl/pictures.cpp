@@ -1,0 +1,38 @@
+// PNG pictures through stb_image, kept decoded until the renderer has uploaded them.
+#include "platform/gl/pictures.h"
+
+#include <stb_image.h>
+
+#include "engine/log.h"
+
+namespace bs::platform {
+
+PictureLibrary::PictureLibrary(std::filesystem::path spritesDir) : dir_(std::move(spritesDir)) {}
+
+int PictureLibrary::find(const std::string& name) {
+    if (name.empty()) return 0;
+    if (auto it = ids_.find(name); it != ids_.end()) return it->second;
+    int id = 0;
+    // Names are the game's own and never paths: anything that could climb out of the
+    // folder is refused.
+    const bool plain = name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..";
+    const std::filesystem::path file = dir_ / (name + ".png");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = plain ? stbi_load(file.string().c_str(), &w, &h, &channels, 4) : nullptr;
+    if (data) {
+        Picture p;
+        p.width = w;
+        p.height = h;
+        p.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        stbi_image_free(data);
+        pictures_.push_back(std::move(p));
+        id = count();
+    } else {
+        engine::DebugLog::write("render: no picture named \"" + name + "\" (" + file.string() +
+                                "); drawn as a plain rectangle");
+    }
+    ids_.emplace(name, id);
+    return id;
+}
+
+}  // namespace bs::platform

@@ -1,0 +1,95 @@
+// Walking the interfaces: canvases in order, objects depth first, transforms and groups
+// carried down from parent to child.
+#include "platform/gl/ui_layout.h"
+
+#include <algorithm>
+
+#include "engine/widgets.h"
+
+namespace bs::platform {
+namespace {
+
+using engine::GameObject;
+
+struct CanvasRoot {
+    GameObject* object;
+    int order;
+    int sequence;
+};
+
+// Canvases at the top of their branch; a canvas inside another belongs to the outer one.
+void findCanvases(GameObject* g, std::vector<CanvasRoot>& out, int& sequence) {
+    if (!g->activeInHierarchy()) return;
+    if (auto* canvas = g->get<engine::Canvas>(); canvas && canvas->enabled()) {
+        out.push_back({g, canvas->sortingOrder, sequence++});
+        return;
+    }
+    for (const auto& c : g->children()) findCanvases(c.get(), out, sequence);
+}
+
+// The object's local matrix flattened to the screen plane: position and scale in x and y,
+// the turn about z. Tilts about x and y have no meaning for a flat interface.
+engine::Mat4 flatLocal(const GameObject& g) {
+    const engine::Vec3 p = g.localPosition;
+    const engine::Vec3 s = g.localScale;
+    return engine::Mat4::trs({p.x, p.y, 0}, engine::Quat::axisAngle({0, 0, 1}, g.localEulerAngles.z), {s.x, s.y, 1});
+}
+
+void walk(GameObject* g, const engine::Mat4& parent, float alpha, bool interactable, bool blocks, int canvas,
+          std::vector<UiNode>& out) {
+    if (!g->activeInHierarchy()) return;
+    UiNode node;
+    node.object = g;
+    node.toScreen = parent * flatLocal(*g);
+    node.size = g->size;
+    node.alpha = alpha;
+    node.interactable = interactable;
+    node.blocksRaycasts = blocks;
+    node.canvas = canvas;
+    if (auto* group = g->get<engine::CanvasGroup>(); group && group->enabled()) {
+        node.alpha *= group->alpha;
+        node.interactable = node.interactable && group->interactable;
+        node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
+    }
+    out.push_back(node);
+    const UiNode copy = node;  // `out` may move while the children are added
+    for (const auto& c : g->children())
+        walk(c.get(), copy.toScreen, copy.alpha, copy.interactable, copy.blocksRaycasts, canvas, out);
+}
+
+}  // namespace
+
+float canvasScale(const GameObject& canvasObject, engine::Vec2 screen) {
+    const auto* scaler = canvasObject.get<engine::CanvasScaler>();
+    if (!scaler || !scaler->enabled() || screen.x <= 0 || screen.y <= 0) return 1;
+    const float s = scaler->scaleFor(screen);
+    return s > 0 ? s : 1;
+}
+
+void collectInterface(engine::Engine& engine, engine::Vec2 screen, std::vector<UiNode>& out) {
+    out.clear();
+    std::vector<CanvasRoot> roots;
+    int sequence = 0;
+    for (engine::Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        for (const auto& r : scene->roots()) findCanvases(r.get(), roots, sequence);
+    std::stable_sort(roots.begin(), roots.end(), [](const CanvasRoot& a, const CanvasRoot& b) { return a.order < b.order; });
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        GameObject* root = roots[i].object;
+        const float s = canvasScale(*root, screen);
+        // The canvas's own position does not matter: it always covers the screen.
+        const engine::Mat4 canvasMatrix = engine::Mat4::trs({screen.x / 2, screen.y / 2, 0}, {}, {s, s, 1});
+        const std::size_t first = out.size();
+        walk(root, canvasMatrix * flatLocal(*root).inverse(), 1, true, true, static_cast<int>(i), out);
+        if (out.size() > first) {
+            out[first].toScreen = canvasMatrix;
+            out[first].size = {screen.x / s, screen.y / s};
+        }
+    }
+}
+
+bool nodeContains(const UiNode& node, engine::Vec2 p) {
+    const engine::Vec3 local = node.toScreen.inverse().transformPoint({p.x, p.y, 0});
+    return std::fabs(local.x) < node.size.x / 2 && std::fabs(local.y) < node.size.y / 2;
+}
+
+}  // namespace bs::platform

@@ -1,0 +1,74 @@
+// Hit-testing from the front, press-and-release clicks and keyboard focus.
+#include "platform/gl/ui_pointer.h"
+
+namespace bs::platform {
+namespace {
+
+bool catchesPresses(const UiNode& node) {
+    if (!node.blocksRaycasts) return false;
+    const engine::GameObject* g = node.object;
+    if (const auto* image = g->get<engine::Image>(); image && image->enabled() && image->raycastTarget) return true;
+    if (const auto* b = g->get<engine::Button>(); b && b->enabled()) return true;
+    if (const auto* f = g->get<engine::InputField>(); f && f->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+UiHit hitTest(const std::vector<UiNode>& nodes, engine::Vec2 p) {
+    UiHit hit;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (!catchesPresses(*it) || !nodeContains(*it, p)) continue;
+        hit.node = &*it;
+        // The press belongs to the nearest button or field on the element or above it,
+        // within its own interface.
+        for (engine::GameObject* g = it->object; g; g = g->parent()) {
+            if (auto* b = g->get<engine::Button>(); b && b->enabled() && !hit.button && !hit.field) hit.button = b;
+            if (auto* f = g->get<engine::InputField>(); f && f->enabled() && !hit.button && !hit.field) hit.field = f;
+            if (g->get<engine::Canvas>()) break;
+        }
+        return hit;
+    }
+    return hit;
+}
+
+engine::InputField* UiPointer::focused() const { return focused_.get(); }
+
+void UiPointer::setFocus(engine::InputField* field) {
+    engine::InputField* current = focused_.get();
+    if (current == field) return;
+    if (current && current->focused) {
+        current->focused = false;
+        if (current->onEndEdit) current->onEndEdit(current->text);
+    }
+    focused_ = field;
+    if (field) field->focused = true;
+}
+
+bool UiPointer::press(const std::vector<UiNode>& nodes, engine::Vec2 p) {
+    const UiHit hit = hitTest(nodes, p);
+    pressed_ = hit.button && hit.button->canBePressed() ? hit.button : nullptr;
+    setFocus(hit.field && hit.field->interactable && hit.node->interactable ? hit.field : nullptr);
+    hovered_ = hit.button;
+    return hit.node != nullptr;
+}
+
+bool UiPointer::release(const std::vector<UiNode>& nodes, engine::Vec2 p) {
+    const UiHit hit = hitTest(nodes, p);
+    engine::Button* pressed = pressed_.get();
+    pressed_ = nullptr;
+    hovered_ = hit.button;
+    if (pressed && hit.button == pressed) pressed->click();
+    return hit.node != nullptr;
+}
+
+void UiPointer::move(const std::vector<UiNode>& nodes, engine::Vec2 p) {
+    hovered_ = hitTest(nodes, p).button;
+    // A field that became inactive or was switched off no longer has the keyboard.
+    if (engine::InputField* f = focused_.get(); f && (!f->isActiveAndEnabled() || !f->focused)) {
+        f->focused = false;
+        focused_ = nullptr;
+    }
+}
+
+}  // namespace bs::platform
