@@ -21,6 +21,10 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     // Screen pixels, origin at the bottom-left corner.
     Vec2 pointerPosition() const { return pointer_; }
+    // Whether this frame's press landed on an interface widget (the window's hit-testing says
+    // so); layers under the interface then leave the press alone.
+    bool pointerOnInterface() const { return pointerOnInterface_; }
+    void markPointerOnInterface() { pointerOnInterface_ = true; }
     // Text typed this frame (UTF-8), for the focused input field.
     const std::string& typedText() const { return typed_; }
 
@@ -50,12 +54,13 @@ public:
         up_.clear();
         pointerDown_ = false;
         pointerUp_ = false;
+        pointerOnInterface_ = false;
         typed_.clear();
     }
 
 private:
     std::set<Key> down_, held_, up_;
-    bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
+    bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, pointerOnInterface_ = false;
     Vec2 pointer_;
     std::string typed_;
 };

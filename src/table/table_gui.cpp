@@ -75,7 +75,8 @@ void Craps_TableGUI::start() {
 
 void Craps_TableGUI::update() {
     const engine::Input& input = engine::Engine::current().input;
-    if (input.pointerDown()) MouseRaycast(input.pointerPosition());
+    // A press that a button or panel caught (a chip button over the felt) is not a tap on the layout.
+    if (input.pointerDown() && !input.pointerOnInterface()) MouseRaycast(input.pointerPosition());
 }
 
 void Craps_TableGUI::onDestroy() {

@@ -213,7 +213,7 @@ void GlPlatform::pumpEvents(engine::Engine& engine) {
                 const engine::Vec2 p = toPixels(e.x, e.y);
                 if (e.action == GLFW_PRESS) {
                     engine.input.pointerPress(p);
-                    d.pointer.press(d.nodes, p);
+                    if (d.pointer.press(d.nodes, p)) engine.input.markPointerOnInterface();
                 } else if (e.action == GLFW_RELEASE) {
                     engine.input.pointerRelease(p);
                     d.pointer.release(d.nodes, p);
