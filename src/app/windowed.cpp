@@ -26,7 +26,12 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     engine::AudioDevice* previous = engine::services().audio;
     engine::services().audio = &audio;
     engine.setSimulated(false);
-    const int code = platform::runWindowed(engine, window, {options.screenshot, options.quitAfter});
+    platform::RunOptions run;
+    run.screenshot = options.screenshot;
+    run.quitAfter = options.quitAfter;
+    run.shotDir = engine::Settings::get("window.shot_dir", "");
+    run.buttonMapFile = engine::Settings::get("window.button_map", "");
+    const int code = platform::runWindowed(engine, window, run);
     // The quit that follows still plays through this device.
     engine.quit();
     engine.frame(0);

@@ -8,7 +8,7 @@
 
 namespace bs::engine {
 
-enum class Key { Escape, Space, Q, LeftControl, Return, Backspace, Tab, Left, Right, Up, Down, Num1, Num2, Num3 };
+enum class Key { Escape, Space, Q, LeftControl, Return, Backspace, Tab, Left, Right, Up, Down, Num1, Num2, Num3, F12 };
 
 class Input {
 public:

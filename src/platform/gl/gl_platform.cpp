@@ -1,6 +1,8 @@
 // GLFW window, events and frame pacing around the renderer.
 #include "platform/gl/gl_platform.h"
 
+#include <cstdio>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -34,6 +36,7 @@ bool mapKey(int key, engine::Key& out) {
         case GLFW_KEY_KP_ENTER: out = Key::Return; return true;
         case GLFW_KEY_BACKSPACE: out = Key::Backspace; return true;
         case GLFW_KEY_TAB: out = Key::Tab; return true;
+        case GLFW_KEY_F12: out = Key::F12; return true;
         case GLFW_KEY_LEFT: out = Key::Left; return true;
         case GLFW_KEY_RIGHT: out = Key::Right; return true;
         case GLFW_KEY_UP: out = Key::Up; return true;
@@ -257,12 +260,49 @@ UiPointer& GlPlatform::pointer() { return impl_->pointer; }
 
 FrameBuilder& GlPlatform::frameBuilder() { return *impl_->builder; }
 
+namespace {
+
+// Where each pressable button is on the screen, for scripts that drive the window with real
+// input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
+void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::string& path) {
+    std::vector<UiNode> nodes;
+    const engine::Vec2 fb = platform.framebufferSize();
+    collectInterface(engine, fb, nodes);
+    std::string json = "{";
+    for (const UiNode& n : nodes) {
+        const auto* button = n.object->get<engine::Button>();
+        if (!button || !button->canBePressed() || !n.interactable || n.alpha <= 0) continue;
+        const engine::Vec3 a = n.toScreen.transformPoint({-n.size.x / 2, -n.size.y / 2, 0});
+        const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
+        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const float top = fb.y - std::max(a.y, b.y), bottom = fb.y - std::min(a.y, b.y);
+        std::string name;
+        for (char c : n.object->name)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
+        if (json.size() > 1) json += ",";
+        json += "\n\"" + name + "\": [" + std::to_string(static_cast<int>(left)) + ", " +
+                std::to_string(static_cast<int>(top)) + ", " + std::to_string(static_cast<int>(right - left)) + ", " +
+                std::to_string(static_cast<int>(bottom - top)) + "]";
+    }
+    json += "\n}\n";
+    const std::string temp = path + ".tmp";
+    if (std::FILE* f = std::fopen(temp.c_str(), "w")) {
+        std::fwrite(json.data(), 1, json.size(), f);
+        std::fclose(f);
+        std::rename(temp.c_str(), path.c_str());
+    }
+}
+
+}  // namespace
+
 int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     engine.setSimulated(false);
     const auto started = Clock::now();
     auto previous = started;
     bool first = true;
+    int shots = 0;
+    int mapCountdown = 10;
     while (!platform.shouldClose() && !engine.quitRequested()) {
         const auto frameStart = Clock::now();
         const double frameSeconds = 1.0 / std::max(1, engine.targetFrameRate);
@@ -273,8 +313,17 @@ int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& 
         previous = frameStart;
         first = false;
         platform.pumpEvents(engine);
+        const bool shotRequested = !options.shotDir.empty() && engine.input.getKeyDown(engine::Key::F12);
         engine.frame(dt);
         platform.render(engine);
+        if (shotRequested) {
+            const std::string path = options.shotDir + "/shot-" + std::to_string(++shots) + ".png";
+            if (!platform.screenshot(path)) engine::DebugLog::write("window: the screenshot " + path + " could not be written");
+        }
+        if (!options.buttonMapFile.empty() && ++mapCountdown >= 10) {
+            mapCountdown = 0;
+            writeButtonMap(engine, platform, options.buttonMapFile);
+        }
         if (options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= options.quitAfter) break;
         std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds)));
     }

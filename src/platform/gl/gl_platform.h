@@ -36,6 +36,11 @@ struct WindowSettings {
 struct RunOptions {
     std::string screenshot;  // written from the last frame when the loop ends; empty: none
     double quitAfter = 0;    // seconds of real time; 0 runs until the window closes or the game quits
+    // F12 writes shot-1.png, shot-2.png ... of the frame into this folder; empty: F12 does nothing.
+    std::string shotDir;
+    // Four times a second, the screen rectangles of the pressable buttons go to this file
+    // (JSON, window pixels from the top-left); empty: none. For scripted checks.
+    std::string buttonMapFile;
 };
 
 class GlPlatform {
