@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "home/home_scene.h"
+#include "offline/autoplay.h"
+#include "offline/offline_scene.h"
+#include "offline/singleplayer_lobby.h"
 #include "presentation/startup_scene.h"
 
 namespace bs::app {
@@ -13,11 +16,25 @@ const char* startupSceneName() { return kStartupScene; }
 void registerScenes(engine::Engine& engine, const Options&) {
     engine.scenes.registerScene(kStartupScene, buildStartupScene);
     engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
+    engine.scenes.registerScene(kOfflineTableScene, buildOfflineTableScene, 12);
 }
 
-int runAutoplay(engine::Runner&, const Options&) {
-    std::fprintf(stderr, "brightstake: --autoplay is not available in this build\n");
-    return 2;
+int runAutoplay(engine::Runner& runner, const Options& options) {
+    AutoplayOptions autoplay;
+    autoplay.rounds = options.autoplayRounds;
+    autoplay.seed = options.seed.value_or(1);
+    const AutoplaySummary summary = bs::runAutoplay(runner, autoplay);
+    std::printf("%s\n", summary.toJson().c_str());
+    std::fflush(stdout);
+    if (!summary.error.empty()) {
+        std::fprintf(stderr, "brightstake: autoplay stopped: %s\n", summary.error.c_str());
+        return 1;
+    }
+    if (!summary.money_adds_up) {
+        std::fprintf(stderr, "brightstake: the money does not add up\n");
+        return 3;
+    }
+    return 0;
 }
 
 #ifndef BRIGHTSTAKE_WINDOW

@@ -200,7 +200,6 @@ public:
     bool win = false;
     // For each one-roll, hardway and big 6/8 line, every pair of faces on which it wins.
     std::map<std::string, std::vector<std::pair<int, int>>, std::less<>> RiggList;
-    std::vector<std::string> rigListOrder;  // the lines of RiggList in the order they were added
 
     Craps_Offline3DTable() : CrapsTable3D(TableMode::Offline) {}
     std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Craps_Offline3DTable>(*this); }

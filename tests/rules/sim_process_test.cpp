@@ -119,7 +119,6 @@ TEST_F(SimProcessTest, BadOptionsExitTwoWithAMessage) {
     for (const Case& c : {Case{"", "a command is needed"}, Case{"deal", "unknown command 'deal'"},
                           Case{"settle --fast", "settle takes no options"},
                           Case{"run --strategy field --rolls ten --seed 1", "--rolls needs"},
-                          Case{"run --strategy field --rolls 10 --seed 1 --dice house", "not available"},
                           Case{"run --strategy field --rolls 10 --seed 1 --dice loaded", "unknown dice 'loaded'"}}) {
         const ProcessResult r = runSim(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;

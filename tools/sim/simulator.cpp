@@ -60,13 +60,14 @@ RunResult runSimulation(Strategy& strategy, DiceSource& dice, std::int64_t rolls
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < rolls; ++i) {
         strategy.placeBets(phase, seat);
-        const auto [dice1, dice2] = dice.roll();
+        const auto [dice1, dice2] = dice.rollAt(seat, phase);
         if (phase.isComeOutRoll) ++result.comeOutRolls;
         else ++result.pointRolls;
         handOpen = true;
 
         rules::settle(seat.book(), phase, dice1, dice2, {}, settlement);
         seat.apply(settlement);
+        dice.settled(settlement);
 
         const int total = dice1 + dice2;
         const bool sevenOut = !phase.isComeOutRoll && total == 7;

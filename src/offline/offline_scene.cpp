@@ -1,0 +1,330 @@
+// Assembly of the offline table scene.
+#include "offline/offline_scene.h"
+
+#include <string>
+
+#include "engine/render.h"
+#include "engine/settings.h"
+#include "offline/dice_clip_player.h"
+#include "offline/dice_presentation.h"
+#include "offline/die_face_view.h"
+#include "offline/history_panel.h"
+#include "offline/key_animation_driver.h"
+#include "offline/offline_background_handler.h"
+#include "offline/offline_controller.h"
+#include "offline/offline_manager.h"
+#include "offline/text_to_speech.h"
+#include "presentation/general_fx.h"
+#include "presentation/loading_screens.h"
+#include "presentation/progress_screen_builders.h"
+#include "presentation/ui_kit.h"
+#include "table/craps_table.h"
+#include "table/scene_dealer.h"
+#include "table/seat_block.h"
+#include "table/seat_table.h"
+#include "table/table_layer_builder.h"
+
+namespace bs {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Color kStripBack{0, 0, 0, 0.45f};
+constexpr Vec2 kTopButton{180, 80};
+
+const char* kRulesText =
+    "PASS LINE wins on 7 or 11 on the come-out and loses on 2, 3 or 12; any other total is the point, "
+    "which must come again before a 7.\n"
+    "DON'T PASS is the opposite bet; 12 on the come-out pushes.\n"
+    "COME and DON'T COME work like the pass lines for the rolls after the point is set.\n"
+    "ODDS behind a line bet pay true odds: 2 to 1 on 4 and 10, 3 to 2 on 5 and 9, 6 to 5 on 6 and 8.\n"
+    "FIELD is one roll: 3, 4, 9, 10 and 11 pay even money, 2 pays double and 12 pays triple.\n"
+    "BIG 6 and BIG 8 win when that number comes before a 7.\n"
+    "HARDWAYS win when the number comes as a pair before a 7 or the easy way.\n"
+    "PROPOSITIONS in the centre are one-roll bets.\n"
+    "Tap a chip, then tap the layout to bet; tap CLEAR, then a bet, to take it back.";
+
+GameObject* makeCamera() {
+    GameObject* camera = GameObject::create("Main Camera");
+    camera->tag = "MainCamera";
+    auto* c = camera->add<engine::Camera>();
+    c->fieldOfView = 45;
+    c->background = {0.05f, 0.06f, 0.08f, 1};
+    camera->localPosition = {0, 3.1f, 4.2f};
+    camera->localEulerAngles = {34, 180, 0};
+    return camera;
+}
+
+GameObject* makeAnimationRig(const std::string& name, KeyAnimationDriver::Rig rig, GameObject* parent) {
+    GameObject* g = GameObject::create(name, parent);
+    g->add<engine::Animator>();
+    g->addWith<KeyAnimationDriver>([rig](KeyAnimationDriver& d) { d.rig = rig; });
+    return g;
+}
+
+// The dealer's side of the table: the rack the lost chips are swept to, with the dealer's and
+// the hands' animation rigs on it. The room around the table: a floor wide enough that no view
+// looks past it, and a wall behind the dealer.
+void makeDealerSide(GameObject* root) {
+    GameObject* dealer = makeAnimationRig("dealerAnim", KeyAnimationDriver::Rig::Dealer, root);
+    dealer->localPosition = {0, 0, -1.78f};
+    GameObject* rack = GameObject::create("ChipRack", dealer);
+    rack->localPosition = {0, 0.03f, 0};
+    rack->localScale = {1.5f, 0.06f, 0.26f};
+    rack->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Box, Color{0.2f, 0.11f, 0.06f, 1});
+    static constexpr Color kColumns[] = {{0.95f, 0.95f, 0.92f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.12f, 0.55f, 0.25f, 1},
+                                         {0.1f, 0.1f, 0.12f, 1},    {0.15f, 0.3f, 0.75f, 1}, {0.85f, 0.65f, 0.15f, 1}};
+    for (int i = 0; i < 6; ++i) {
+        GameObject* column = GameObject::create("RackColumn" + std::to_string(i), dealer);
+        column->localPosition = {-0.55f + 0.22f * static_cast<float>(i), 0.085f, 0};
+        column->localScale = {0.16f, 0.05f, 0.16f};
+        auto* chips = column->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Cylinder, kColumns[i]);
+        chips->stripeColor = {1, 1, 1, 0.8f};
+    }
+    makeAnimationRig("handAnim", KeyAnimationDriver::Rig::Hands, dealer);
+
+    GameObject* room = GameObject::create("Room", root);
+    GameObject* floor = GameObject::create("RoomFloor", room);
+    floor->localPosition = {0, -0.26f, 0};
+    floor->localEulerAngles = {-90, 0, 0};
+    floor->localScale = {60, 60, 1};
+    floor->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color{0.2f, 0.1f, 0.08f, 1})->castShadows = false;
+    GameObject* wall = GameObject::create("RoomWall", room);
+    wall->localPosition = {0, 4, -9};
+    wall->localScale = {60, 9, 1};
+    wall->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color{0.12f, 0.07f, 0.09f, 1})->castShadows = false;
+}
+
+struct DiceRig {
+    GameObject* parent = nullptr;
+    GameObject* die1 = nullptr;
+    GameObject* die2 = nullptr;
+    DiceClipPlayer* player = nullptr;
+};
+
+DiceRig makeDiceRig(GameObject* root) {
+    DiceRig rig;
+    rig.parent = GameObject::create("DiceposParent", root);
+    auto* animator = rig.parent->add<engine::Animator>();
+    auto makeDie = [&](const char* name, Vec3 at) {
+        GameObject* die = GameObject::create(name, rig.parent);
+        die->localPosition = at;
+        die->localScale = {0.1f, 0.1f, 0.1f};
+        auto* mesh = die->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Die, Color{0.97f, 0.97f, 0.95f, 1});
+        mesh->pipColor = {0.05f, 0.05f, 0.06f, 1};
+        return die;
+    };
+    // Resting beside the dealer until the first throw picks them up.
+    rig.die1 = makeDie("Dice1Object", {2.35f, 0.05f, -0.95f});
+    rig.die2 = makeDie("Dice2Object", {2.52f, 0.05f, -0.88f});
+    rig.player = rig.parent->addWith<DiceClipPlayer>([&](DiceClipPlayer& p) {
+        p.Dice1Object = rig.die1;
+        p.Dice2Object = rig.die2;
+        p.animator = animator;
+    });
+    return rig;
+}
+
+engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
+                          Color colour = ui::kButtonColour) {
+    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
+}
+
+// Five slots in the top bar, newest on the left; each slot shows the first die above the second.
+GameObject* makeLastRollsStrip(GameObject* canvas) {
+    constexpr Vec2 kAt{-370, 478};
+    GameObject* back = ui::makePanel(canvas, "last5Back", {330, 116}, kStripBack, kAt);
+    back->get<engine::Image>()->raycastTarget = false;
+    GameObject* strip = GameObject::create("last5Parent", canvas);
+    ui::place(strip, kAt, {320, 110});
+    for (int i = 0; i < 5; ++i) {
+        GameObject* slot = GameObject::create("Slot" + std::to_string(i), strip);
+        ui::place(slot, {-128.0f + 64.0f * static_cast<float>(i), 0}, {56, 110});
+        for (bool upper : {true, false}) {
+            engine::Image* image = ui::makeImage(slot, upper ? "Upper" : "Lower", "", {0, upper ? 26.0f : -26.0f}, {48, 48},
+                                                 Color::clear());
+            image->raycastTarget = false;
+            addDieFaceView(image->gameObject());
+        }
+    }
+    return strip;
+}
+
+struct FacePanel {
+    GameObject* panel = nullptr;
+    engine::Image* first = nullptr;
+    engine::Image* second = nullptr;
+};
+
+FacePanel makeFacePanel(GameObject* canvas) {
+    FacePanel f;
+    f.panel = ui::makePanel(canvas, "DiceFaces", {420, 230}, {0, 0, 0, 0.55f}, {620, 250});
+    f.first = ui::makeImage(f.panel, "Face1", "", {-95, 0}, {170, 170}, Color::clear());
+    f.second = ui::makeImage(f.panel, "Face2", "", {95, 0}, {170, 170}, Color::clear());
+    addDieFaceView(f.first->gameObject());
+    addDieFaceView(f.second->gameObject());
+    f.panel->setActive(false);
+    return f;
+}
+
+GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
+    GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
+    ui::makeText(page, "Title", "HOW TO PLAY", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
+    ui::makeText(page, "RulesText", kRulesText, {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
+    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener([manager] {
+        manager->OnRulesBtnClick();
+    });
+    page->setActive(false);
+    return page;
+}
+
+struct TestPanel {
+    GameObject* panel = nullptr;
+    engine::InputField* first = nullptr;
+    engine::InputField* second = nullptr;
+    engine::Button* roll = nullptr;
+};
+
+TestPanel makeTestPanel(GameObject* canvas) {
+    TestPanel t;
+    t.panel = ui::makePanel(canvas, "TestingPanel", {760, 420}, ui::kPanelColour, {0, 40});
+    ui::makeText(t.panel, "Title", "TEST ROLL", {0, 150}, {700, 70}, 48, ui::kButtonColour);
+    t.first = ui::makeInputField(t.panel, "Dice1Input", "die 1", {-170, 30}, {280, 90}, 2);
+    t.second = ui::makeInputField(t.panel, "Dice2Input", "die 2", {170, 30}, {280, 90}, 2);
+    t.roll = ui::makeButton(t.panel, "testroll", "ROLL", {-150, -130}, {240, 90});
+    engine::Button* close = ui::makeButton(t.panel, "testclose", "CLOSE", {150, -130}, {240, 90}, ui::kButtonAltColour);
+    GameObject* panel = t.panel;
+    close->addListener([panel] { panel->setActive(false); });
+    return t;
+}
+
+void makeLevelBar(CrapsSeatBlock3D* seat, DiceRollPresenter* presenter) {
+    GameObject* panel = seat ? seat->panel.get() : nullptr;
+    if (!panel) return;
+    const ui::FillBar bar = ui::makeFillBar(panel, "LevelBar", {0, -78}, {390, 8});
+    bar.fill->filled = true;
+    bar.fill->fillAmount = 0;
+    presenter->levelBar = bar.fill;
+}
+
+}  // namespace
+
+void buildOfflineTableScene(engine::Scene& /*scene*/) {
+    GameObject* camera = makeCamera();
+    makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, camera);
+    GameObject* canvas = ui::makeCanvas();
+    makeGeneralFX();
+
+    // The table layer first: the table, the seat and the dealer exist before the scene classes.
+    TableLayerOptions options;
+    options.canvas = canvas;
+    const TableLayer layer = buildTableLayer(nullptr, TableMode::Offline, options);
+    makeDealerSide(layer.root);
+    const DiceRig dice = makeDiceRig(layer.root);
+
+    // The history starts before the scene handler, which empties its face list.
+    HistoryPanel* history = buildHistoryPanel(canvas);
+    // The toggles join the top bar.
+    for (GameObject* toggle : {history->HistoryBtnOn, history->HistoryBtnOff})
+        if (toggle) {
+            toggle->localPosition = {450, 480, 0};
+            toggle->size = kTopButton;
+        }
+    if (GameObject* row = history->duplicateHistory)
+        for (const char* name : {"Die1", "Die2"})
+            if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
+
+    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
+    limit->bold = true;
+    GameObject* strip = makeLastRollsStrip(canvas);
+    const FacePanel faces = makeFacePanel(canvas);
+    GameObject* netGain = ui::makePanel(canvas, "NetGain", {640, 90}, {0, 0, 0, 0.6f}, {0, 385});
+    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {620, 80}, 52);
+    netGainText->bold = true;
+    netGain->setActive(false);
+
+    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
+    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
+    engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
+    if (auto* label = roll->gameObject()->find("Label"))
+        if (auto* text = label->get<engine::Text>()) {
+            text->fontSize = 54;
+            text->bold = true;
+        }
+
+    const TestPanel test = makeTestPanel(canvas);
+    GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
+    ui::place(rewardParent, {0, 380}, {900, 200});
+    GameObject* levelUpParent = GameObject::create("LevelUpParent", canvas);
+    ui::place(levelUpParent, {0, 0}, {700, 500});
+    GameObject* toasts = GameObject::create("toastpanel", canvas);
+    ui::place(toasts, {0, -250}, {1000, 200});
+    GameObject* toastsCentre = GameObject::create("toastpanelcenter", canvas);
+    ui::place(toastsCentre, {0, 0}, {1000, 200});
+
+    GameObject* scene = GameObject::create("OfflineScene");
+    scene->setActive(false);
+    scene->add<TextToSpeech>();
+    auto* presenter = scene->addWith<DiceRollPresenter>([&](DiceRollPresenter& p) {
+        p.mode = TableMode::Offline;
+        p.DiceposParent = dice.parent;
+        p.Dice1Object = dice.die1;
+        p.Dice2Object = dice.die2;
+        p.clipPlayer = dice.player;
+        p.DiceFaces = faces.panel;
+        p.faceImage1 = faces.first;
+        p.faceImage2 = faces.second;
+        p.LevelUpParent = levelUpParent;
+    });
+    makeLevelBar(layer.seats[0], presenter);
+
+    // Made after the table layer and before the round driver, which starts last.
+    auto* handler = scene->addWith<Craps_Offline3DBackgroundHandler>([&](Craps_Offline3DBackgroundHandler& h) {
+        h.buttonsToSwitch = {roll, test.roll};
+        h.TableMaxBetLimit = limit;
+        h.last5Parent = strip;
+        h.toastpanel = toasts;
+        h.toastpanelcenter = toastsCentre;
+        h.presenter = presenter;
+    });
+    auto* manager = scene->addWith<Craps_Offline3DManager>([&](Craps_Offline3DManager& m) {
+        m.BackBtn = back->gameObject();
+        m.PayOutBtn = payout->gameObject();
+        m.RewardToastParent = rewardParent;
+        m.player = layer.seats[0];
+        m.cameraObject = camera;
+    });
+    manager->RulesPage = makeRulesPage(canvas, manager);
+    auto* controller = scene->addWith<Craps_Offline3DController>([&](Craps_Offline3DController& c) {
+        c.Istesting = engine::Settings::getInt("offline.test_panel", 0) == 1;
+        c.TestingPanel = test.panel;
+        c.Dice1Input = test.first;
+        c.Dice2Input = test.second;
+        c.NetGain = netGain;
+        c.NetGainText = netGainText;
+        c.table = static_cast<Craps_Offline3DTable*>(layer.table);
+        c.seats = static_cast<Craps_Offline3DSceneVar*>(layer.seatTable);
+        c.dealer = static_cast<Craps_Offline3DDealer*>(layer.dealer);
+        c.handler = handler;
+        c.manager = manager;
+    });
+
+    roll->addListener([controller] { controller->RollDice(); });
+    test.roll->addListener([controller] { controller->CallFromtestPanel(); });
+    done->addListener([manager] { manager->OnDoneBtnClick(); });
+    rules->addListener([manager] { manager->OnRulesBtnClick(); });
+    payout->addListener([manager] { manager->OnRulesBtnClick(); });
+    back->addListener([handler] { handler->goBack(); });
+
+    // The table's own loading screen covers everything until the table model is up.
+    LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);
+    handler->loadingScreen = loading;
+    scene->setActive(true);
+}
+
+}  // namespace bs
