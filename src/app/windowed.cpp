@@ -4,11 +4,36 @@
 
 #include "app/scenes.h"
 #include "engine/services.h"
+#include "engine/render.h"
 #include "engine/settings.h"
 #include "platform/gl/gl_platform.h"
 #include "platform/openal/openal_audio.h"
+#include "table/table_gui.h"
+#include "table/table_gui_layout.h"
 
 namespace bs::app {
+namespace {
+
+// Where each betting spot of the table's layout is on the screen (for scripted checks).
+std::vector<std::pair<std::string, engine::Vec2>> layoutSpots(engine::Engine& engine) {
+    std::vector<std::pair<std::string, engine::Vec2>> spots;
+    engine::GameObject* layer = Quillmarsh::Scripts::Craps_TableGUI::sceneObject.get();
+    auto* gui = layer ? layer->get<Quillmarsh::Scripts::Craps_TableGUI>() : nullptr;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!gui || !gui->tableGUIScriptableObject || !camera) return spots;
+    const auto reference = gui->referenceTransform();
+    for (const auto& region : gui->tableGUIScriptableObject->LinesButtonLayer) {
+        if (!region.Interactable()) continue;
+        const auto& rect = region.virtualRectTransform;
+        const auto world = referenceLocalToWorld(reference, {rect.localPosition.x, rect.localPosition.y});
+        engine::Vec2 screen;
+        if (engine::worldToScreenPoint(*camera, {world.x, world.y, world.z}, engine.screenSize, screen))
+            spots.emplace_back(rect.name, screen);
+    }
+    return spots;
+}
+
+}  // namespace
 
 int runWindowed(engine::Engine& engine, const Options& options) {
     platform::GlPlatform window;
@@ -31,6 +56,7 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     run.quitAfter = options.quitAfter;
     run.shotDir = engine::Settings::get("window.shot_dir", "");
     run.buttonMapFile = engine::Settings::get("window.button_map", "");
+    run.moreSpots = [&engine] { return layoutSpots(engine); };
     const int code = platform::runWindowed(engine, window, run);
     // The quit that follows still plays through this device.
     engine.quit();

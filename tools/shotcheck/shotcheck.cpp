@@ -1,6 +1,6 @@
 // brightstake-shotcheck: measures screenshots so that a script can check what a player saw.
 //
-//   brightstake-shotcheck felt FILE              share of felt-green pixels (0..1)
+//   brightstake-shotcheck felt FILE [X Y W H]    share of felt-green pixels (0..1), of a region
 //   brightstake-shotcheck diff A B X Y W H       mean absolute difference (0..255) of a region,
 //                                                 in fractions of the picture (0..1), y from the top
 //   brightstake-shotcheck colour FILE X Y W H    mean colour of a region as "r g b"
@@ -60,14 +60,16 @@ int main(int argc, char** argv) {
     if (what == "felt") {
         Picture p(argv[2]);
         if (!p.data) return fail(std::string("cannot read ") + argv[2]);
+        const Region r = argc == 7 ? region(p, argv + 3) : Region{0, 0, p.w, p.h};
         long green = 0;
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) {
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
                 const unsigned char* c = p.at(x, y);
                 // Felt green: green clearly leads red and blue.
                 if (c[1] > 60 && c[1] > c[0] + 25 && c[1] > c[2] + 10) ++green;
             }
-        std::printf("%.4f\n", static_cast<double>(green) / (static_cast<double>(p.w) * p.h));
+        const double area = static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+        std::printf("%.4f\n", area > 0 ? static_cast<double>(green) / area : 0.0);
         return 0;
     }
     if (what == "diff" && argc == 8) {

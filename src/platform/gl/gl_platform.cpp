@@ -264,7 +264,7 @@ namespace {
 
 // Where each pressable button is on the screen, for scripts that drive the window with real
 // input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
-void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::string& path) {
+void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::string& path, const RunOptions& options) {
     std::vector<UiNode> nodes;
     const engine::Vec2 fb = platform.framebufferSize();
     collectInterface(engine, fb, nodes);
@@ -284,6 +284,12 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
                 std::to_string(static_cast<int>(top)) + ", " + std::to_string(static_cast<int>(right - left)) + ", " +
                 std::to_string(static_cast<int>(bottom - top)) + "]";
     }
+    if (options.moreSpots)
+        for (const auto& [spot, at] : options.moreSpots()) {
+            if (json.size() > 1) json += ",";
+            json += "\n\"" + spot + "\": [" + std::to_string(static_cast<int>(at.x) - 1) + ", " +
+                    std::to_string(static_cast<int>(fb.y - at.y) - 1) + ", 2, 2]";
+        }
     json += "\n}\n";
     const std::string temp = path + ".tmp";
     if (std::FILE* f = std::fopen(temp.c_str(), "w")) {
@@ -322,7 +328,7 @@ int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& 
         }
         if (!options.buttonMapFile.empty() && ++mapCountdown >= 10) {
             mapCountdown = 0;
-            writeButtonMap(engine, platform, options.buttonMapFile);
+            writeButtonMap(engine, platform, options.buttonMapFile, options);
         }
         if (options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= options.quitAfter) break;
         std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds)));

@@ -10,6 +10,7 @@
 // and a press on an input field gives it the typed text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ struct RunOptions {
     // Four times a second, the screen rectangles of the pressable buttons go to this file
     // (JSON, window pixels from the top-left); empty: none. For scripted checks.
     std::string buttonMapFile;
+    // More named spots for that file (things that are not buttons, such as the betting spots on
+    // the felt): name -> centre in screen pixels, origin bottom-left.
+    std::function<std::vector<std::pair<std::string, engine::Vec2>>()> moreSpots;
 };
 
 class GlPlatform {
