@@ -5,6 +5,31 @@
 
 namespace bs {
 
+void CrapsGameVar::ResetToStartValues() {
+    IsLogActive = true;
+    SinglePlayerTableno = 0;
+    joinedUpperLimit = 0;
+    joinedRoomIndex = 0;
+    ChipValue = {0, 0, 0, 0};
+    ComeOut = true;
+    Marker = 0;
+    isBackFromMultiplayer = isBackfromTournment = isBackefromPrivateRoom = false;
+    PlayerBalance = 0;
+    RounsinRowcount = 0;
+    GEtMaxBet = {0, 0, 0, 0};
+    canShowAd = false;
+    gamePlayIsOnGoing = false;
+    GiftRecievedNo = 0;
+    PlayerData.reset();
+    OsPLatform = " ";
+    loaderror = false;
+    ReloadOnAppPause = false;
+    taskcompleteNo.clear();
+    LoadingFill = Splashfill = 0;
+    LoadingText = SplashText = 0;
+    RealtimeLoadingPercentage = 0;
+}
+
 void CrapsGameVar::LogString(std::string_view log) {
     if (IsLogActive) engine::DebugLog::write(log);
 }

@@ -48,6 +48,8 @@ public:
     static inline float RealtimeLoadingPercentage = 0;
 
     // Writes one line to the debug log, only while IsLogActive is set.
+    // Puts every field back to its value at process start (tests run many visits in one process).
+    static void ResetToStartValues();
     static void LogString(std::string_view log);
 };
 

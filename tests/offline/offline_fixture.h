@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,39 +43,17 @@
 
 namespace bs::offlinetest {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bs-offline-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct TempDir : bs::testfiles::TempDir {
+    TempDir() : bs::testfiles::TempDir("bs-offline") {}
 };
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bs::testfiles::readFile;
 
 // The game-wide values as a new process has them, with table 0 of the lobby joined.
 inline void resetGameVars() {
-    CrapsGameVar::IsLogActive = true;
-    CrapsGameVar::SinglePlayerTableno = 0;
+    CrapsGameVar::ResetToStartValues();
     CrapsGameVar::joinedUpperLimit = 5000;
     CrapsGameVar::ChipValue = {10, 20, 50, 100};
-    CrapsGameVar::ComeOut = true;
-    CrapsGameVar::Marker = 0;
-    CrapsGameVar::isBackFromMultiplayer = false;
-    CrapsGameVar::isBackfromTournment = false;
-    CrapsGameVar::gamePlayIsOnGoing = false;
-    CrapsGameVar::RounsinRowcount = 0;
-    CrapsGameVar::canShowAd = false;
     Craps_GlobalVar::Clear();
 }
 

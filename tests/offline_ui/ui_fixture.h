@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,43 +30,15 @@
 
 namespace bs::uitest {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bs-ui-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct TempDir : bs::testfiles::TempDir {
+    TempDir() : bs::testfiles::TempDir("bs-ui") {}
 };
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bs::testfiles::readFile;
 
 // The game-wide values as a new process has them.
 inline void resetGameVars() {
-    CrapsGameVar::IsLogActive = true;
-    CrapsGameVar::SinglePlayerTableno = 0;
-    CrapsGameVar::joinedUpperLimit = 0;
-    CrapsGameVar::ChipValue = {0, 0, 0, 0};
-    CrapsGameVar::ComeOut = true;
-    CrapsGameVar::Marker = 0;
-    CrapsGameVar::isBackFromMultiplayer = false;
-    CrapsGameVar::isBackfromTournment = false;
-    CrapsGameVar::isBackefromPrivateRoom = false;
-    CrapsGameVar::gamePlayIsOnGoing = false;
-    CrapsGameVar::GiftRecievedNo = 0;
-    CrapsGameVar::loaderror = false;
-    CrapsGameVar::Splashfill = 0;
-    CrapsGameVar::SplashText = 0;
-    CrapsGameVar::RealtimeLoadingPercentage = 0;
+    CrapsGameVar::ResetToStartValues();
     Craps_GlobalVar::Clear();
 }
 

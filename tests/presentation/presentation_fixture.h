@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -18,17 +20,8 @@
 
 namespace bs::test {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bs-presentation-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct TempDir : bs::testfiles::TempDir {
+    TempDir() : bs::testfiles::TempDir("bs-presentation") {}
 };
 
 // Frames of 25 ms, as the game runs at 40 frames a second.

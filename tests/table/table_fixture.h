@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,17 +41,8 @@ namespace bs::test {
 inline const char* kOfflineScene = "Craps_Offline3D_2";
 inline const char* kMultiplayerScene = "Craps_Multiplayer3D2";
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bs-table-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct TempDir : bs::testfiles::TempDir {
+    TempDir() : bs::testfiles::TempDir("bs-table") {}
 };
 
 // Every line a tap can name, in the order the test layout lays them out.
