@@ -1,6 +1,8 @@
 // The start-up routine and the saves on pause and quit.
 #include "presentation/general_manager.h"
 
+#include "engine/log.h"
+
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "presentation/scene_loading.h"
@@ -19,6 +21,8 @@ void GeneralManager::awake() {
     instance = this;
     engine::Engine::current().dontDestroyOnLoad(gameObject());
     CrapsGameVar::IsLogActive = isLogActive;
+    // The engine's and the back ends' own lines obey the same switch.
+    engine::DebugLog::setEnabled(isLogActive);
 }
 
 void GeneralManager::start() {

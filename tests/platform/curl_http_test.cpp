@@ -1,68 +1,19 @@
 // Real HTTP on loopback through CurlHttp, and the simulated clock waiting for replies.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <string>
 #include <thread>
 
 #include "engine/engine.h"
 #include "engine/runner.h"
 #include "platform/curl/curl_http.h"
+#include "support/echo_server.h"
 
 using namespace bs;
 
 namespace {
 
-// A one-route HTTP server on an ephemeral loopback port that answers every request with
-// the request line echoed back, then closes the connection.
-class EchoServer {
-public:
-    EchoServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~EchoServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    void serve() {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buffer[4096];
-            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-            std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-            const std::string line = request.substr(0, request.find("\r\n"));
-            const int status = line.find("/missing") != std::string::npos ? 404 : 200;
-            const std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                      std::to_string(line.size()) + "\r\nConnection: close\r\n\r\n" + line;
-            ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using testfiles::EchoServer;
 
 TEST(CurlHttpTest, RepliesArriveOnTheMainThreadWithinTheNextSimulatedFrame) {
     EchoServer server;
