@@ -1,9 +1,8 @@
 // The start-up routine and the saves on pause and quit.
 #include "presentation/general_manager.h"
 
-#include "engine/log.h"
-
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/services.h"
 #include "presentation/scene_loading.h"
 #include "profile/craps_game_var.h"
