@@ -56,7 +56,7 @@ int runClient(const Options& options) {
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
 
     engine::DebugLog::open(dataDir + "/debug.log");
-    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", 0) != 0);
+    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", 1) != 0);
     if (options.seed)
         engine::Random::seed(*options.seed);
     else
