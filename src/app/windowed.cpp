@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "platform/gl/gl_platform.h"
 #include "platform/openal/openal_audio.h"
+#include "platform/posix/posix_network.h"
 #include "table/table_gui.h"
 #include "table/table_gui_layout.h"
 
@@ -53,6 +54,10 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     platform::OpenAlAudio audio(std::filesystem::path(engine::assetsDir()) / "sounds");
     engine::AudioDevice* previous = engine::services().audio;
     engine::services().audio = &audio;
+    // A player's machine answers for its own network; headless runs stay offline and repeatable.
+    platform::PosixNetwork network;
+    engine::Network* previousNetwork = engine::services().network;
+    engine::services().network = &network;
     engine.setSimulated(false);
     platform::RunOptions run;
     run.screenshot = options.screenshot;
@@ -65,6 +70,7 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     engine.quit();
     engine.frame(0);
     engine::services().audio = previous;
+    engine::services().network = previousNetwork;
     return code;
 }
 
