@@ -26,6 +26,8 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
+BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
   "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 >"$out/client.log" 2>&1 &
 client_pid=$!
@@ -94,7 +96,8 @@ sleep 1.5
 shot table-before
 
 click roll
-sleep 16
+# The throw, the settlement and the pause before the next round.
+sleep 20
 shot table-after
 
 # The table fills the middle of the window, between the header and the chip bar.
