@@ -43,9 +43,9 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     settings.height = options.height > 0 ? options.height : static_cast<int>(engine::Settings::getInt("window.height", 720));
     settings.fullscreen = options.fullscreen || engine::Settings::getInt("window.fullscreen", 0) != 0;
     settings.assets = platform::RenderAssets{std::filesystem::path(engine::assetsDir())};
-    settings.renderer.samples = static_cast<int>(engine::Settings::getInt("render.samples", settings.renderer.samples));
-    settings.renderer.shadowMapSize =
-        static_cast<int>(engine::Settings::getInt("render.shadow_map", settings.renderer.shadowMapSize));
+    // Unset quality settings are left to the renderer, which knows the driver.
+    settings.renderer.samples = static_cast<int>(engine::Settings::getInt("render.samples", -1));
+    settings.renderer.shadowMapSize = static_cast<int>(engine::Settings::getInt("render.shadow_map", -1));
     std::string error;
     if (!window.open(settings, error)) {
         std::fprintf(stderr, "brightstake: cannot open a window: %s\n(--headless plays without one)\n", error.c_str());

@@ -15,10 +15,16 @@
 
 namespace bs::platform {
 
+// A negative value leaves the choice to the renderer: 4 samples and a 2048 shadow map on a
+// graphics card, 1 sample and a 1024 map on a software rasteriser, whose frame buffers live in
+// the process's own memory and whose time goes into every sample.
 struct RendererSettings {
-    int samples = 4;          // multisampling of the frame (1: none); held to what the driver offers
-    int shadowMapSize = 2048; // 0: no shadows
+    int samples = -1;         // multisampling of the frame (1: none); held to what the driver offers
+    int shadowMapSize = -1;   // 0: no shadows
 };
+
+// Whether the driver named by GL_RENDERER draws on the CPU.
+bool isSoftwareRasteriser(const std::string& rendererName);
 
 class GlRenderer {
 public:

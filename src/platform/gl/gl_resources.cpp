@@ -70,9 +70,19 @@ GlRenderer::GlRenderer() : impl_(new Impl) {}
 
 GlRenderer::~GlRenderer() { delete impl_; }
 
+bool isSoftwareRasteriser(const std::string& rendererName) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (rendererName.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
 bool GlRenderer::init(std::string& error, const RendererSettings& settings) {
     Impl& d = *impl_;
-    d.shadowSize = std::max(0, settings.shadowMapSize);
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = isSoftwareRasteriser(driver ? driver : "");
+    const int wantSamples = settings.samples >= 0 ? settings.samples : (software ? 1 : 4);
+    d.shadowSize = settings.shadowMapSize >= 0 ? settings.shadowMapSize : (software ? 1024 : 2048);
     d.meshProgram = link(shaders::kMeshVertex, shaders::kMeshFragment, error);
     if (!d.meshProgram) return false;
     d.depthProgram = link(shaders::kDepthVertex, shaders::kDepthFragment, error);
@@ -154,7 +164,7 @@ bool GlRenderer::init(std::string& error, const RendererSettings& settings) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    d.samples = std::clamp(settings.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    d.samples = std::clamp(wantSamples, 1, std::max(1, static_cast<int>(maxSamples)));
     samples_ = d.samples;
     glGenFramebuffers(1, &d.msFbo);
     glGenFramebuffers(1, &d.resolveFbo);

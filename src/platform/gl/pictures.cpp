@@ -27,9 +27,17 @@ int PictureLibrary::find(const std::string& name) {
         stbi_image_free(data);
         pictures_.push_back(std::move(p));
         id = count();
-    } else {
-        engine::DebugLog::write("render: no picture named \"" + name + "\" (" + file.string() +
-                                "); drawn as a plain rectangle");
+    } else if (plain) {
+        // Without a sprites folder every picture is a plain shape by design; with one, a
+        // missing or unreadable file is worth a line.
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) {
+            engine::DebugLog::write("render: the picture " + file.string() + " cannot be read (" +
+                                    stbi_failure_reason() + "); drawn as a plain rectangle");
+        } else if (std::filesystem::is_directory(dir_, ec)) {
+            engine::DebugLog::write("render: no picture named \"" + name + "\" (" + file.string() +
+                                    "); drawn as a plain rectangle");
+        }
     }
     ids_.emplace(name, id);
     return id;

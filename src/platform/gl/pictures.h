@@ -18,8 +18,8 @@ struct Picture {
 class PictureLibrary {
 public:
     explicit PictureLibrary(std::filesystem::path spritesDir);
-    // The picture's number (from 1), or 0 when there is no readable picture of that name;
-    // a missing picture is logged once.
+    // The picture's number (from 1), or 0 when there is no readable picture of that name.
+    // An unreadable file is logged once, and so is a missing one when the folder exists.
     int find(const std::string& name);
     const Picture& picture(int id) const { return pictures_[static_cast<std::size_t>(id - 1)]; }
     int count() const { return static_cast<int>(pictures_.size()); }
