@@ -30,6 +30,9 @@ public:
     bool filled = false;
     // Whether the picture catches pointer presses.
     bool raycastTarget = true;
+    // A modal picture (the face of a dialog) also catches every press that misses it and
+    // whatever is drawn above it, so the interface behind a dialog cannot be used.
+    bool modal = false;
 };
 
 class Button : public Behaviour<Button> {

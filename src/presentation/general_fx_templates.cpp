@@ -18,6 +18,8 @@ constexpr float kDialogButtonsY = -170;
 // A dialog: 0 the message, 1 "yes", 2 "no", 3 "OK" (hidden until the one-button form asks).
 GameObject* makeDialogTemplate(GameObject* holder, const std::string& name, engine::Color face) {
     GameObject* dialog = ui::makePanel(holder, name, ui::kDialogSize, face);
+    // While a dialog shows, the rest of the interface waits for its answer.
+    dialog->get<engine::Image>()->modal = true;
     ui::makeText(dialog, "Message", "", {0, 70}, {900, 300}, ui::kBodyFont);
     ui::makeButton(dialog, "yes", "YES", {-220, kDialogButtonsY});
     ui::makeButton(dialog, "no", "NO", {220, kDialogButtonsY}, ui::kButtonSize, ui::kButtonAltColour);
@@ -53,6 +55,7 @@ GameObject* makeLevelUpTemplate(GameObject* holder) {
 // answers belongs to the home screen, which adds it to this template.
 GameObject* makeRatingTemplate(GameObject* holder) {
     GameObject* pop = ui::makePanel(holder, "RatingPop", {1100, 640}, ui::kPanelColour);
+    pop->get<engine::Image>()->modal = true;
     ui::makeText(pop, "Question", "Enjoying the game? Tell us how you like it!", {0, 230}, {1000, 100}, 44);
     GameObject* emojis = GameObject::create("Emojis", pop);
     ui::place(emojis, {0, 70}, {1000, 160});

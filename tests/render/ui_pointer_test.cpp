@@ -110,6 +110,26 @@ TEST_F(UiPointerTest, APictureOnTopBlocksTheButtonBehindIt) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiPointerTest, AModalDialogHoldsEveryPressUntilItCloses) {
+    int behind = 0, yes = 0, above = 0;
+    button("rules", nullptr, {800, 450}, {200, 100}, behind);  // far from the dialog
+    GameObject* dialog = panel("dialog", nullptr, {0, 0}, {600, 400});
+    dialog->get<engine::Image>()->modal = true;
+    button("yes", dialog, {0, -100}, {200, 80}, yes);
+    button("toast", nullptr, {0, 300}, {400, 80}, above);  // drawn after the dialog
+    collectInterface(engine, {1920, 1080}, nodes);
+    EXPECT_TRUE(pointer.press(nodes, {960 + 800, 540 + 450}));  // caught, though outside the dialog
+    pointer.release(nodes, {960 + 800, 540 + 450});
+    click({960, 540 - 100});
+    click({960, 540 + 300});
+    EXPECT_EQ(behind, 0);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(above, 1);
+    dialog->setActive(false);
+    click({960 + 800, 540 + 450});
+    EXPECT_EQ(behind, 1);
+}
+
 TEST_F(UiPointerTest, AGroupThatIsNotInteractableCatchesPressesButClicksNothing) {
     int clicks = 0;
     GameObject* dialog = panel("dialog", nullptr, {0, 0}, {600, 400});

@@ -19,6 +19,7 @@ constexpr Color kPressed{0.78f, 0.78f, 0.78f, 1};
 constexpr Color kDisabled{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kRoundedRadius = 14;  // reference pixels
 constexpr float kFieldPadding = 12;
+constexpr float kModalShade = 0.45f;  // opacity of the shade behind a dialog
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -97,6 +98,12 @@ void FrameBuilder::buildInterface(engine::Engine& engine, Vec2 screen, const UiP
         const auto* field = g.get<engine::InputField>();
         const auto* text = g.get<engine::Text>();
         if (const auto* image = g.get<engine::Image>(); image && image->enabled()) {
+            if (image->modal) {
+                // A dialog dims everything behind it, so that it reads as the one thing to answer.
+                UiNode whole;  // screen pixels
+                emit.rect(whole, screen.x / 2, screen.y / 2, screen.x / 2, screen.y / 2,
+                          {0, 0, 0, kModalShade * node.alpha}, Shape{});
+            }
             Color c = image->color;
             if (const auto* button = g.get<engine::Button>(); button && button->enabled())
                 c = times(c, buttonTint(*button, node, pointer));

@@ -13,12 +13,24 @@ bool catchesPresses(const UiNode& node) {
     return false;
 }
 
+bool isModal(const UiNode& node) {
+    const auto* image = node.object->get<engine::Image>();
+    return image && image->enabled() && image->raycastTarget && image->modal;
+}
+
 }  // namespace
 
 UiHit hitTest(const std::vector<UiNode>& nodes, engine::Vec2 p) {
     UiHit hit;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (!catchesPresses(*it) || !nodeContains(*it, p)) continue;
+        if (!catchesPresses(*it)) continue;
+        if (!nodeContains(*it, p)) {
+            if (isModal(*it)) {
+                hit.node = &*it;  // a dialog is up: the press stops here, and clicks nothing
+                return hit;
+            }
+            continue;
+        }
         hit.node = &*it;
         // The press belongs to the nearest button or field on the element or above it,
         // within its own interface.

@@ -5,7 +5,8 @@
 // an InputField, and no CanvasGroup above it lets presses through (`blocksRaycasts` off).
 // The topmost such element under the pointer takes the press; the press goes to the first
 // Button on it or above it. A button clicks when the pointer is let go over the same button
-// it was pressed on, so a player can slide off a button to take the press back. A press
+// it was pressed on, so a player can slide off a button to take the press back. A modal
+// image (a dialog) catches every press that nothing in front of it took. A press
 // on an input field gives it the keyboard; a press anywhere else takes the keyboard away
 // and ends the edit.
 #pragma once
