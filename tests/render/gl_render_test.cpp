@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -200,6 +201,29 @@ TEST_F(GlRenderTest, PicturesComeFromTheSpritesFolderAndMissingOnesArePlain) {
         const Rgb plain = at(x, kHeight / 2);
         EXPECT_EQ(plain.r + plain.g + plain.b, 3 * 255) << x;
     }
+}
+
+TEST_F(GlRenderTest, FramesWithAndWithoutMultisamplingShowTheSameScene) {
+    lookDown();
+    GameObject* felt = GameObject::create("Felt");
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const int samples : {1, 4}) {
+        renderer.shutdown();
+        std::string error;
+        ASSERT_TRUE(renderer.init(error, {samples, 512})) << error;
+        builder = std::make_unique<FrameBuilder>(testing::sourceAssets());
+        draw();
+        frames.push_back(pixels);
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    // Only the edges are smoothed: nearly every pixel is the same, and the cloth is green.
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 4)
+        if (std::abs(frames[0][i + 1] - frames[1][i + 1]) > 40) ++differ;
+    EXPECT_LT(differ, frames[0].size() / 4 / 20);
+    const Rgb middle = at(kWidth / 2 + 20, kHeight / 2 - 6);
+    EXPECT_GT(middle.g, middle.r + 30);
 }
 
 TEST_F(GlRenderTest, WithoutACameraTheScreenIsBlackBehindTheInterface) {

@@ -157,11 +157,13 @@ void GlRenderer::render(const DrawList& list, FrameBuilder& assets, int width, i
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     if (present) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -177,7 +179,7 @@ bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));

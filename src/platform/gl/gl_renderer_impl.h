@@ -43,7 +43,9 @@ struct GlRenderer::Impl {
 
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;  // only with multisampling
+    // Where the finished frame is: the resolved image, or the drawn one when it has one sample.
+    GLuint frameFbo() const { return samples > 1 ? resolveFbo : msFbo; }
     int width = 0, height = 0;
     bool haveFrame = false;
     int samples = 0;
