@@ -1,6 +1,6 @@
 // Draws a frame's draw list with OpenGL ES 3.0: shadows, the lit 3D pass, text and
-// pictures in the world, then the interface, into a multisampled image that is resolved
-// into the target framebuffer.
+// pictures in the world, then the interface, into the renderer's own image (resolved first
+// when it is multisampled), which is then copied into the target framebuffer.
 //
 // Only OpenGL ES 3.0 calls are made here (no window, no desktop GL), so the same code can
 // run under WebGL 2. A current context is needed for every call, init() included.
