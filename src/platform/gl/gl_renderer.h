@@ -23,9 +23,6 @@ struct RendererSettings {
     int shadowMapSize = -1;   // 0: no shadows
 };
 
-// Whether the driver named by GL_RENDERER draws on the CPU.
-bool isSoftwareRasteriser(const std::string& rendererName);
-
 class GlRenderer {
 public:
     GlRenderer();

@@ -1,6 +1,7 @@
 // Making, uploading and freeing the renderer's GL objects: programs, meshes, glyph atlas,
 // pictures, the shadow map and the frame images.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/log.h"
 #include "platform/gl/gl_renderer_impl.h"
@@ -51,6 +52,13 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
+// Whether the driver named by GL_RENDERER draws on the CPU.
+bool isSoftwareRasteriser(std::string_view rendererName) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (rendererName.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -65,17 +73,9 @@ engine::Mat4 orthoProjection(float l, float r, float b, float t, float n, float 
     return m;
 }
 
-
 GlRenderer::GlRenderer() : impl_(new Impl) {}
 
 GlRenderer::~GlRenderer() { delete impl_; }
-
-bool isSoftwareRasteriser(const std::string& rendererName) {
-    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
-        if (rendererName.find(name) != std::string::npos) return true;
-    }
-    return false;
-}
 
 bool GlRenderer::init(std::string& error, const RendererSettings& settings) {
     Impl& d = *impl_;

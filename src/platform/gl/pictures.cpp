@@ -27,14 +27,14 @@ int PictureLibrary::find(const std::string& name) {
         stbi_image_free(data);
         pictures_.push_back(std::move(p));
         id = count();
-    } else if (plain) {
+    } else {
         // Without a sprites folder every picture is a plain shape by design; with one, a
-        // missing or unreadable file is worth a line.
+        // missing or unreadable file is worth a line, and so is a name that is not a name.
         std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
+        if (plain && std::filesystem::exists(file, ec)) {
             engine::DebugLog::write("render: the picture " + file.string() + " cannot be read (" +
                                     stbi_failure_reason() + "); drawn as a plain rectangle");
-        } else if (std::filesystem::is_directory(dir_, ec)) {
+        } else if (!plain || std::filesystem::is_directory(dir_, ec)) {
             engine::DebugLog::write("render: no picture named \"" + name + "\" (" + file.string() +
                                     "); drawn as a plain rectangle");
         }

@@ -4,18 +4,24 @@
 namespace bs::platform {
 namespace {
 
+// The element's picture, when it is one that catches presses.
+const engine::Image* catchingImage(const UiNode& node) {
+    const auto* image = node.object->get<engine::Image>();
+    return image && image->enabled() && image->raycastTarget ? image : nullptr;
+}
+
 bool catchesPresses(const UiNode& node) {
     if (!node.blocksRaycasts) return false;
     const engine::GameObject* g = node.object;
-    if (const auto* image = g->get<engine::Image>(); image && image->enabled() && image->raycastTarget) return true;
+    if (catchingImage(node)) return true;
     if (const auto* b = g->get<engine::Button>(); b && b->enabled()) return true;
     if (const auto* f = g->get<engine::InputField>(); f && f->enabled()) return true;
     return false;
 }
 
 bool isModal(const UiNode& node) {
-    const auto* image = node.object->get<engine::Image>();
-    return image && image->enabled() && image->raycastTarget && image->modal;
+    const engine::Image* image = catchingImage(node);
+    return image && image->modal;
 }
 
 }  // namespace
