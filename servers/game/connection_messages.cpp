@@ -143,7 +143,8 @@ void Connection::onSetPlayerInfo(const Json& json) {
     bool proven = false;
     if (!shared_.settings.sessionSecret.empty()) {
         const std::string why = checkSessionToken(shared_.settings.sessionSecret, textMember(json, "session_token"),
-                                                  info.server_id, static_cast<std::int64_t>(std::time(nullptr)));
+                                                  info.server_id, static_cast<std::int64_t>(std::time(nullptr)),
+                                                  static_cast<std::int64_t>(shared_.settings.sessionMaxAge));
         if (!why.empty()) return refuse(Refused::Identity, "set_player_info", why);
         proven = true;
     }

@@ -1,90 +1,66 @@
 // HMAC-SHA256 session tokens (OpenSSL's HMAC and its constant-time compare).
 #include "session_token.h"
 
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <array>
+#include <charconv>
+#include <optional>
 
 namespace bs::game {
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+// Clocks of the two servers may differ by this much.
+constexpr std::int64_t kClockSlack = 300;
 
-std::string mac(std::string_view secret, std::string_view text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+std::string signature(std::string_view secret, std::int64_t id, std::int64_t issued) {
+    const std::string message = "bs1." + std::to_string(id) + "." + std::to_string(issued);
+    unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data(), &length);
-    return std::string(reinterpret_cast<const char*>(digest.data()), length);
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += digits[mac[i] >> 4];
+        out += digits[mac[i] & 15];
+    }
+    return out;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 19 || text[0] == '0') return std::nullopt;
+    std::int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
 }
 
 }  // namespace
 
-std::string base64UrlEncode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() * 4 + 2) / 3);
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out.push_back(kAlphabet[(buffer >> bits) & 63]);
-        }
-    }
-    if (bits > 0) out.push_back(kAlphabet[(buffer << (6 - bits)) & 63]);
-    return out;
-}
-
-bool base64UrlDecode(std::string_view text, std::string& out) {
-    out.clear();
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        const auto at = kAlphabet.find(c);
-        if (at == std::string_view::npos) return false;
-        buffer = (buffer << 6) | static_cast<std::uint32_t>(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return text.size() % 4 != 1;
-}
-
-std::string issueSessionToken(std::string_view secret, std::string_view serverId, std::int64_t expiresAt) {
-    const nlohmann::json payload = {{"sid", std::string(serverId)}, {"exp", expiresAt}};
-    const std::string encoded = base64UrlEncode(payload.dump());
-    return encoded + "." + base64UrlEncode(mac(secret, encoded));
+std::string issueSessionToken(std::string_view secret, std::int64_t accountId, std::int64_t issuedAt) {
+    return std::to_string(accountId) + "." + std::to_string(issuedAt) + "." + signature(secret, accountId, issuedAt);
 }
 
 std::string checkSessionToken(std::string_view secret, std::string_view token, std::string_view serverId,
-                              std::int64_t now) {
-    if (token.empty()) return "no session token";
-    if (token.size() > 1024) return "the session token is too long";
-    const auto dot = token.find('.');
-    if (dot == std::string_view::npos) return "the session token is malformed";
-    const std::string_view encoded = token.substr(0, dot);
-    std::string signature;
-    if (!base64UrlDecode(token.substr(dot + 1), signature)) return "the session token is malformed";
-    const std::string expected = mac(secret, encoded);
-    if (signature.size() != expected.size() || CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) != 0) {
+                              std::int64_t now, std::int64_t maxAge) {
+    if (token.empty()) return "a session token is required";
+    if (token.size() > 128) return "the session token is malformed";
+    const auto first = token.find('.');
+    const auto second = first == std::string_view::npos ? first : token.find('.', first + 1);
+    if (second == std::string_view::npos) return "the session token is malformed";
+    const auto id = wholeNumber(token.substr(0, first));
+    const auto issued = wholeNumber(token.substr(first + 1, second - first - 1));
+    if (!id || !issued) return "the session token is malformed";
+    const std::string_view given = token.substr(second + 1);
+    const std::string expected = signature(secret, *id, *issued);
+    if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0) {
         return "the session token's signature does not match";
     }
-    std::string payloadText;
-    if (!base64UrlDecode(encoded, payloadText)) return "the session token is malformed";
-    const auto payload = nlohmann::json::parse(payloadText, nullptr, false);
-    if (!payload.is_object() || !payload.contains("sid") || !payload["sid"].is_string() || !payload.contains("exp") ||
-        !payload["exp"].is_number_integer()) {
-        return "the session token's payload is malformed";
-    }
-    if (payload["sid"].get<std::string>() != serverId) return "the session token belongs to another player";
-    if (payload["exp"].get<std::int64_t>() <= now) return "the session token has expired";
+    if (std::to_string(*id) != serverId) return "the session token belongs to another player";
+    if (*issued > now + kClockSlack) return "the session token is not valid yet";
+    if (now - *issued > maxAge) return "the session token has expired";
     return {};
 }
 

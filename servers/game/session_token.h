@@ -1,9 +1,8 @@
-// Signed session tokens, shared with the backend that issues them.
+// The backend's signed session tokens, checked here with the secret the two servers share.
 //
-// token   = base64url(payload) "." base64url(HMAC-SHA256(secret, base64url(payload)))
-// payload = the JSON object {"sid": "<server id>", "exp": <expiry, Unix seconds>}
-// base64url without padding. The MAC covers the encoded payload text exactly as sent. A token is
-// good for the player whose server id it names until its expiry.
+// token = "<account id>.<issued, Unix seconds>.<HMAC-SHA256 of "bs1.<id>.<issued>", 64 lower-case hex>"
+// (the form servers/backend issues). The account id is the player's server id. A token is good
+// for that player from its issue time (a few minutes of clock difference allowed) for `maxAge`.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +11,12 @@
 
 namespace bs::game {
 
-std::string issueSessionToken(std::string_view secret, std::string_view serverId, std::int64_t expiresAt);
+// The token the backend would issue; the game server itself only checks them.
+std::string issueSessionToken(std::string_view secret, std::int64_t accountId, std::int64_t issuedAt);
 
-// Empty when `token` is well formed, signed with `secret`, names `serverId` and has not expired
-// at `now`; otherwise why not (the reason never repeats the token or the secret).
+// Empty when `token` is well formed, signed with `secret`, names `serverId` and is not older
+// than `maxAge` at `now`; otherwise why not (never repeating the token or the secret).
 std::string checkSessionToken(std::string_view secret, std::string_view token, std::string_view serverId,
-                              std::int64_t now);
-
-std::string base64UrlEncode(std::string_view bytes);
-// False when `text` is not unpadded base64url.
-bool base64UrlDecode(std::string_view text, std::string& out);
+                              std::int64_t now, std::int64_t maxAge);
 
 }  // namespace bs::game

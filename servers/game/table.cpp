@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bet_check.h"
+#include "clear_check.h"
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
 #include "secure_random.h"
@@ -14,12 +14,6 @@
 namespace bs::game {
 
 namespace {
-
-std::int64_t bookTotal(const rules::BetBook& book) {
-    std::int64_t sum = 0;
-    for (const auto& [line, amount] : book) sum += amount;
-    return sum;
-}
 
 template <class Message>
 Text encoded(const Message& message) {
@@ -39,6 +33,8 @@ Table::Table(asio::any_io_executor executor, TableConfig config, const GameSetti
       roundTimer_(strand_),
       idleTimer_(strand_) {
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
+    model_.upperLimit = config_.spec.max_bet;
+    model_.chipValues = config_.spec.chips;
     if (!settings_.dataDir.empty()) {
         const char* kind = config_.kind == TableKind::Private ? "private" : "table";
         logPath_ = settings_.dataDir + "/rolls-" + kind + "-" + std::to_string(config_.id) + ".log";
@@ -92,10 +88,10 @@ ZoResponse::TableInfo Table::tableInfoMessage(std::string_view type) const {
     info.chips.assign(config_.spec.chips.begin(), config_.spec.chips.end());
     info.max_players = config_.spec.max_players;
     info.active_players = activePlayers();
-    info.can_bet = canBet_;
+    info.can_bet = model_.canBet;
     info.dice = "0";
-    info.COMEROLL = protocol::booleanText(phase_.isComeOutRoll);
-    info.MARKER = protocol::integerText(phase_.marker);
+    info.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
+    info.MARKER = protocol::integerText(model_.phase.marker);
     info.SHOOTER = seats_[static_cast<std::size_t>(shooter_)].taken ? seats_[static_cast<std::size_t>(shooter_)].player.token : "";
     info.roundID = std::to_string(roundId_);
     info.is_private = config_.kind == TableKind::Private;
@@ -103,9 +99,9 @@ ZoResponse::TableInfo Table::tableInfoMessage(std::string_view type) const {
     for (const auto& seat : seats_) {
         if (!seat.taken) continue;
         ServerPlayer player = seat.player;
-        player.balance = seat.money;
+        player.balance = state(seat).record.money;
         info.players.push_back(std::move(player));
-        for (const auto& [line, amount] : seat.book) {
+        for (const auto& [line, amount] : state(seat).book) {
             if (amount <= 0) continue;
             info.bets_t.push_back(seat.player.token);
             info.bets_l.push_back(line);
@@ -184,12 +180,8 @@ void Table::seatPerson(JoinAsk& ask) {
     if (index < 0) return answerJoin(ask, false, "This table is full, please try another one.");
 
     Seat& seat = seats_[static_cast<std::size_t>(index)];
-    seat = Seat{};
-    seat.taken = true;
-    seat.player = ask.player;
-    seat.money = ask.player.balance;
+    takeSeat(seat, ask.player, false);
     seat.link = ask.link;
-    countSeats();
     metrics_.seatedPlayers.fetch_add(1);
     host_.seatTaken(seat.player.token, shared_from_this());
     ask.link->seated(shared_from_this());
@@ -198,27 +190,46 @@ void Table::seatPerson(JoinAsk& ask) {
 
     ZoResponse::PlayerJoined joined;
     joined.player = seat.player;
-    joined.player.balance = seat.money;
+    joined.player.balance = state(seat).record.money;
     broadcast(encoded(joined), &seat);
     touchActivity();
     fillWithBots();
     startRounds();
 }
 
+void Table::takeSeat(Seat& seat, const ServerPlayer& player, bool bot) {
+    seat = Seat{};
+    seat.taken = true;
+    seat.bot = bot;
+    seat.player = player;
+    CrapsPlayer3D record;
+    record.token = player.token;
+    record.name = player.name;
+    record.fbID = player.fb_id;
+    record.active = true;
+    record.isbot = bot;
+    record.money = player.balance;
+    record.level = player.level;
+    record.PlayerAvatarId = player.avatar_id;
+    model_.apply(table::SeatTaken{indexOf(seat), record});
+    countSeats();
+}
+
 void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver) {
     if (!seat.taken) return;
     const std::shared_ptr<SeatLink> leaver = tellLeaver ? seat.link : nullptr;
     // Chips still on the layout go back to the seat's money, as the client credits them back.
-    const std::int64_t credited = bookTotal(seat.book);
-    seat.money += credited;
-    seat.book.clear();
+    table::SeatState& st = state(seat);
+    const std::int64_t credited = table::bookTotal(st.book);
+    const std::int64_t settled = st.record.money + credited;
+    model_.apply(table::SeatLeft{indexOf(seat)});
     const std::string token = seat.player.token;
     if (!seat.bot) {
         metrics_.seatedPlayers.fetch_sub(1);
         host_.seatReleased(token, this);
         if (!logPath_.empty()) {
             host_.log("table " + std::to_string(config_.id) + ": seat of " + token + " settled with " +
-                      std::to_string(seat.money) + " chips (" + std::to_string(credited) + " credited back)");
+                      std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)");
         }
     }
     if (seat.link) seat.link->seated(nullptr);
@@ -314,33 +325,46 @@ void Table::scheduleResync(Seat& seat) {
     });
 }
 
+namespace {
+
+// The answer for a refusal: the table's own message where it has one.
+std::string_view betRefusalText(table::BetRefusal refusal) {
+    const std::string_view text = table::refusalText(refusal);
+    if (!text.empty()) return text;
+    switch (refusal) {
+        case table::BetRefusal::LineClosed: return "This bet is not open now";
+        case table::BetRefusal::BadAmount: return "Bets are whole positive amounts";
+        default: return "This bet is not possible";
+    }
+}
+
+}  // namespace
+
 bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
-    const BetRefusal refusal = checkBet({phase_, canBet_, seat.book, seat.money, 0, config_.spec.max_bet, line, amount});
-    if (refusal != BetRefusal::None) {
+    const int index = indexOf(seat);
+    const table::BetCheck check = model_.validateBet(index, line, amount);
+    if (!check.accepted()) {
         if (!seat.bot) {
-            refuse(seat, "CRAPS_BET", refusalText(refusal));
+            refuse(seat, "CRAPS_BET", betRefusalText(check.refusal));
             // The client put the chip down before asking: its clear takes the chip back, and a
             // line that also held accepted chips is restored with the table's state.
             ZoResponse::CrapsClear undo;
             undo.TOKEN = seat.player.token;
-            undo.LINE = std::string(line);
+            undo.LINE = check.line;
             sendTo(seat, encoded(undo));
-            const auto held = seat.book.find(line);
-            if (held != seat.book.end() && held->second > 0) scheduleResync(seat);
+            if (state(seat).bet(check.line) > 0) scheduleResync(seat);
         }
         return false;
     }
-    seat.money -= amount;
-    auto [entry, fresh] = seat.book.try_emplace(std::string(line), 0);
-    entry->second += static_cast<std::int32_t>(amount);
+    model_.apply(table::BetPlaced{index, check.line, static_cast<std::int32_t>(amount)});
     if (seat.bot) seat.botRecord.bets += amount;
 
     ZoResponse::CrapsBet relay;
     relay.TOKEN = seat.player.token;
-    relay.LINE = std::string(line);
+    relay.LINE = check.line;
     relay.AMOUNT = protocol::integerText(amount);
     relay.player = seat.player;
-    relay.player.balance = seat.money;
+    relay.player.balance = state(seat).record.money;
     relay.bet_name = relay.LINE;
     relay.bet_value = amount;
     broadcast(encoded(relay));
@@ -361,11 +385,9 @@ void Table::clear(std::string token, std::string line) {
     run([token = std::move(token), line = std::move(line)](Table& t) {
         Seat* seat = t.seatOf(token);
         if (seat == nullptr) return;
-        const BetRefusal refusal = checkClear(t.phase_, t.canBet_, seat->book, line);
-        if (refusal != BetRefusal::None) return t.refuse(*seat, "CRAPS_CLEAR", refusalText(refusal));
-        auto found = seat->book.find(line);
-        seat->money += found->second;
-        seat->book.erase(found);
+        const ClearRefusal refusal = checkClear(t.model_.phase, t.model_.canBet, t.state(*seat).book, line);
+        if (refusal != ClearRefusal::None) return t.refuse(*seat, "CRAPS_CLEAR", clearRefusalText(refusal));
+        t.model_.apply(table::LineCleared{t.indexOf(*seat), line});
         ZoResponse::CrapsClear relay;
         relay.TOKEN = seat->player.token;
         relay.LINE = line;
@@ -412,7 +434,7 @@ void Table::closeRoom(std::string_view why) {
         releaseSeat(seat, false);
     }
     stage_ = Stage::Closed;
-    canBet_ = false;
+    model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
     host_.tableClosed(shared_from_this());
@@ -430,7 +452,10 @@ void Table::touchActivity() {
 std::vector<Table::SeatView> Table::seatsForTesting() const {
     std::vector<SeatView> views;
     for (const auto& seat : seats_) {
-        if (seat.taken) views.push_back({seat.player.token, seat.money, seat.book, seat.bot, seat.link != nullptr});
+        if (seat.taken) {
+            const auto& st = state(seat);
+            views.push_back({seat.player.token, st.record.money, st.book, seat.bot, seat.link != nullptr});
+        }
     }
     return views;
 }

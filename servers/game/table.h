@@ -1,5 +1,7 @@
-// One table of the game server: four seats with their money and bet books, the round (betting
-// window, dice, settlement, result), the server's bots, and everything the seats are told.
+// One table of the game server: four seats, the round (betting window, dice, settlement,
+// result), the server's bots, and everything the seats are told. The seats' money, books, the
+// phase and whether bets are open live in a table model, the same plain state the game's tables
+// keep, and every bet is checked with its validateBet.
 //
 // A table runs on its own strand: every entry point below may be called from any thread and
 // posts its work there, so the table's state is only ever touched by one thread at a time.
@@ -28,6 +30,7 @@
 #include "rules/bet_book.h"
 #include "rules/dealer.h"
 #include "rules/phase.h"
+#include "table/table_model.h"
 
 namespace bs::game {
 
@@ -133,12 +136,11 @@ private:
         std::int64_t wins = 0;
     };
 
+    // Who sits in a seat and how to reach them; the seat's money and book are in `model_`.
     struct Seat {
         bool taken = false;
         bool bot = false;
         ServerPlayer player;
-        std::int64_t money = 0;
-        rules::BetBook book;
         std::shared_ptr<SeatLink> link;
         std::unique_ptr<asio::steady_timer> grace;
         std::unique_ptr<asio::steady_timer> resync;
@@ -152,6 +154,11 @@ private:
     }
 
     Seat* seatOf(std::string_view token);
+    int indexOf(const Seat& seat) const { return static_cast<int>(&seat - seats_.data()); }
+    table::SeatState& state(const Seat& seat) { return model_.seats[static_cast<std::size_t>(indexOf(seat))]; }
+    const table::SeatState& state(const Seat& seat) const {
+        return model_.seats[static_cast<std::size_t>(indexOf(seat))];
+    }
     int peopleSeated() const;
     void countSeats();
 
@@ -168,6 +175,7 @@ private:
     void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false);
     void fillWithBots();
     void seatBot(Seat& seat);
+    void takeSeat(Seat& seat, const ServerPlayer& player, bool bot);
     int freeSeatForPerson();
     void closeRoom(std::string_view why);
     void touchActivity();
@@ -195,8 +203,7 @@ private:
     std::array<Seat, 4> seats_;
     std::atomic<int> activePlayers_{0};
     Stage stage_ = Stage::Idle;
-    bool canBet_ = false;
-    rules::Phase phase_ = rules::Phase::comeOut();
+    table::TableModel model_{TableMode::Multiplayer};
     rules::Dealer dealer_;
     std::uint64_t roundId_ = 0;
     int ticksTotal_ = 1;

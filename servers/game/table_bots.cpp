@@ -40,34 +40,31 @@ void Table::fillWithBots() {
 }
 
 void Table::seatBot(Seat& seat) {
-    seat = Seat{};
     const int number = nextBotNumber.fetch_add(1);
-    seat.taken = true;
-    seat.bot = true;
-    seat.player.token = "bot" + std::to_string(number);
-    seat.player.server_id = seat.player.token;
-    seat.player.name = seat.player.token;
-    seat.player.level = 3 + static_cast<std::int64_t>(mix(static_cast<std::uint64_t>(number)) % 40);
-    seat.player.avatar_id = -1;
+    ServerPlayer bot;
+    bot.token = "bot" + std::to_string(number);
+    bot.server_id = bot.token;
+    bot.name = bot.token;
+    bot.level = 3 + static_cast<std::int64_t>(mix(static_cast<std::uint64_t>(number)) % 40);
+    bot.avatar_id = -1;
+    bot.balance = config_.spec.max_bet * 4;
+    takeSeat(seat, bot, true);
     seat.botRecord.number = number;
     seat.botRecord.style = number % 3;
-    seat.botRecord.startMoney = config_.spec.max_bet * 4;
-    seat.money = seat.botRecord.startMoney;
-    countSeats();
+    seat.botRecord.startMoney = bot.balance;
     ZoResponse::PlayerJoined joined;
-    joined.player = seat.player;
-    joined.player.balance = seat.money;
+    joined.player = bot;
     broadcast(std::make_shared<const std::string>(protocol::encode(joined)), &seat);
 }
 
 void Table::botsAct(int tick) {
-    if (!canBet_) return;
+    if (!model_.canBet) return;
     const std::int64_t chip = config_.spec.chips[0];
-    const bool point = !phase_.isComeOutRoll;
+    const bool point = !model_.phase.isComeOutRoll;
     auto chance = [this](int percent) { return static_cast<int>(botRandom_() % 100) < percent; };
     for (auto& seat : seats_) {
         if (!seat.taken || !seat.bot || seat.botRecord.betTick != tick) continue;
-        const auto& book = seat.book;
+        const auto& book = state(seat).book;
         switch (seat.botRecord.style) {
             case 0:
                 if (!point && held(book, "passline") == 0) placeBet(seat, "passline", chip);
@@ -129,7 +126,7 @@ void Table::sendBotStats(std::string token, std::string botToken) {
         stats.badgesearned = std::to_string((seed >> 24) % 9);
         stats.rank = std::to_string(1 + (seed >> 32) % 5000);
         stats.botname = bot->player.name;
-        stats.botBalance = protocol::integerText(bot->money);
+        stats.botBalance = protocol::integerText(t.state(*bot).record.money);
         stats.botLevel = protocol::integerText(bot->player.level);
         // The card already holds the bot's display name, and its money and level from the seat;
         // they are only sent for a bot the request named, and the name never (the client's list

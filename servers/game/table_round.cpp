@@ -42,11 +42,11 @@ void Table::startRound() {
     // Rounds run while somebody is there to play them; an empty table rests.
     if (peopleSeated() == 0) {
         stage_ = Stage::Idle;
-        canBet_ = false;
+        model_.canBet = false;
         return;
     }
     stage_ = Stage::Betting;
-    canBet_ = true;
+    model_.apply(table::RoundStarted{model_.phase});
     ++roundId_;
     ticksLeft_ = ticksTotal_;
     if (!seats_[static_cast<std::size_t>(shooter_)].taken) {
@@ -61,8 +61,8 @@ void Table::startRound() {
     started.TOKEN = seats_[static_cast<std::size_t>(shooter_)].player.token;
     started.ROUND_ID = std::to_string(roundId_);
     started.SHOOTER = started.TOKEN;
-    started.COMEROLL = protocol::booleanText(phase_.isComeOutRoll);
-    started.MARKER = protocol::integerText(phase_.marker);
+    started.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
+    started.MARKER = protocol::integerText(model_.phase.marker);
     broadcast(encoded(started));
     for (auto& seat : seats_) {
         if (seat.taken && seat.link) seat.link->stamp();
@@ -86,47 +86,26 @@ void Table::tick() {
 
 void Table::roll() {
     const auto started = std::chrono::steady_clock::now();
-    canBet_ = false;
     stage_ = Stage::Rolling;
     const int dice1 = rollDie();
     const int dice2 = rollDie();
-    const rules::Phase before = phase_;
+    const rules::Phase before = model_.phase;
+    model_.apply(table::DiceRolled{dice1, dice2});
 
     // Every seat is settled now, in the phase the dice were thrown in, the way the clients settle
-    // it: losses, wins, pushes, then moves; entries below 1 carry nothing.
+    // it: the kept entries, losses, wins, pushes, then moves.
     dealer_.SetCurrentTableSettings(before.isComeOutRoll, before.marker);
     for (auto& seat : seats_) {
         if (!seat.taken) continue;
-        const rules::SettlementLists& lists = dealer_.rollForPlayer(seat.book, dice1, dice2);
-        std::int64_t paid = 0;
-        for (const auto& [line, amount] : lists.lost) {
-            if (amount >= 1) seat.book.erase(line);
-        }
-        for (const auto& [line, amount] : lists.won) {
-            if (amount < 1) continue;
-            seat.book.erase(line);
-            seat.money += amount;
-            paid += amount;
-        }
-        for (const auto& [line, to] : lists.pushed) {
-            const auto found = seat.book.find(line);
-            if (found == seat.book.end()) continue;
-            seat.money += found->second;
-            seat.book.erase(found);
-        }
-        for (const auto& [from, to] : lists.moved) {
-            const auto found = seat.book.find(from);
-            const std::int32_t amount = found == seat.book.end() ? 0 : found->second;
-            if (found != seat.book.end()) seat.book.erase(found);
-            if (amount > 0) seat.book[to] = amount;
-            else seat.book.erase(to);
-        }
+        const rules::SettlementLists& lists = dealer_.rollForPlayer(state(seat).book, dice1, dice2);
+        const table::SettledSeat settled = model_.apply(table::SeatSettled{indexOf(seat), table::keptEntries(lists)});
         if (seat.bot) {
             ++seat.botRecord.rounds;
-            seat.botRecord.wins += paid;
+            seat.botRecord.wins += settled.paid;
         }
     }
-    phase_ = rules::phaseAfterRoll(before, dice1 + dice2);
+    model_.apply(table::PhaseSet{rules::phaseAfterRoll(before, dice1 + dice2)});
+    const rules::Phase& phase_ = model_.phase;
     if (!before.isComeOutRoll && phase_.isComeOutRoll && dice1 + dice2 == 7) {
         // Seven-out: the dice pass to the next seat.
         for (int step = 1; step <= 4; ++step) {
@@ -148,7 +127,7 @@ void Table::roll() {
     broadcast(encoded(rolled));
     metrics_.rounds.fetch_add(1, std::memory_order_relaxed);
     metrics_.roundLatency(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    logRoll(dice1, dice2, before, phase_);
+    logRoll(dice1, dice2, before, model_.phase);
 
     if (shutdownDone_) return announceResult();
     after(settings_.rollSeconds, &Table::announceResult);
@@ -157,8 +136,8 @@ void Table::roll() {
 void Table::announceResult() {
     stage_ = Stage::Result;
     ZoResponse::RoundResult result;
-    result.COMEROLL = protocol::booleanText(phase_.isComeOutRoll);
-    result.MARKER = protocol::integerText(phase_.marker);
+    result.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
+    result.MARKER = protocol::integerText(model_.phase.marker);
     broadcast(encoded(result));
     if (shutdownDone_) {
         closeRoom("the server is stopping");
@@ -173,13 +152,14 @@ void Table::endRound() {
     // By now every client has settled the roll itself; the table's own money is the authority.
     for (auto& seat : seats_) {
         if (!seat.taken) continue;
-        if (seat.bot && seat.money < config_.spec.chips[0] * 4 && seat.book.empty()) {
-            seat.money = seat.botRecord.startMoney;
+        const table::SeatState& st = state(seat);
+        if (seat.bot && st.record.money < config_.spec.chips[0] * 4 && st.record.totalBets == 0) {
+            model_.apply(table::MoneySynced{indexOf(seat), seat.botRecord.startMoney});
         }
         ZoResponse::Sync sync;
         sync.TOKEN = seat.player.token;
         sync.KEY = "MONEY";
-        sync.VAL = protocol::integerText(seat.money);
+        sync.VAL = protocol::integerText(st.record.money);
         broadcast(encoded(sync));
     }
     startRound();

@@ -69,8 +69,8 @@ TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) 
         {"field", 4950, true, "Can't bet, Room max allowed bet!"},  // a line that already holds chips
         {"come", 10, true, "This bet is not open now"},             // point-only line on the come-out
         {"comeodds6", 10, true, "This bet is not open now"},
-        {"come6", 10, true, "There is no such bet on this table"},  // only settlement puts chips there
-        {"passlineoddz", 10, true, "There is no such bet on this table"},
+        {"come6", 10, true, "This bet is not open now"},  // only settlement puts chips there
+        {"passlineoddz", 10, true, "This bet is not open now"},
         {"field", -100, false, "Bets are whole positive amounts"},
         {"field", 0, false, "Bets are whole positive amounts"},
     };
@@ -147,9 +147,10 @@ TEST_F(GameServerTest, OddsWithoutABaseBetAreRefusedOnAPoint) {
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->value("msg", ""), "Can't bet. Max odds!");
         EXPECT_TRUE(a->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_CLEAR" && j.value("LINE", "") == "passlineodds"; }));
-        a->bet("passline", 10);  // no new pass line bet once the point is set
+        // With a point on, a chip on the pass line is odds: no new pass line bet once the point is set.
+        a->bet("passline", 10);
         EXPECT_EQ(a->waitFor([](const Json& j) { return refusedFor(j, "CRAPS_BET"); }).value_or(Json::object()).value("msg", ""),
-                  "This bet is not open now");
+                  "Can't bet. Max odds!");
         return;
     }
     FAIL() << "no point was set in 30 rounds";
@@ -185,13 +186,14 @@ TEST_F(GameServerTest, ASessionSecretRequiresAValidSignedToken) {
     startServer({}, {"BRIGHTSTAKE_SESSION_SECRET=" + secret});
     auto a = connect();
     EXPECT_FALSE(a->identify("9001"));
-    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken(secret, "9002", std::time(nullptr) + 600)));
-    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken(secret, "9001", std::time(nullptr) - 1)));
-    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken("another-secret-entirely", "9001", std::time(nullptr) + 600)));
-    EXPECT_TRUE(a->identify("9001", 10000, game::issueSessionToken(secret, "9001", std::time(nullptr) + 600)));
+    const std::int64_t now = std::time(nullptr);
+    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken(secret, 9002, now)));
+    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken(secret, 9001, now - 31 * 24 * 3600)));
+    EXPECT_FALSE(a->identify("9001", 10000, game::issueSessionToken("another-secret-entirely", 9001, now)));
+    EXPECT_TRUE(a->identify("9001", 10000, game::issueSessionToken(secret, 9001, now)));
     // With a valid token, a new connection takes the player over from an old one.
     auto b = connect();
-    EXPECT_TRUE(b->identify("9001", 10000, game::issueSessionToken(secret, "9001", std::time(nullptr) + 600)));
+    EXPECT_TRUE(b->identify("9001", 10000, game::issueSessionToken(secret, 9001, now)));
     EXPECT_TRUE(a->waitClosed());
 }
 

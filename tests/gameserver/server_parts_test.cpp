@@ -1,50 +1,28 @@
-// The server's small parts on their own: the bet check, the bias-free die, signed tokens, settings.
+// The server's small parts on their own: the clear check, the bias-free die, signed tokens, settings.
 #include <gtest/gtest.h>
+
+// Both servers name their token header alike: each by its own path.
+#include "servers/backend/session_token.h"
+#include "servers/game/session_token.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "bet_check.h"
+#include "clear_check.h"
 #include "game_settings.h"
 #include "secure_random.h"
-#include "session_token.h"
 
 namespace bs::game {
 namespace {
 
-BetRefusal check(rules::Phase phase, const rules::BetBook& book, std::string_view line, std::int64_t amount,
-                 std::int64_t money = 100000, std::int64_t limit = 1000000) {
-    return checkBet({phase, true, book, money, 0, limit, line, amount});
-}
-
-TEST(BetCheck, OddsTableLimitAndMoneyAsTheTableChecksThem) {
-    const auto point4 = rules::Phase::point(4);
-    EXPECT_EQ(check(point4, {{"passline", 10}, {"passlineodds", 20}}, "passlineodds", 10), BetRefusal::None);
-    EXPECT_EQ(check(point4, {{"passline", 10}, {"passlineodds", 25}}, "passlineodds", 10), BetRefusal::MaxOdds);
-    EXPECT_EQ(check(rules::Phase::point(6), {{"dontpassline", 10}}, "dontpasslineodds", 60), BetRefusal::None);
-    EXPECT_EQ(check(rules::Phase::point(6), {{"dontpassline", 10}, {"dontpasslineodds", 50}}, "dontpasslineodds", 20),
-              BetRefusal::MaxOdds);
-    EXPECT_EQ(check(rules::Phase::point(5), {{"come9", 5}}, "comeodds9", 20), BetRefusal::None);
-    EXPECT_EQ(check(rules::Phase::point(5), {{"come9", 5}, {"comeodds9", 20}}, "comeodds9", 1), BetRefusal::MaxOdds);
-    EXPECT_EQ(check(rules::Phase::point(5), {}, "comeodds9", 1), BetRefusal::MaxOdds);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {{"field", 990}}, "big6", 10, 100000, 1000), BetRefusal::None);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {{"field", 990}}, "big6", 20, 100000, 1000), BetRefusal::TableLimit);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {}, "field", 101, 100), BetRefusal::NotEnoughMoney);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {{"field", 2147483600}}, "field", 100, INT64_MAX, INT64_MAX),
-              BetRefusal::BadAmount);
-    EXPECT_EQ(checkBet({rules::Phase::comeOut(), false, {}, 1000, 0, 1000, "field", 10}), BetRefusal::BetsClosed);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {}, "passlineside", 10), BetRefusal::None);
-    EXPECT_EQ(check(rules::Phase::comeOut(), {}, "player", 10), BetRefusal::UnknownLine);
-}
-
-TEST(BetCheck, ContractBetsStayUpAndClearsNeedChips) {
+TEST(ClearCheck, ContractBetsStayUpAndClearsNeedChips) {
     const rules::BetBook book = {{"passline", 10}, {"passlineodds", 20}, {"come6", 10}, {"field", 5}};
-    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "passline"), BetRefusal::ContractBet);
-    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "passlineodds"), BetRefusal::None);
-    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "come6"), BetRefusal::ContractBet);
-    EXPECT_EQ(checkClear(rules::Phase::comeOut(), true, book, "passline"), BetRefusal::None);
-    EXPECT_EQ(checkClear(rules::Phase::comeOut(), true, book, "big8"), BetRefusal::NothingToClear);
-    EXPECT_EQ(checkClear(rules::Phase::comeOut(), false, book, "field"), BetRefusal::BetsClosed);
+    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "passline"), ClearRefusal::ContractBet);
+    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "passlineodds"), ClearRefusal::None);
+    EXPECT_EQ(checkClear(rules::Phase::point(6), true, book, "come6"), ClearRefusal::ContractBet);
+    EXPECT_EQ(checkClear(rules::Phase::comeOut(), true, book, "passline"), ClearRefusal::None);
+    EXPECT_EQ(checkClear(rules::Phase::comeOut(), true, book, "big8"), ClearRefusal::NothingToClear);
+    EXPECT_EQ(checkClear(rules::Phase::comeOut(), false, book, "field"), ClearRefusal::BetsClosed);
 }
 
 TEST(SecureRandom, DrawsInTheLastIncompleteStretchAreThrownAway) {
@@ -62,19 +40,23 @@ TEST(SecureRandom, DrawsInTheLastIncompleteStretchAreThrownAway) {
     }
 }
 
-TEST(SessionToken, SignedForOnePlayerUntilItExpires) {
-    const std::string token = issueSessionToken("secret-of-sixteen", "1001", 2000);
-    EXPECT_EQ(checkSessionToken("secret-of-sixteen", token, "1001", 1999), "");
-    EXPECT_NE(checkSessionToken("secret-of-sixteen", token, "1001", 2000), "");
-    EXPECT_NE(checkSessionToken("secret-of-sixteen", token, "1002", 1999), "");
-    EXPECT_NE(checkSessionToken("another-secret!!", token, "1001", 1999), "");
+TEST(SessionToken, TheBackendsTokensAreGoodForOnePlayerUntilTheyAreTooOld) {
+    const std::string secret = "secret-of-sixteen";
+    const std::int64_t day = 24 * 3600;
+    // Issued by the backend itself: the two servers agree on the form.
+    const std::string token = backend::issueSessionToken(secret, 1001, 1000000);
+    EXPECT_EQ(token, issueSessionToken(secret, 1001, 1000000));
+    EXPECT_EQ(checkSessionToken(secret, token, "1001", 1000000 + day, 30 * day), "");
+    EXPECT_EQ(checkSessionToken(secret, token, "1001", 1000000 + 31 * day, 30 * day), "the session token has expired");
+    EXPECT_EQ(checkSessionToken(secret, token, "1001", 1000000 - 3600, 30 * day), "the session token is not valid yet");
+    EXPECT_EQ(checkSessionToken(secret, token, "1002", 1000000, 30 * day), "the session token belongs to another player");
+    EXPECT_EQ(checkSessionToken("another-secret!!", token, "1001", 1000000, 30 * day),
+              "the session token's signature does not match");
     std::string tampered = token;
-    tampered[2] = tampered[2] == 'A' ? 'B' : 'A';
-    EXPECT_NE(checkSessionToken("secret-of-sixteen", tampered, "1001", 1999), "");
-    EXPECT_NE(checkSessionToken("secret-of-sixteen", "no-dot-here", "1001", 1999), "");
-    std::string decoded;
-    ASSERT_TRUE(base64UrlDecode(base64UrlEncode("any bytes \xff"), decoded));
-    EXPECT_EQ(decoded, "any bytes \xff");
+    tampered.back() = tampered.back() == 'a' ? 'b' : 'a';
+    EXPECT_NE(checkSessionToken(secret, tampered, "1001", 1000000, 30 * day), "");
+    EXPECT_EQ(checkSessionToken(secret, "", "1001", 1000000, 30 * day), "a session token is required");
+    EXPECT_EQ(checkSessionToken(secret, "1001.x.y", "1001", 1000000, 30 * day), "the session token is malformed");
 }
 
 TEST(GameSettings, DefaultsConfigAndOptions) {
