@@ -136,7 +136,7 @@ TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) 
 }
 
 TEST_F(GameServerTest, OddsWithoutABaseBetAreRefusedOnAPoint) {
-    startServer();
+    startServer({"--betting-seconds", "0.2", "--clock-tick-seconds", "0.1", "--result-seconds", "0.02"});
     auto a = seated("7101");
     for (int round = 0; round < 30; ++round) {
         const auto started = a->waitForType("ROUND_STARTED", 3);

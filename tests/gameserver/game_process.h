@@ -34,10 +34,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using Json = nlohmann::json;
 
-inline std::string serverBinary() {
-    const char* dir = std::getenv("BRIGHTSTAKE_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/servers/game/brightstake-game";
-}
+inline std::string serverBinary() { return BS_GAME_SERVER; }
 
 // Fast rounds for tests: a betting window of `betting` seconds ticking every `tick`.
 inline std::vector<std::string> quickRounds(double betting = 0.6, double tick = 0.2) {
