@@ -76,11 +76,17 @@ void BM_MessagesThroughOneCore(benchmark::State& state) {
         state.SkipWithError("the server did not start");
         return;
     }
-    asio::io_context io(1);
+    // Each player has a thread of its own, so the clients keep up with what one server core sends.
+    std::vector<std::unique_ptr<asio::io_context>> ios;
     std::vector<std::unique_ptr<Player>> players;
-    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<Player>(io, server.port(), i));
-    auto work = asio::make_work_guard(io);
-    std::thread clients([&io] { io.run(); });
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i) {
+        ios.push_back(std::make_unique<asio::io_context>(1));
+        players.push_back(std::make_unique<Player>(*ios.back(), server.port(), i));
+        work.push_back(asio::make_work_guard(*ios.back()));
+        clients.emplace_back([io = ios.back().get()] { io->run(); });
+    }
     while (server.metrics().seatedPlayers.load() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const int perPlayer = static_cast<int>(state.range(0));
@@ -88,21 +94,28 @@ void BM_MessagesThroughOneCore(benchmark::State& state) {
     for (auto _ : state) {
         const auto inBefore = server.metrics().messagesIn.load();
         const auto outBefore = server.metrics().messagesOut.load();
-        asio::post(io, [&] {
-            for (auto& p : players) p->stream(perPlayer);
-        });
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            asio::post(*ios[i], [p = players[i].get(), perPlayer] { p->stream(perPlayer); });
+        }
         const auto target = inBefore + static_cast<std::uint64_t>(perPlayer) * players.size();
         while (server.metrics().messagesIn.load() < target) std::this_thread::yield();
+        // Then until every answer and relay of them is written.
+        for (auto seen = server.metrics().messagesOut.load();;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = server.metrics().messagesOut.load();
+            if (now == seen) break;
+            seen = now;
+        }
         in += server.metrics().messagesIn.load() - inBefore;
         out += server.metrics().messagesOut.load() - outBefore;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(in));
     state.counters["in_per_second"] = benchmark::Counter(static_cast<double>(in), benchmark::Counter::kIsRate);
     state.counters["out_per_second"] = benchmark::Counter(static_cast<double>(out), benchmark::Counter::kIsRate);
-    work.reset();
+    work.clear();
     server.stop();
-    io.stop();
-    clients.join();
+    for (auto& io : ios) io->stop();
+    for (auto& thread : clients) thread.join();
 }
 BENCHMARK(BM_MessagesThroughOneCore)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

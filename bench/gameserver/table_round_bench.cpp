@@ -24,7 +24,8 @@ public:
     void deliver(Text message) override {
         bytes += message->size();
         ++messages;
-        if (message->compare(0, 25, R"({"type":"ROUND_STARTED","T)") == 0 && table) {
+        static constexpr std::string_view kRoundStarted = R"({"type":"ROUND_STARTED",)";
+        if (message->compare(0, kRoundStarted.size(), kRoundStarted) == 0 && table) {
             table->bet(token_, "field", 10);
             table->bet(token_, "big6", 10);
             table->bet(token_, "passline", 10);

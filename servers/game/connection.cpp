@@ -159,8 +159,9 @@ bool Connection::admit() {
         queue_.clear();
         if (!writing_) closeNow();
     } else if (table_ && !serverId_.empty()) {
-        // A dropped bet was already on the client's layout: the table's state brings it back.
-        table_->sendTableInfo(serverId_, false);
+        // A dropped bet was already on the client's layout: the table's state brings it back
+        // (one table_info for a whole burst).
+        table_->resync(serverId_);
     }
     return false;
 }

@@ -303,6 +303,12 @@ void Table::sendTableInfo(std::string token, bool withHistory) {
     });
 }
 
+void Table::resync(std::string token) {
+    run([token = std::move(token)](Table& t) {
+        if (Seat* seat = t.seatOf(token)) t.scheduleResync(*seat);
+    });
+}
+
 void Table::sendTableUpdate(std::string token) {
     run([token = std::move(token)](Table& t) {
         if (Seat* seat = t.seatOf(token)) t.sendTo(*seat, encoded(t.tableInfoMessage("table_update")));

@@ -99,6 +99,8 @@ public:
     void bet(std::string token, std::string line, std::int64_t amount);
     void clear(std::string token, std::string line);
     void sendTableInfo(std::string token, bool withHistory);
+    // The seat's full state soon, once however often it is asked for meanwhile.
+    void resync(std::string token);
     void sendTableUpdate(std::string token);
     void sendBotStats(std::string token, std::string botToken);
     void kick(std::string byToken, std::string target);

@@ -181,6 +181,24 @@ TEST_F(GameServerTest, OversizedMessagesAndFloodsCostOnlyTheirSender) {
     EXPECT_EQ(metrics.find("brightstake_refused_messages_total{reason=\"flood\"} 0"), std::string::npos);
 }
 
+TEST_F(GameServerTest, AReaderThatFallsBehindIsDropped) {
+    startServer({"--rate-limit", "1000000", "--rate-burst", "1000000", "--send-queue-limit", "16"});
+    auto other = seated("8101");
+    // A raw connection that asks for the table's state over and over and never reads an answer.
+    asio::io_context io;
+    websocket::stream<beast::tcp_stream> lazy(io);
+    beast::get_lowest_layer(lazy).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    lazy.handshake("127.0.0.1", "/");
+    lazy.write(asio::buffer(std::string(R"({"type":"set_player_info","server_id":"8102","balance":10000}<EOF>)")));
+    lazy.write(asio::buffer(std::string(R"({"type":"join_static_room","player_id":"","room_name":"Test Table"}<EOF>)")));
+    const std::string ask = R"({"type":"table_info"}<EOF>)";
+    beast::error_code ec;
+    for (int i = 0; i < 200000 && !ec; ++i) lazy.write(asio::buffer(ask), ec);
+    EXPECT_TRUE(ec) << "the server never let go of the reader";
+    EXPECT_NE(httpGet(server->port(), "/metrics").second.find("brightstake_send_queue_drops_total 1"), std::string::npos);
+    ASSERT_TRUE(other->waitForType("ROUND_STARTED", 3));
+}
+
 TEST_F(GameServerTest, ASessionSecretRequiresAValidSignedToken) {
     const std::string secret = "a-secret-shared-with-the-backend";
     startServer({}, {"BRIGHTSTAKE_SESSION_SECRET=" + secret});

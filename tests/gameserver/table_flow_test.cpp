@@ -97,6 +97,10 @@ TEST_F(GameServerTest, AWholeRoundIsClockedRolledSettledAndSynced) {
     EXPECT_EQ(sync->value("VAL", ""), std::to_string(money));
     EXPECT_TRUE(a->waitForType("ROUND_STARTED"));
     EXPECT_TRUE(a->waitForType("timestamp"));
+
+    // The table keeps its roll log.
+    const std::string log = testfiles::readFile(dir.path / "data" / "rolls-table-1.log");
+    EXPECT_NE(log.find("dice " + std::to_string(d1) + " " + std::to_string(d2)), std::string::npos) << log;
 }
 
 TEST_F(GameServerTest, LobbyListsRoomsAndJoinsAreChecked) {
@@ -188,6 +192,18 @@ TEST_F(GameServerTest, PrivateRoomByCodeAndOnlyItsCreatorKicks) {
     ASSERT_TRUE(third->waitForType("join_private_room").value_or(Json::object()).value("success", false));
     owner->sendJson(Json{{"type", "leave_room_terminate"}});
     EXPECT_TRUE(third->waitForType("game_over"));
+}
+
+TEST_F(GameServerTest, AnIdlePrivateRoomCloses) {
+    startServer({"--private-idle-seconds", "0.3"});
+    auto owner = connect();
+    ASSERT_TRUE(owner->identify("4101"));
+    owner->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                         {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+    ASSERT_TRUE(owner->waitForType("create_private_room").value_or(Json::object()).value("success", false));
+    EXPECT_TRUE(owner->waitForType("game_over", 2));
+    owner->sendJson(Json{{"type", "table_info"}});
+    EXPECT_TRUE(owner->waitFor([](const Json& j) { return j.value("type", "") == "refused"; }));
 }
 
 TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
