@@ -126,6 +126,17 @@ TEST_F(GameServerTest, LobbyListsRoomsAndJoinsAreChecked) {
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->value("success", true));
 
+    // Tournament tables by their stakes: 20000 chips open the first and not the second.
+    a->sendJson(Json{{"type", "join_tournament"}, {"tournament_name", "tournament_2"}});
+    EXPECT_FALSE(a->waitForType("join_tournament").value_or(Json::object()).value("success", true));
+    a->sendJson(Json{{"type", "join_tournament"}, {"tournament_name", "tournament_1"}});
+    EXPECT_TRUE(a->waitForType("join_tournament").value_or(Json::object()).value("success", false));
+    a->sendJson(Json{{"type", "table_info"}});
+    const auto tournament = a->waitForType("table_info");
+    ASSERT_TRUE(tournament);
+    EXPECT_EQ(tournament->value("name", ""), "tournament_1");
+    EXPECT_EQ(tournament->value("max_bet", 0), 10000);
+
     // A bot answers for its statistics; the card keeps the name it shows.
     bots->sendJson(Json{{"type", "Bot_Stats"}});
     const auto stats = bots->waitForType("Bot_Stats");
