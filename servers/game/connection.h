@@ -84,6 +84,7 @@ private:
     double tokens_ = 0;
     std::chrono::steady_clock::time_point lastRefill_;
     int floodDrops_ = 0;
+    int wrongCodes_ = 0;      // private-room codes that opened nothing
     std::bitset<static_cast<std::size_t>(Refused::Count)> logged_;
 
     std::string serverId_;     // bound by "set_player_info"

@@ -10,10 +10,11 @@ namespace bs::game {
 
 namespace {
 
-// Unambiguous when read aloud or typed: no 0/O, 1/I/L. 8 of 31 symbols is about 40 bits, far
-// beyond what the per-connection rate limit lets anybody try.
+// Unambiguous when read aloud or typed: no 0/O, 1/I/L. 10 of 31 symbols is about 50 bits: with
+// the rate limit and the few wrong codes a connection may try, finding any open room by guessing
+// would take a crowd of connections weeks.
 constexpr std::string_view kCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
-constexpr std::size_t kCodeLength = 8;
+constexpr std::size_t kCodeLength = 10;
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

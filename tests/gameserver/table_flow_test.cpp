@@ -159,7 +159,7 @@ TEST_F(GameServerTest, PrivateRoomByCodeAndOnlyItsCreatorKicks) {
     ASSERT_TRUE(created);
     ASSERT_TRUE(created->value("success", false));
     const std::string code = created->value("room_name", "");
-    ASSERT_EQ(code.size(), 8u);
+    ASSERT_EQ(code.size(), 10u);
 
     auto guest = connect();
     ASSERT_TRUE(guest->identify("4002"));
@@ -167,6 +167,18 @@ TEST_F(GameServerTest, PrivateRoomByCodeAndOnlyItsCreatorKicks) {
     const auto wrong = guest->waitForType("join_private_room");
     ASSERT_TRUE(wrong);
     EXPECT_FALSE(wrong->value("success", true));
+
+    // A connection that keeps guessing stops getting answers that could open a room.
+    auto guesser = connect();
+    ASSERT_TRUE(guesser->identify("4009"));
+    for (int i = 0; i < 5; ++i) {
+        guesser->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomGUESS" + std::to_string(i)}, {"room_pass", ""}});
+        ASSERT_TRUE(guesser->waitForType("join_private_room"));
+    }
+    guesser->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+    const auto stopped = guesser->waitForType("join_private_room");
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(stopped->value("success", true));
     std::string typed = code;
     for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + typed}, {"room_pass", ""}});
