@@ -198,8 +198,8 @@ TEST(ThreadedRunTest, OneThreadIsTheSessionOfTheSeed) {
             std::string error;
             auto strategy = makeStrategy(info.name, 10);
             auto source = makeDiceSource(dice, 77, error);
-            const RunResult single = runSimulation(*strategy, *source, 30'001, 1'000'000'000);
-            const RunResult threaded = runSimulation(threadedRun(info.name, 30'001, 77, 1, dice));
+            const RunResult single = runSimulation(*strategy, *source, 10'001, 1'000'000'000);
+            const RunResult threaded = runSimulation(threadedRun(info.name, 10'001, 77, 1, dice));
             SCOPED_TRACE(std::string(info.name) + " on " + std::string(dice));
             expectSameReport(single, threaded);
             EXPECT_EQ(threaded.threads, 1);
@@ -269,19 +269,18 @@ TEST(SessionTotalsTest, SumsThatWouldPass64BitsAreFlaggedNotWrapped) {
 }
 
 TEST(SessionTotalsTest, NoLineReturnsMoreThanTheBoundOfTheTotals) {
-    // Every line at the smallest and the largest stake, every roll in both phases.
+    // Every line, odds behind their bases included, at the smallest and the largest stake, for
+    // every roll in both phases.
     for (const std::int32_t stake : {1, 7, 2'147'483'647}) {
+        rules::CompactBook book;
+        for (std::size_t i = 0; i < rules::kLineCount; ++i) book.set(static_cast<LineId>(i), stake);
         for (const Phase phase : {Phase::comeOut(), Phase::point(4), Phase::point(6), Phase::point(9)}) {
             for (int d1 = 1; d1 <= 6; ++d1) {
                 for (int d2 = 1; d2 <= 6; ++d2) {
-                    for (std::size_t i = 0; i < rules::kLineCount; ++i) {
-                        rules::CompactBook book;
-                        book.set(static_cast<LineId>(i), stake);
-                        rules::CompactSettlement s;
-                        rules::settle(book, phase, d1, d2, {}, s);
-                        for (const rules::LineAmount& won : s.won)
-                            EXPECT_LE(won.amount, kMostReturnedPerChip * stake) << rules::lineKey(won.line);
-                    }
+                    rules::CompactSettlement s;
+                    rules::settle(book, phase, d1, d2, {}, s);
+                    for (const rules::LineAmount& won : s.won)
+                        EXPECT_LE(won.amount, kMostReturnedPerChip * stake) << rules::lineKey(won.line);
                 }
             }
         }

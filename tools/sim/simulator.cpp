@@ -35,7 +35,7 @@ RunResult runSimulation(Strategy& strategy, DiceSource& dice, std::int64_t rolls
 }
 
 RunResult runSimulation(const RunOptions& options) {
-    const std::int64_t threads = std::clamp<std::int64_t>(options.threads, 1, options.rolls);
+    const std::int64_t threads = std::clamp<std::int64_t>(options.threads, 1, std::max<std::int64_t>(1, options.rolls));
     std::vector<SessionTotals> sessions(static_cast<std::size_t>(threads));
 
     // Each thread makes its own strategy and dice, so nothing is shared while the rolls run.
