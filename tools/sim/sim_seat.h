@@ -3,7 +3,6 @@
 // would pass 64 bits is left as it was and marks the seat overflowed.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "rules/compact_book.h"
