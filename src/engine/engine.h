@@ -8,7 +8,7 @@
 //   5. frame tasks whose waits have ended resume, in the order the tasks were started;
 //   6. background scene loads advance;
 //   7. objects due for destruction go, then a requested scene switch happens;
-//   8. the input of the frame is cleared.
+//   8. the input of the frame is cleared, and the memory of everything destroyed goes.
 #pragma once
 
 #include <atomic>
@@ -27,7 +27,8 @@
 
 namespace bs::engine {
 
-// Work handed to the main thread by other threads; drained once per frame.
+// Work handed to the main thread by other threads; drained once per frame. A piece of work
+// that throws is logged and the rest still runs.
 class MainThreadQueue {
 public:
     void post(std::function<void()> work);
@@ -100,8 +101,26 @@ public:
     void unregisterComponent(Component* c);
     void queueStart(Component* c) { startQueue_.push_back(c); }
     void queueDestroy(GameObject* object, double delay);
+    // Runs the hooks of the object and everything below it and takes it out of its scene;
+    // its memory goes at the end of the current pass (at once outside any pass).
     void destroyNow(GameObject* object);
     std::size_t componentCount() const { return liveComponents_; }
+
+    // While a pass is open, destroyed objects stay in memory: a frame, a click, a hook, a
+    // task may destroy anything, its own object included, and go on touching it until the
+    // pass ends. Passes nest; the outermost frees.
+    class Pass {
+    public:
+        explicit Pass(Engine& engine) : engine_(engine) { ++engine_.passDepth_; }
+        ~Pass() {
+            if (--engine_.passDepth_ == 0) engine_.freeDestroyed();
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        Engine& engine_;
+    };
 
 private:
     void runStarts();
@@ -109,6 +128,10 @@ private:
     void advanceLoads();
     void processDestroys();
     void switchScene(const std::string& name);
+    // Two phases: every disable hook, then every destroy hook, of all the objects while all
+    // of them exist; their memory goes when the pass ends.
+    void teardown(const std::vector<GameObject*>& roots);
+    void freeDestroyed();
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -122,6 +145,9 @@ private:
     };
     std::vector<DelayedDestroy> delayed_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> destroyed_;
+    std::vector<std::unique_ptr<Scene>> leftScenes_;
+    int passDepth_ = 0;
     bool simulated_ = true;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;

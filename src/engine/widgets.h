@@ -61,8 +61,8 @@ public:
     int characterLimit = 0;  // 0: no limit
     bool interactable = true;
     bool focused = false;
-    std::function<void(const std::string&)> onValueChanged;
-    std::function<void(const std::string&)> onEndEdit;
+    Callback<void(const std::string&)> onValueChanged;
+    Callback<void(const std::string&)> onEndEdit;
     // Replaces the text as typing would, honouring the character limit.
     void setTextByTyping(const std::string& value);
     void update() override;

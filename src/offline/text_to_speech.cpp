@@ -61,9 +61,8 @@ engine::Task TextToSpeech::GetAudioClip(std::string url) {
         pending->response = response;
         pending->done = true;
     });
-    // A named awaiter: GCC 12 destroys a capturing lambda made inside a co_await operand twice.
-    engine::WaitUntil answered{[pending] { return pending->done; }};
-    co_await answered;
+    // The frame holds `pending`; the condition only looks at it.
+    co_await engine::WaitUntil{[reply = pending.get()] { return reply->done; }};
     if (alive.expired()) co_return;
 
     const engine::HttpResponse& response = pending->response;
