@@ -52,6 +52,8 @@ public:
     bool click();
     bool canBePressed() const;
     std::size_t listenerCount() const { return onClick.size(); }
+    // A destroyed button calls nothing more, not even the rest of a click under way.
+    void onDestroy() override { onClick.disconnectAll(); }
 };
 
 class InputField : public Behaviour<InputField> {
