@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Usage: tools/test.sh [preset]  (debug by default; asan for sanitizers)
+# Sets up, builds and runs every test. Usage: tools/test.sh [preset]  (debug by default; asan and
+# clang-asan for the sanitizers with GCC and with clang, clang for a plain clang build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
