@@ -11,46 +11,6 @@ namespace {
 Engine* gEngine = nullptr;
 }
 
-void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-}
-
-void MainThreadQueue::drain() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(mutex_);
-        work.swap(queue_);
-    }
-    for (auto& w : work) {
-        try {
-            w();
-        } catch (...) {
-            DebugLog::write("work posted to the main thread threw " + DebugLog::describe(std::current_exception()));
-        }
-    }
-}
-
-std::size_t MainThreadQueue::pending() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-}
-
-void IoGate::begin() { ++pending_; }
-
-void IoGate::end() {
-    {
-        std::lock_guard lock(mutex_);
-        --pending_;
-    }
-    idle_.notify_all();
-}
-
-bool IoGate::waitIdle(double maxSeconds) {
-    std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return pending_.load() <= 0; });
-}
-
 Engine::Engine() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     if (gEngine) DebugLog::write("a second engine was made; the newest one is current");
     gEngine = this;
@@ -95,6 +55,8 @@ void Engine::unregisterComponent(Component* c) {
 void Engine::frame(double dt) {
     if (simulated_ && io.pending() > 0) io.waitIdle(30.0);
     Pass pass(*this);
+    // The engine whose frame runs is the current one (several may live in one process).
+    gEngine = this;
     Scheduler::setCurrent(&scheduler);
     clock.advance(dt);
     mainThread.drain();

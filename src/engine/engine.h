@@ -21,41 +21,12 @@
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/main_thread.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 
 namespace bs::engine {
-
-// Work handed to the main thread by other threads; drained once per frame. A piece of work
-// that throws is logged and the rest still runs.
-class MainThreadQueue {
-public:
-    void post(std::function<void()> work);
-    void drain();
-    std::size_t pending() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::function<void()>> queue_;
-};
-
-// Counts request-reply I/O in flight, so a simulated clock can wait for the replies instead of
-// racing past their time-outs.
-class IoGate {
-public:
-    void begin();
-    // Call after the result has been posted to the main thread.
-    void end();
-    int pending() const { return pending_.load(); }
-    // Blocks until nothing is in flight or `maxSeconds` of real time have passed.
-    bool waitIdle(double maxSeconds);
-
-private:
-    std::atomic<int> pending_{0};
-    std::mutex mutex_;
-    std::condition_variable idle_;
-};
 
 class Engine {
 public:
@@ -93,6 +64,8 @@ public:
     Input input;
     MainThreadQueue mainThread;
     IoGate io;
+    // Where back ends post the results of work this engine asked for.
+    Delivery delivery() { return {mainThread.poster(), &io}; }
     int targetFrameRate = 40;
     Vec2 screenSize{1920, 1080};
 
