@@ -10,22 +10,33 @@ namespace bs::engine {
 
 struct MainThreadQueue::Poster::State {
     mutable std::mutex mutex;
+    mutable std::condition_variable posted;
     std::vector<std::function<void()>> queue;
+
+    void add(std::function<void()> work) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(work));
+        }
+        posted.notify_all();
+    }
 };
 
 MainThreadQueue::MainThreadQueue() : state_(std::make_shared<Poster::State>()) {}
 
-void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard lock(state_->mutex);
-    state_->queue.push_back(std::move(work));
-}
+void MainThreadQueue::post(std::function<void()> work) { state_->add(std::move(work)); }
 
 bool MainThreadQueue::Poster::post(std::function<void()> work) const {
     auto state = state_.lock();
     if (!state) return false;
-    std::lock_guard lock(state->mutex);
-    state->queue.push_back(std::move(work));
+    state->add(std::move(work));
     return true;
+}
+
+bool MainThreadQueue::waitForWork(std::size_t count, double maxSeconds) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->posted.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                                   [&] { return state_->queue.size() >= count; });
 }
 
 MainThreadQueue::Poster MainThreadQueue::poster() const {

@@ -23,6 +23,9 @@ public:
     void post(std::function<void()> work);
     void drain();
     std::size_t pending() const;
+    // Blocks until at least `count` pieces of work are waiting or `maxSeconds` of real time
+    // have passed (for tests and tools that wait on another thread's answer).
+    bool waitForWork(std::size_t count, double maxSeconds) const;
 
     // A handle for other threads: posting through it after the queue has gone does nothing.
     class Poster {
