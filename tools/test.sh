@@ -6,5 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-debug}"
 tools/setup.sh
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)"
+# BRIGHTSTAKE_JOBS holds the build and test down to fewer jobs on a shared machine.
+jobs="${BRIGHTSTAKE_JOBS:-$(nproc)}"
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs"
