@@ -153,6 +153,7 @@ bool Connection::admit() {
     shared_.metrics.refused(Refused::Flood);
     note(Refused::Flood, "sending faster than " + std::to_string(static_cast<int>(shared_.settings.rateLimit)) +
                              " messages a second; the excess is dropped");
+    if (closing_) return false;
     if (++floodDrops_ >= shared_.settings.floodDisconnect) {
         shared_.log("connection " + peer_ + ": closed for flooding");
         closing_ = true;
@@ -184,8 +185,9 @@ void Connection::deliver(Text message) {
 }
 
 void Connection::push(Text message) {
-    if (!open_ || finished_ || closing_) return;
+    if (!open_ || finished_ || closing_ || dropped_) return;
     if (queue_.size() >= shared_.settings.sendQueueLimit) {
+        dropped_ = true;
         // A reader this far behind would only fall further; it is let go.
         shared_.metrics.sendQueueDrops.fetch_add(1);
         shared_.log("connection " + peer_ + ": reads too slowly (" + std::to_string(queue_.size()) +

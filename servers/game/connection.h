@@ -79,6 +79,7 @@ private:
     bool finished_ = false;
     bool writing_ = false;
     bool closing_ = false;    // a close frame goes out once the queue has drained
+    bool dropped_ = false;    // let go for reading too slowly: nothing more is queued
     std::deque<Text> queue_;
 
     double tokens_ = 0;
