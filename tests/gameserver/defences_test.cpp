@@ -203,6 +203,22 @@ TEST_F(GameServerTest, AReaderThatFallsBehindIsDropped) {
     ASSERT_TRUE(other->waitForType("ROUND_STARTED", 3));
 }
 
+TEST_F(GameServerTest, AHalfOpenConnectionIsPingedThenClosed) {
+    startServer({"--idle-seconds", "0.3"});
+    // A connection that opens and then neither sends nor reads: its peer is gone without a word.
+    asio::io_context io;
+    websocket::stream<beast::tcp_stream> silent(io);
+    beast::get_lowest_layer(silent).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    silent.handshake("127.0.0.1", "/");
+    auto alive = connect();
+    ASSERT_TRUE(alive->identify("8201"));
+    alive->pump(0.8);  // answers the server's pings while it waits
+    const std::string metrics = httpGet(server->port(), "/metrics").second;
+    EXPECT_NE(metrics.find("brightstake_idle_timeouts_total 1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("brightstake_connections 1"), std::string::npos);
+    EXPECT_FALSE(alive->closed());
+}
+
 TEST_F(GameServerTest, ASessionSecretRequiresAValidSignedToken) {
     const std::string secret = "a-secret-shared-with-the-backend";
     startServer({}, {"BRIGHTSTAKE_SESSION_SECRET=" + secret});
