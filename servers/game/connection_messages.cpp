@@ -157,8 +157,16 @@ void Connection::onSetPlayerInfo(const Json& json) {
         serverId_.clear();
     }
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven) == Lobby::Bind::Taken) {
+        // Kept: should the other connection turn out to be gone, this one becomes the player.
+        claim_ = info;
         return refuse(Refused::Identity, "set_player_info", "this player is already connected");
     }
+    if (claim_ && claim_->server_id != info.server_id) shared_.lobby.unbind(claim_->server_id, this);
+    claim_.reset();
+    completeIdentity(info);
+}
+
+void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     const bool fresh = serverId_.empty();
     serverId_ = info.server_id;
     profile_.server_id = info.server_id;

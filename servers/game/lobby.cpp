@@ -105,25 +105,47 @@ std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken,
 
 Lobby::Bind Lobby::bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver) {
     std::shared_ptr<SeatLink> previous;
+    bool bound = false;
     {
         std::lock_guard lock(mutex_);
         Identity& identity = identities_[serverId];
         previous = identity.link.lock();
-        if (previous && previous != link && !takeOver) return Bind::Taken;
-        identity.link = link;
+        if (previous == link) previous.reset();
+        bound = !previous || takeOver;
+        if (bound) {
+            identity.link = link;
+            if (identity.claimant.lock() == link) identity.claimant.reset();
+        } else {
+            identity.claimant = link;
+        }
     }
-    if (previous && previous != link) previous->close("the player connected again elsewhere");
-    return Bind::Bound;
+    if (!previous) return Bind::Bound;
+    if (bound) {
+        previous->close("the player connected again elsewhere");
+        return Bind::Bound;
+    }
+    // Most often the holder is a connection whose peer vanished without a word.
+    previous->probe();
+    return Bind::Taken;
 }
 
 void Lobby::unbind(const std::string& serverId, const SeatLink* link) {
-    std::lock_guard lock(mutex_);
-    const auto found = identities_.find(serverId);
-    if (found == identities_.end()) return;
-    const auto live = found->second.link.lock();
-    if (live && live.get() != link) return;
-    found->second.link.reset();
-    if (found->second.table.expired()) identities_.erase(found);
+    std::shared_ptr<SeatLink> heir;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = identities_.find(serverId);
+        if (found == identities_.end()) return;
+        Identity& identity = found->second;
+        if (const auto claimant = identity.claimant.lock(); !claimant || claimant.get() == link) identity.claimant.reset();
+        const auto live = identity.link.lock();
+        if (live && live.get() != link) return;
+        identity.link.reset();
+        heir = identity.claimant.lock();
+        identity.claimant.reset();
+        if (heir) identity.link = heir;
+        else if (identity.table.expired()) identities_.erase(found);
+    }
+    if (heir) heir->claimGranted(serverId);
 }
 
 std::shared_ptr<Table> Lobby::tableOf(const std::string& serverId) const {

@@ -253,9 +253,33 @@ TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
     auto impostor = connect();
     EXPECT_FALSE(impostor->identify("5001"));
 
-    // Gone past the grace time: the bets are settled back and the others are told.
+    // Gone past the grace time (and nobody else waiting to be this player): the bets are
+    // settled back and the others are told.
+    impostor->dropAbruptly();
+    b->pump(0.1);
     again->dropAbruptly();
     EXPECT_TRUE(b->waitFor(event("PLAYER_LEFT", "5001"), 2));
+}
+
+TEST_F(GameServerTest, AReconnectWhileTheOldConnectionIsHalfOpenWaitsForItsPing) {
+    startServer({"--probe-seconds", "0.2"});
+    // The old connection: seated, then its peer vanishes without closing (it reads nothing more).
+    asio::io_context io;
+    websocket::stream<beast::tcp_stream> old(io);
+    beast::get_lowest_layer(old).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    old.handshake("127.0.0.1", "/");
+    old.write(asio::buffer(std::string(R"({"type":"set_player_info","server_id":"5301","balance":10000}<EOF>)")));
+    old.write(asio::buffer(std::string(R"({"type":"join_static_room","player_id":"","room_name":"Test Table"}<EOF>)")));
+    auto b = seated("5302");
+
+    auto again = connect();
+    EXPECT_FALSE(again->identify("5301"));  // the old connection still stands
+    // It does not answer the ping: the new connection becomes the player and gets the seat back.
+    EXPECT_TRUE(again->waitForType("valid_info", 2));
+    const auto info = again->waitForType("table_info", 2);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, "5301"), 10000);
+    EXPECT_FALSE(b->waitFor(event("PLAYER_LEFT", "5301"), 0.3));
 }
 
 TEST_F(GameServerTest, HealthMetricsAndAGracefulStop) {
