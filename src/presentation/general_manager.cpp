@@ -4,7 +4,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/services.h"
+#include "presentation/general_fx.h"
 #include "presentation/scene_loading.h"
+#include "presentation/startup_scene.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
@@ -50,6 +52,23 @@ engine::Task GeneralManager::CheckAndSetSeverId() {
     co_await engine::WaitSeconds{kStartDelay};
     co_await engine::WaitRealSeconds{loadingTime};
     co_await LoadRealtime(kHomeScene);
+}
+
+void GeneralManager::update() {
+    if (duplicate_) return;
+    const engine::Preferences* prefs = engine::services().prefs;
+    const std::string problem = prefs ? prefs->saveProblem() : std::string();
+    if (problem.empty()) {
+        toldSaveProblem_ = false;
+        return;
+    }
+    // Told on a scene the player stays on: the start-up scene is gone within seconds.
+    GeneralFX* fx = GeneralFX::instance;
+    if (toldSaveProblem_ || !fx || engine::Engine::current().activeScene().name() == kStartupScene) return;
+    const std::string message = "Your profile cannot be saved: " + problem + ".";
+    if (!fx->ShowNonDestroyDialog(message)) return;
+    toldSaveProblem_ = true;
+    CrapsGameVar::LogString("profile: told the player: " + message);
 }
 
 void GeneralManager::onApplicationPause(bool /*paused*/) {
