@@ -62,11 +62,17 @@ private:
 
 bool onScene(engine::Engine& engine, std::string_view name) { return engine.activeScene().name() == name; }
 
+// The balance as the profile's file holds it, read back from storage: a save that never
+// reached the disk does not count. -1 when it cannot be read.
 std::int64_t storedBalance() {
     engine::Preferences* prefs = engine::services().prefs;
-    if (!prefs) return LocalPlayer::balance();
+    if (!prefs) return -1;
+    const std::optional<std::string> stored = prefs->storedString("_balance");
+    if (!stored) return -1;
     try {
-        return std::stoll(prefs->getString("_balance", "0"));
+        std::size_t used = 0;
+        const long long value = std::stoll(*stored, &used);
+        return used == stored->size() ? value : -1;
     } catch (...) {
         return -1;
     }

@@ -234,6 +234,7 @@ Craps_Offline3DController::ExitReckoning Craps_Offline3DController::reckonExit()
 void Craps_Offline3DController::sitDown() {
     // Saves during the visit store what leaving at that moment would give.
     engine::Ref<Craps_Offline3DController> self(this);
+    CrapsGameVar::LogString("table: seated, balance " + std::to_string(LocalPlayer::balance()));
     LocalPlayer::seatedBalance = [self] {
         if (!self) return LocalPlayer::balance();
         const ExitMoney money = self->reckonExit().money;
