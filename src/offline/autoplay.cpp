@@ -133,7 +133,13 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
 
     // The home screen, with its single-player button working.
     const std::string tableCard = "table" + std::to_string(options.table);
-    if (!runner.runUntil([&] { return onScene(engine, kHomeScene) && runner.press("offlinemode"); }, patience * 4))
+    // A message to the player (a profile that cannot be saved) is acknowledged as a player would.
+    auto homeButton = [&] {
+        if (!onScene(engine, kHomeScene)) return false;
+        runner.press("OK");
+        return runner.press("offlinemode");
+    };
+    if (!runner.runUntil(homeButton, patience * 4))
         return fail("the home screen's single-player button never became available");
     summary.start_balance = LocalPlayer::balance();
     if (!runner.runUntil([&] { return runner.press(tableCard); }, patience))

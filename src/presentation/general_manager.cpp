@@ -57,18 +57,25 @@ engine::Task GeneralManager::CheckAndSetSeverId() {
 void GeneralManager::update() {
     if (duplicate_) return;
     const engine::Preferences* prefs = engine::services().prefs;
-    const std::string problem = prefs ? prefs->saveProblem() : std::string();
+    if (!prefs) return;
+    // Told on a scene the player stays on: the start-up scene is gone within seconds.
+    GeneralFX* fx = GeneralFX::instance;
+    const bool canTell = fx && engine::Engine::current().activeScene().name() != kStartupScene;
+    auto tell = [fx](const std::string& message) {
+        if (!fx->ShowNonDestroyDialog(message)) return false;
+        CrapsGameVar::LogString("profile: told the player: " + message);
+        return true;
+    };
+    if (!toldOpenNotice_ && canTell) {
+        const std::string notice = prefs->openNotice();
+        toldOpenNotice_ = notice.empty() || tell(notice);
+    }
+    const std::string problem = prefs->saveProblem();
     if (problem.empty()) {
         toldSaveProblem_ = false;
         return;
     }
-    // Told on a scene the player stays on: the start-up scene is gone within seconds.
-    GeneralFX* fx = GeneralFX::instance;
-    if (toldSaveProblem_ || !fx || engine::Engine::current().activeScene().name() == kStartupScene) return;
-    const std::string message = "Your profile cannot be saved: " + problem + ".";
-    if (!fx->ShowNonDestroyDialog(message)) return;
-    toldSaveProblem_ = true;
-    CrapsGameVar::LogString("profile: told the player: " + message);
+    if (!toldSaveProblem_ && canTell) toldSaveProblem_ = tell("Your profile cannot be saved: " + problem + ".");
 }
 
 void GeneralManager::onApplicationPause(bool /*paused*/) {

@@ -31,7 +31,7 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
-    // Tells the player, once, when the profile cannot be saved.
+    // Tells the player, once, when the profile cannot be saved or was found damaged.
     void update() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
@@ -42,6 +42,7 @@ private:
     bool duplicate_ = false;
     // The player has been told of the present save problem; cleared once saving works again.
     bool toldSaveProblem_ = false;
+    bool toldOpenNotice_ = false;
 };
 
 }  // namespace bs

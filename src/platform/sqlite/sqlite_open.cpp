@@ -120,6 +120,10 @@ std::string describeFailure(int code, int systemErrno) {
     case SQLITE_LOCKED: reason = "another program is using it"; break;
     default: reason = sqlite3_errstr(code); break;
     }
+    // The system's own error is the more telling one where it names the cause.
+    if (systemErrno == ENOSPC || systemErrno == EDQUOT) reason = "the disk is full";
+    else if (systemErrno == EROFS) reason = "the profile's file or folder is read-only";
+    else if (systemErrno == EACCES || systemErrno == EPERM) reason = "permission was denied";
     if (systemErrno != 0) reason += std::string(" (") + std::strerror(systemErrno) + ")";
     return reason;
 }
@@ -347,16 +351,30 @@ bool SqlitePreferences::reopenForWrite() {
     return false;
 }
 
+std::string SqlitePreferences::openNotice() const {
+    if (movedAside_.empty()) return {};
+    return "Your profile was damaged and could not be read. It is kept as " +
+           std::filesystem::path(movedAside_).filename().string() + " and a fresh profile has started.";
+}
+
 std::optional<std::string> SqlitePreferences::storedString(std::string_view key) const {
-    sqlite3* db = nullptr;
-    std::optional<std::string> value;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        keepJournalOnClose(db);
-        SqliteStatement stmt(db, "SELECT value FROM prefs WHERE key = ?1 AND kind = 0");
-        if (stmt.valid() && stmt.bindText(1, key) && stmt.step() == SQLITE_ROW) value = stmt.columnText(0);
-    }
-    sqlite3_close_v2(db);
-    return value;
+    auto read = [&](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        std::optional<std::string> value;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            keepJournalOnClose(db);
+            SqliteStatement stmt(db, "SELECT value FROM prefs WHERE key = ?1 AND kind = 0");
+            if (stmt.valid() && stmt.bindText(1, key) && stmt.step() == SQLITE_ROW) value = stmt.columnText(0);
+        }
+        sqlite3_close_v2(db);
+        return value;
+    };
+    if (auto value = read(path_, SQLITE_OPEN_READONLY)) return value;
+    // Where the journal's shared index cannot be made (a full disk, a read-only folder), the
+    // file alone holds every value once no log waits beside it.
+    std::error_code ec;
+    if (fileExists(path_ + "-wal") && std::filesystem::file_size(path_ + "-wal", ec) > 0) return std::nullopt;
+    return read(fileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 bool SqlitePreferences::loadAll(std::string& why) {

@@ -62,6 +62,7 @@ public:
     void deleteKey(std::string_view key) override;
     bool flush() override;
     std::string saveProblem() const override { return problem_; }
+    std::string openNotice() const override;
     std::optional<std::string> storedString(std::string_view key) const override;
 
     const std::string& path() const { return path_; }
