@@ -3,6 +3,7 @@
 // unreadable and a damaged profile. In each the real profile is intact afterwards and the
 // player was told.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -202,6 +203,18 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
     EXPECT_EQ(kills, 50);
     EXPECT_GE(atTable, 40) << "most kills should come while seated";
     EXPECT_EQ(matched, kills);
+}
+
+TEST(ClientLogTest, TheDebugLogRotatesAtItsSetting) {
+    TempDir dir("bs-log");
+    setenv("BRIGHTSTAKE_LOG_MAX_BYTES", "1024", 1);
+    const ClientRun r = client({"--autoplay", "40", "--data-dir", dir.path.string()});
+    unsetenv("BRIGHTSTAKE_LOG_MAX_BYTES");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_GT(r.output.size(), 3u * 1024) << "the run logs more than the bound";
+    EXPECT_LE(fs::file_size(dir.path / "debug.log"), 1024u);
+    EXPECT_LE(fs::file_size(dir.path / "debug.log.1"), 1024u);
+    EXPECT_FALSE(fs::exists(dir.path / "debug.log.2"));
 }
 
 // The faults a profile meets on a real disk, each through the client.
