@@ -182,8 +182,10 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
 
         const ClientRun restart = client({"--headless", "--seconds", "1", "--data-dir", dir.path.string()});
         ASSERT_EQ(restart.exitCode, 0) << restart.output;
-        const std::optional<std::string> found = storedText(db, "_balance");
-        ASSERT_TRUE(found);
+        // What the restarted game read is what it saves when it quits.
+        const std::optional<std::string> found = trailOf(restart.output).last;
+        ASSERT_TRUE(found) << restart.output;
+        ASSERT_EQ(storedText(db, "_balance"), *found);
         const std::string expected = trail.last.value_or(balance);
         if (*found == expected) {
             ++matched;
