@@ -12,6 +12,7 @@
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/singleplayer_lobby.h"
+#include "profile/craps_game_var.h"
 #include "profile/local_player.h"
 #include "table/craps_table.h"
 #include "table/seat_block.h"
@@ -166,6 +167,12 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
         if (!runner.press("roll")) return fail("the roll button could not be pressed in round " + std::to_string(round + 1));
         if (!runner.runUntil([] { return tableReady(); }, patience))
             return fail("round " + std::to_string(round + 1) + " did not finish");
+        // What leaving now would give, counted from the seat itself: the round's save must
+        // have stored exactly this (a check from outside for runs that are killed).
+        if (const Craps_Offline3DTable* t = Craps_Offline3DTable::instance)
+            if (const CrapsPlayer3D* r = t->localRecord())
+                CrapsGameVar::LogString("autoplay: round " + std::to_string(round + 1) + " settled, leaving now gives " +
+                                        std::to_string(r->money + r->totalBets));
     }
 
     // Out by the back key and the exit dialog, then home.

@@ -128,21 +128,29 @@ TEST(ClientLockTest, ASecondCopyOnTheSameDirectoryStopsOrPlaysOnATemporaryProfil
 
 // What a killed run's output says about its saves: the balance of the last save that
 // finished, and that of one that had begun when the kill came (it may or may not have landed).
+// Each round's save is also checked against what the seat itself says leaving would give
+// right after it (`unlike` counts the rounds where the two differ).
 struct SaveTrail {
     std::optional<std::string> last;
     std::optional<std::string> begun;
     bool seated = false;
     bool finished = false;
+    int rounds = 0;
+    int unlike = 0;
 };
 
 SaveTrail trailOf(const std::string& output) {
     SaveTrail trail;
     static const std::regex saving("^profile: saving, balance (\\d+)$");
+    static const std::regex settled("^autoplay: round \\d+ settled, leaving now gives (\\d+)$");
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
         std::smatch m;
-        if (std::regex_match(line, m, saving)) {
+        if (std::regex_match(line, m, settled)) {
+            ++trail.rounds;
+            if (trail.last != m[1].str()) ++trail.unlike;
+        } else if (std::regex_match(line, m, saving)) {
             trail.begun = m[1].str();
         } else if (line == "profile: saved" && trail.begun) {
             trail.last = trail.begun;
@@ -163,7 +171,7 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
     std::string balance = storedText(db, "_balance").value_or("?");
 
     std::mt19937 rng(20261224);
-    int kills = 0, atTable = 0, matched = 0, matchedInFlight = 0;
+    int kills = 0, atTable = 0, matched = 0, matchedInFlight = 0, rounds = 0;
     for (int attempt = 0; kills < 50 && attempt < 100; ++attempt) {
         ChildProcess game(BRIGHTSTAKE_CLIENT, {"--headless", "--autoplay", "120", "--seed", std::to_string(attempt + 1),
                                                "--data-dir", dir.path.string()});
@@ -178,6 +186,8 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
         const SaveTrail trail = trailOf(output);
         if (!WIFSIGNALED(status) || trail.finished) continue;  // it ended before the kill came
         ++kills;
+        rounds += trail.rounds;
+        EXPECT_EQ(trail.unlike, 0) << "a save during the visit did not store what leaving then gave";
         if (trail.seated) ++atTable;
 
         const ClientRun restart = client({"--headless", "--seconds", "1", "--data-dir", dir.path.string()});
@@ -199,12 +209,14 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
         balance = *found;
     }
     std::cout << "kills: " << kills << " (" << atTable << " seated at the table); restarts with the last save's balance: "
-              << matched << " (" << matchedInFlight << " of them a save that was being written)\n";
+              << matched << " (" << matchedInFlight << " of them a save that was being written); " << rounds
+              << " rounds' saves checked against the seat\n";
     RecordProperty("kills", kills);
     RecordProperty("matched", matched);
     EXPECT_EQ(kills, 50);
     EXPECT_GE(atTable, 40) << "most kills should come while seated";
     EXPECT_EQ(matched, kills);
+    EXPECT_GT(rounds, kills) << "the kills came during play";
 }
 
 TEST(ClientLogTest, TheDebugLogRotatesAtItsSetting) {
