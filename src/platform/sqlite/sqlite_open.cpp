@@ -204,6 +204,11 @@ void SqlitePreferences::open() {
             setProblem(name + " is damaged and cannot be moved aside; it is left as it is");
             return;
         }
+        // A log left behind would be replayed into the fresh file.
+        if (fileExists(path_ + "-wal") || fileExists(path_ + "-journal")) {
+            setProblem(name + " is damaged and its journal cannot be moved aside; both are left as they are");
+            return;
+        }
         log(path_ + " was not usable (" + first.why + "); kept it as " + movedAside_ + " and started a fresh profile");
         missingAtOpen_ = true;
         loaded_ = true;
