@@ -248,7 +248,9 @@ TEST_F(StorageFaultTest, AFullDiskKeepsTheProfileAndThePlayerIsTold) {
     EXPECT_TRUE(contains(r.output, "told the player: Your profile cannot be saved: prefs.db cannot be written: the disk is full"))
         << r.output;
     // The money check reads the file: a visit whose saves never reached it fails the check.
-    const ClientRun autoplay = client({"--autoplay", "3", "--data-dir", disk.path().string()});
+    // (The seed plays a visit that ends with another balance than it began with.)
+    const ClientRun autoplay = client({"--autoplay", "5", "--seed", "1", "--data-dir", disk.path().string()});
+    ASSERT_FALSE(contains(autoplay.output, "\"final_balance\":777,")) << autoplay.output;
     EXPECT_EQ(autoplay.exitCode, 3) << autoplay.output;
     EXPECT_TRUE(contains(autoplay.output, "the profile's file holds 777")) << autoplay.output;
 
@@ -256,7 +258,7 @@ TEST_F(StorageFaultTest, AFullDiskKeepsTheProfileAndThePlayerIsTold) {
     EXPECT_EQ(storedText(disk.path() / "prefs.db", "_balance"), "777");
     EXPECT_TRUE(nothingMovedAside(disk.path()));
     // With room again, the next game saves as usual.
-    const ClientRun again = client({"--autoplay", "3", "--data-dir", disk.path().string()});
+    const ClientRun again = client({"--autoplay", "5", "--seed", "1", "--data-dir", disk.path().string()});
     EXPECT_EQ(again.exitCode, 0) << again.output;
 }
 
