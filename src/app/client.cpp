@@ -124,6 +124,9 @@ int runClient(const Options& options) {
     engine::Engine engine;
     platform::HeadlessPlatform headless;
     platform::SqlitePreferences prefs(dataDir + "/prefs.db");
+    if (!tempDir.empty())
+        prefs.addOpenNotice("Another copy of the game is using your profile, so this game plays on a temporary "
+                            "profile that is not kept.");
     platform::CurlHttp http;
     auto& services = engine::services();
     services.prefs = &prefs;

@@ -115,6 +115,8 @@ TEST(ClientLockTest, ASecondCopyOnTheSameDirectoryStopsOrPlaysOnATemporaryProfil
     ASSERT_TRUE(std::regex_search(temporary.output, where, std::regex("temporary profile in (\\S+),"))) << temporary.output;
     EXPECT_FALSE(fs::exists(where[1].str())) << "the temporary profile is removed when its game ends";
     EXPECT_TRUE(contains(temporary.output, "profile: saving, balance 10000")) << "it played on a fresh profile";
+    EXPECT_TRUE(contains(temporary.output, "told the player: Another copy of the game is using your profile"))
+        << temporary.output;
 
     EXPECT_EQ(storedText(db, "_balance"), "777") << "neither copy wrote the first copy's profile";
 

@@ -357,8 +357,10 @@ bool SqlitePreferences::reopenForWrite() {
 }
 
 std::string SqlitePreferences::openNotice() const {
-    if (movedAside_.empty()) return {};
-    return "Your profile was damaged and could not be read. It is kept as " +
+    std::string notice = extraNotice_;
+    if (movedAside_.empty()) return notice;
+    if (!notice.empty()) notice += " ";
+    return notice + "Your profile was damaged and could not be read. It is kept as " +
            std::filesystem::path(movedAside_).filename().string() + " and a fresh profile has started.";
 }
 

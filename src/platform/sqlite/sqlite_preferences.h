@@ -63,6 +63,8 @@ public:
     bool flush() override;
     std::string saveProblem() const override { return problem_; }
     std::string openNotice() const override;
+    // A further sentence for the player about this store (the game's own reason for using it).
+    void addOpenNotice(std::string text) { extraNotice_ = std::move(text); }
     std::optional<std::string> storedString(std::string_view key) const override;
 
     const std::string& path() const { return path_; }
@@ -101,6 +103,7 @@ private:
     // No file existed at open; a later flush may create it.
     bool missingAtOpen_ = false;
     std::string problem_;
+    std::string extraNotice_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<SqliteStatement> upsert_;
     std::unique_ptr<SqliteStatement> erase_;
