@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     static bool enabled();
     static void setEchoToStderr(bool echo);
     static void write(std::string_view text);
+    // What an exception says, for a log line: its what() or "an unknown exception".
+    static std::string describe(std::exception_ptr error);
 };
 
 }  // namespace bs::engine
