@@ -161,7 +161,38 @@ struct BackendApi::Context {
 };
 
 BackendApi::BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock)
-    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)) {}
+    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)),
+      boards_(settings.boardCacheMilliseconds), ranks_(settings.boardCacheMilliseconds) {}
+
+std::int64_t BackendApi::weeklyRank(Context& c, const Account& account) const {
+    if (account.period != c.period) return 0;
+    if (!ranks_.enabled()) return c.store.weeklyRank(account, c.period);
+    return ranks_.rank("weekly/" + account.appid + "/" + std::to_string(c.period), account.balance, account.id,
+                       [&] { return c.store.weeklyScores(account.appid, c.period); });
+}
+
+std::int64_t BackendApi::tournamentRank(Context& c, const Account& account) const {
+    if (account.multibalance <= 0) return 0;
+    if (!ranks_.enabled()) return c.store.tournamentRank(account);
+    return ranks_.rank("tournament/" + account.appid, account.multibalance, account.id,
+                       [&] { return c.store.tournamentScores(account.appid); });
+}
+
+std::string BoardCache::find(const std::string& key) {
+    if (lifetime_.count() <= 0) return {};
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || std::chrono::steady_clock::now() >= found->second.expires) return {};
+    return found->second.rows;
+}
+
+void BoardCache::insert(const std::string& key, const std::string& rows) {
+    if (lifetime_.count() <= 0) return;
+    std::lock_guard lock(mutex_);
+    // Keys carry the week, so old weeks' boards are dropped rather than kept for ever.
+    if (entries_.size() > 64) entries_.clear();
+    entries_[key] = {rows, std::chrono::steady_clock::now() + lifetime_};
+}
 
 ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
     std::string_view target = request.target;
@@ -376,13 +407,27 @@ ApiResponse BackendApi::route(Context& c) const {
         if (auto wrong = expect(weekly ? "userleaderboard" : "tournleaderboard", "GET", 3)) return *wrong;
         const std::string appid = appIdOf(c.path[1]);
         const std::int64_t id = serverIdOf(c.path[2]);
-        const auto rows = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
-                                 : c.store.tournamentBoard(appid, settings_.boardSize);
+        // Every caller sees the same rows, so they are written once per short while; the
+        // caller's own rank is always counted afresh.
+        const std::string key = std::string(head) + "/" + appid + "/" + std::to_string(c.period);
+        std::string rows = boards_.find(key);
+        if (rows.empty()) {
+            Json payload = Json::array();
+            const auto accounts = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
+                                         : c.store.tournamentBoard(appid, settings_.boardSize);
+            for (const auto& row : accounts) payload.push_back(dashboardPayload(row, offset));
+            rows = payload.dump();
+            boards_.insert(key, rows);
+        }
         std::int64_t rank = 0;
         if (const auto account = c.store.account(id); account && account->appid == appid) {
-            rank = weekly ? c.store.weeklyRank(*account, c.period) : c.store.tournamentRank(*account);
+            rank = weekly ? weeklyRank(c, *account) : tournamentRank(c, *account);
         }
-        return ok(board(rows, rank));
+        ApiResponse response;
+        response.route = c.routeName;
+        response.body = "{\"message\":\"" + std::to_string(rank) + "\",\"payload\":" + rows +
+                        ",\"success\":true,\"timeleft\":\"" + clientDateTime(c.period, offset) + "\"}";
+        return response;
     }
 
     if (head == "socialleaderboard" || head == "tsocialleaderboard") {
@@ -417,7 +462,7 @@ ApiResponse BackendApi::route(Context& c) const {
         const std::int64_t id = serverIdOf(c.path[2]);
         const auto account = c.store.account(id);
         if (!account || account->appid != appid) refuse(404, "No such player");
-        Json out = envelope(std::to_string(c.store.weeklyRank(*account, c.period)), dashboardPayload(*account, offset), true);
+        Json out = envelope(std::to_string(weeklyRank(c, *account)), dashboardPayload(*account, offset), true);
         out["timeleft"] = clientDateTime(c.period, offset);
         return ok(out);
     }

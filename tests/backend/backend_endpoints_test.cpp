@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "backend/backend_fixture.h"
+#include "store.h"
 #include "weekly_period.h"
 
 namespace bs::testbackend {
@@ -122,6 +123,11 @@ TEST_P(Endpoints, WeeklyBoardRanksThisWeeksPlayersByBalance) {
     EXPECT_EQ(other["message"], "0");
     EXPECT_EQ(other["payload"]["balance"], "999999");
     EXPECT_EQ(keysOf(other), (std::vector<std::string>{"message", "payload", "success", "timeleft"}));
+    // Counted straight in the database, without the short-lived copies, the ranks agree.
+    startBackend({"--board-cache-milliseconds", "0"});
+    EXPECT_EQ(get("/userleaderboard/5/" + std::to_string(middle.id)).json()["message"], "2");
+    EXPECT_EQ(get("/userleaderboard/5/" + std::to_string(low.id)).json()["message"], "3");
+    EXPECT_EQ(get("/otherplayer/5/" + std::to_string(lastWeek.id)).json()["message"], "0");
     const Reply missing = get("/otherplayer/5/999999");
     EXPECT_EQ(missing.status, 404u);
     EXPECT_FALSE(missing.json()["success"].get<bool>());
@@ -141,6 +147,9 @@ TEST_P(Endpoints, TournamentBoardRanksByWinnings) {
     EXPECT_EQ(board["payload"][0]["multibalance"], "12000");
     EXPECT_EQ(board["payload"][1]["username"], "Small");
     EXPECT_EQ(get("/tournleaderboard/5/" + std::to_string(none.id)).json()["message"], "0");
+    startBackend({"--board-cache-milliseconds", "0"});
+    EXPECT_EQ(get("/tournleaderboard/5/" + std::to_string(big.id)).json()["message"], "1");
+    EXPECT_EQ(get("/tournleaderboard/5/" + std::to_string(small.id)).json()["message"], "2");
 }
 
 TEST_P(Endpoints, FriendsBoardsAnswerForTheListedIdsWithAccounts) {
@@ -296,7 +305,7 @@ TEST_P(Endpoints, AccountsSurviveARestartAndTheSchemaIsMigratedOnce) {
     // The same secret keeps the old token good.
     EXPECT_EQ(upload(player, {{"balance", "4343"}}).status, 200u);
     const auto versions = database()->run("SELECT version FROM schema_migrations");
-    EXPECT_EQ(versions.rows.size(), 1u);
+    EXPECT_EQ(versions.rows.size(), static_cast<std::size_t>(backend::schemaVersion()));
     EXPECT_GT(registerGuest().id, player.id);
 }
 

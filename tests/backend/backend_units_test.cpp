@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "backend_settings.h"
+#include "rank_snapshot.h"
 #include "session_token.h"
 #include "support/test_files.h"
 #include "weekly_period.h"
@@ -104,6 +105,26 @@ TEST(WeeklyPeriod, StartsOnMondayMidnightOfTheWeeksClock) {
     EXPECT_EQ(clientDateTime(weekStart(sundayEvening, 600), 600), "12/21/2026 00:00:00");
     EXPECT_EQ(clientDateTime(0, 0), "01/01/1970 00:00:00");
     EXPECT_EQ(clientDateTime(weekStart(0, 0), 0), "12/29/1969 00:00:00");
+}
+
+TEST(RankSnapshots, RanksFromTheCopyAndDiscountsAPlayersOwnOlderScore) {
+    RankSnapshots ranks(60000);
+    int loads = 0;
+    const auto load = [&] {
+        ++loads;
+        return Scores{{900, 4}, {500, 2}, {500, 7}, {100, 1}};
+    };
+    EXPECT_EQ(ranks.rank("w", 900, 4, load), 1);
+    EXPECT_EQ(ranks.rank("w", 500, 7, load), 3);  // ties go to the older account
+    EXPECT_EQ(ranks.rank("w", 500, 3, load), 3);  // a newer player between them, not yet in the copy
+    EXPECT_EQ(ranks.rank("w", 100, 1, load), 4);
+    // Player 4 has since dropped to 50: its old 900 in the copy no longer counts against it.
+    EXPECT_EQ(ranks.rank("w", 50, 4, load), 4);
+    // Player 1 has risen to the top.
+    EXPECT_EQ(ranks.rank("w", 1000, 1, load), 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(ranks.rank("other", 5, 9, [] { return Scores{}; }), 1);
+    EXPECT_FALSE(RankSnapshots(0).enabled());
 }
 
 }  // namespace
