@@ -21,9 +21,12 @@ constexpr std::int64_t kLargestGift = 1'000'000'000'000;
 struct Refusal {
     unsigned status;
     std::string message;
+    std::string note;  // for the log only
 };
 
-[[noreturn]] void refuse(unsigned status, std::string message) { throw Refusal{status, std::move(message)}; }
+[[noreturn]] void refuse(unsigned status, std::string message, std::string note = {}) {
+    throw Refusal{status, std::move(message), std::move(note)};
+}
 
 bool allDigits(std::string_view text) {
     if (text.empty()) return false;
@@ -136,7 +139,9 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
     return out;
 }
 
-std::string json(const Json& value) { return value.dump(); }
+// Text that is not UTF-8 (say, an operator's reply typed in another encoding) is answered
+// with replacement characters rather than failing the whole reply.
+std::string json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -206,6 +211,7 @@ ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
         response.status = refusal.status;
         response.route = context.routeName;
         response.body = json(envelope(refusal.message, nullptr, false));
+        response.note = refusal.note;
         return response;
     } catch (const SqlError& error) {
         ApiResponse response;
@@ -270,8 +276,8 @@ ApiResponse BackendApi::route(Context& c) const {
         }
         SocialCheck check = verifier_.identify(c.request.socialToken);
         if (!check.identity) {
-            if (check.unreachable) refuse(502, "The social network could not be reached; try again");
-            refuse(401, "The social network refused the access token");
+            if (check.unreachable) refuse(502, "The social network could not be reached; try again", check.error);
+            refuse(401, "The social network refused the access token", check.error);
         }
         return *check.identity;
     };
@@ -416,7 +422,7 @@ ApiResponse BackendApi::route(Context& c) const {
             const auto accounts = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
                                          : c.store.tournamentBoard(appid, settings_.boardSize);
             for (const auto& row : accounts) payload.push_back(dashboardPayload(row, offset));
-            rows = payload.dump();
+            rows = json(payload);
             boards_.insert(key, rows);
         }
         std::int64_t rank = 0;

@@ -117,7 +117,8 @@ std::string readGraphConfig(const std::string& text, GraphConfig& config) {
             config.friendships.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
         }
         config.loginUser = root.value("login_user", config.people.empty() ? std::string() : config.people[0].id);
-        for (const auto& [token, id] : root.value("tokens", nlohmann::json::object()).items()) {
+        const auto tokens = root.value("tokens", nlohmann::json::object());
+        for (const auto& [token, id] : tokens.items()) {
             config.tokens[token] = id.get<std::string>();
         }
     } catch (const nlohmann::json::exception& e) {
@@ -178,7 +179,20 @@ GraphReply SocialGraph::handle(const GraphRequest& request) {
             code = randomHex(16);
             codes_[code] = id;
         }
-        std::string location = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code;
+        std::string location;
+        if (query.count("response_type") && query["response_type"] == "token") {
+            // The implicit form: the token itself, in the fragment the browser keeps local.
+            std::string id;
+            {
+                std::lock_guard lock(mutex_);
+                id = codes_[code];
+                codes_.erase(code);
+            }
+            const auto token = issueToken(id);
+            location = redirect + "#access_token=" + *token + "&token_type=bearer&expires_in=5183944&user_id=" + id;
+        } else {
+            location = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code;
+        }
         if (query.count("state")) location += "&state=" + formEncoded(query["state"]);
         GraphReply reply{302, "text/plain; charset=utf-8", "Logged in; going back to the game.", location};
         return reply;

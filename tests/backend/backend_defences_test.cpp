@@ -172,11 +172,17 @@ TEST_P(Defences, SqlMetacharactersInEveryTextFieldAreStoredVerbatim) {
                   200u);
         EXPECT_EQ(get("/sendgift/5/1002", bo.auth()).json()["payload"].back()["from_username"], text);
     }
+    for (const auto& text : hostile) {
+        const Reply made = post("/usercreate", Json{{"username", text}, {"appid", "5"}}.dump());
+        ASSERT_EQ(made.status, 200u) << made.body;
+        const auto id = made.json()["payload"]["id"].get<std::int64_t>();
+        EXPECT_EQ(get("/otherplayer/5/" + std::to_string(id)).json()["payload"]["username"], text);
+    }
     // Metacharacters in the path and in the friends list are only ever values.
     expectRefused(get("/otherplayer/5/1%20OR%201=1"), 400, "an id with SQL");
     expectRefused(post("/socialleaderboard", R"({"appid":"5","list":["1001') OR ('1'='1"]})"), 400, "a list with SQL");
     auto db = database();
-    EXPECT_EQ(count(*db, "accounts"), 2);
+    EXPECT_EQ(count(*db, "accounts"), 2 + static_cast<std::int64_t>(hostile.size()));
     EXPECT_EQ(count(*db, "feedback"), static_cast<std::int64_t>(hostile.size()));
     EXPECT_EQ(count(*db, "gifts"), static_cast<std::int64_t>(hostile.size()));
 }

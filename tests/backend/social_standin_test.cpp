@@ -58,6 +58,14 @@ TEST_F(SocialStandIn, LoginDialogApprovesTheTestUserAndItsCodeBuysOneToken) {
     const std::string boCode = loginCode("&login_as=1002");
     EXPECT_EQ(get("/oauth/access_token?code=" + boCode).json()["user_id"], "1002");
     EXPECT_EQ(get("/dialog/oauth?redirect_uri=http://127.0.0.1:1/x&login_as=4242").status, 400u);
+    // The implicit form hands the token over in the redirect's fragment.
+    const Reply implicit = get("/dialog/oauth?response_type=token&redirect_uri=http://localhost:7/cb&login_as=1003");
+    ASSERT_EQ(implicit.status, 302u);
+    const auto fragment = implicit.location.find("#access_token=");
+    ASSERT_NE(fragment, std::string::npos) << implicit.location;
+    const auto at = fragment + 14;
+    const std::string implicitToken = implicit.location.substr(at, implicit.location.find('&', at) - at);
+    EXPECT_EQ(get("/me", {{"Authorization", "Bearer " + implicitToken}}).json()["name"], "Cy Ortiz");
     // The login only ever goes back to this machine.
     EXPECT_EQ(get("/dialog/oauth?redirect_uri=https://elsewhere.example/cb").status, 400u);
 }
