@@ -135,6 +135,11 @@ TEST_P(Defences, SocialLoginNeedsATokenOfThatIdentity) {
     EXPECT_TRUE(get("/useremaillogin/5/ANN@example.com", {{"X-Social-Token", socialToken("1001")}})
                     .json()["success"]
                     .get<bool>());
+
+    // When the graph cannot be asked, nobody is let in, and the answer says to try again.
+    const std::string token = socialToken("1001");
+    social_.reset();
+    expectRefused(get("/userfblogin/5/1001", {{"X-Social-Token", token}}), 502, "the graph is down");
 }
 
 TEST_P(Defences, SqlMetacharactersInEveryTextFieldAreStoredVerbatim) {
@@ -242,6 +247,9 @@ TEST_P(Defences, MalformedAndOversizedRequestsAreRefusedAndStoreNothing) {
     testhttp::Connection big(port_);
     expectRefused(big.sendRaw("POST /usercreate HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n{"), 413,
                   "a declared body over the limit");
+    testhttp::Connection tall(port_);
+    expectRefused(tall.sendRaw("GET /health HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(9000, 'f') + "\r\n\r\n"), 431,
+                  "a header over the limit");
     EXPECT_EQ(get("/health").status, 200u);
 }
 
