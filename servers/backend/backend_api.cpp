@@ -369,7 +369,11 @@ ApiResponse BackendApi::route(Context& c) const {
                            c.now, c.period};
         if (!c.store.saveSession(account.id, write)) refuse(404, "No such account");
         const auto saved = c.store.account(account.id);
-        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset), true));
+        // A renewed token rides along: the game server refuses tokens past an age, and a guest
+        // has no login that would hand out a new one.
+        return ok(envelope("Session updated",
+                           registerPayload(saved.value_or(account), offset, issueSessionToken(secret_, account.id, c.now)),
+                           true));
     }
 
     if (head == "userfblogin" || head == "useremaillogin") {

@@ -11,8 +11,10 @@ bool Button::canBePressed() const {
 
 bool Button::click() {
     if (!canBePressed()) return false;
-    auto handlers = onClick_;  // a handler may change the list
-    for (auto& h : handlers) h();
+    // A handler may destroy the button's object (closing its dialog) and more; memory stays
+    // until every handler has run.
+    Engine::Pass pass(Engine::current());
+    onClick.emit();
     return true;
 }
 

@@ -62,6 +62,10 @@ TEST_P(Endpoints, SessionUploadStoresTheWholeRecordAndALoginRestoresIt) {
     const Json record = fullRecord(ann);
     const Reply stored = patch("/usersession/" + std::to_string(ann.id), record.dump(), ann.auth());
     ASSERT_EQ(stored.status, 200u) << stored.body;
+    // The upload answers a renewed token of the same account.
+    const Player renewed{ann.id, stored.json()["payload"]["token"].get<std::string>(), "1001"};
+    EXPECT_EQ(renewed.token.rfind(std::to_string(ann.id) + ".", 0), 0u);
+    EXPECT_EQ(get("/feedbackhistory/5/" + std::to_string(ann.id), renewed.auth()).status, 200u);
 
     // A new device logs in with Facebook and gets the account back, every member as sent.
     const Reply login = get("/userfblogin/5/1001", {{"X-Social-Token", socialToken("1001")}});
