@@ -69,7 +69,15 @@ protected:
         startBackend();
     }
 
+    // Both servers must stop cleanly on SIGTERM (under the sanitizers, a fault on the way out
+    // shows here).
     void TearDown() override {
+        if (backend_) {
+            EXPECT_EQ(backend_->stop(), 0) << backend_->log();
+        }
+        if (social_) {
+            EXPECT_EQ(social_->stop(), 0) << social_->log();
+        }
         backend_.reset();
         social_.reset();
     }
@@ -86,6 +94,9 @@ protected:
     }
 
     void startBackend(std::vector<std::string> extra = {}) {
+        if (backend_) {
+            EXPECT_EQ(backend_->stop(), 0) << backend_->log();
+        }
         backend_.reset();
         std::vector<std::string> args{"--port", "0"};
         const auto shared = storeOptions();

@@ -101,7 +101,8 @@ public:
         return exitCode_;
     }
 
-    void stop() {
+    // Asks the child to stop (SIGTERM) and waits; its exit status (0 for a clean stop).
+    int stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             wait();
@@ -110,6 +111,7 @@ public:
             ::close(out_);
             out_ = -1;
         }
+        return exitCode_;
     }
 
     std::string log() const { return testfiles::readFile(logPath_); }
