@@ -217,6 +217,12 @@ TEST_P(Endpoints, FeedbackChatKeepsOrderWithOperatorReplies) {
     EXPECT_NE(listed.out.find("player\tAnn\tThe dice feel slow today"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("operator\tAdmin\tThanks, we are on it"), std::string::npos) << listed.out;
     EXPECT_NE(backendCommand({"reply", "--user", "999999", "--message", "hi"}).status, 0);
+
+    // A player's line breaks and terminal escapes reach the operator's terminal as visible text.
+    ASSERT_EQ(post("/feedback", message("two\nlines \x1b[2J cleared?"), player.auth()).status, 200u);
+    const auto escaped = backendCommand({"feedback", "--user", id});
+    EXPECT_NE(escaped.out.find("player\tAnn\ttwo\\nlines \\x1b[2J cleared?\n"), std::string::npos) << escaped.out;
+    EXPECT_EQ(escaped.out.find('\x1b'), std::string::npos);
 }
 
 TEST_P(Endpoints, GiftsWaitUntilConsumedAndAreConsumedOnce) {
