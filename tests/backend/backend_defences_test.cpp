@@ -277,6 +277,17 @@ TEST_P(Defences, PlayersCannotWriteOperatorRepliesAndTokensStayOutOfTheLog) {
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
 
+TEST_P(Defences, ARequestThatTricklesInIsDroppedAtTheTimeLimit) {
+    startBackend({"--request-timeout-seconds", "1"});
+    testhttp::Connection slow(port_);
+    const std::string start = "POST /usercreate HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\n{\"username\":";
+    boost::asio::write(slow.socket(), boost::asio::buffer(start));
+    // The rest never comes: the server lets the connection go instead of holding it open.
+    EXPECT_TRUE(slow.closedByPeer());
+    EXPECT_EQ(count(*database(), "accounts"), 0);
+    EXPECT_EQ(get("/health").status, 200u);
+}
+
 BACKEND_ENGINES(Defences);
 
 }  // namespace

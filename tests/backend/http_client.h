@@ -68,6 +68,8 @@ public:
                 response.body(), response.keep_alive()};
     }
 
+    tcp::socket& socket() { return stream_.socket(); }
+
     // True when the server has closed its side (the next read ends at once).
     bool closedByPeer() {
         beast::error_code ec;
