@@ -36,7 +36,11 @@ std::optional<int> wholeNumber(const std::string& text) {
 
 }  // namespace
 
-void Craps_Offline3DController::awake() { instance = this; }
+void Craps_Offline3DController::awake() {
+    instance = this;
+    // The house's lists live with the table while the scene does.
+    if (Craps_Offline3DTable* t = table.get()) t->FillRigList();
+}
 
 void Craps_Offline3DController::start() {
     if (!keepRandomSeed) engine::Random::seedFromClock();
@@ -112,7 +116,7 @@ void Craps_Offline3DController::OnTableInfo(const std::string& name, const std::
     CrapsGameVar::Marker = 0;
     if (h) h->startTask(h->CloseLoading());
     if (Craps_Offline3DTable* t = table.get()) {
-        t->canBet = true;
+        t->setCanBet(true);
         t->showbetbox = true;
     }
     if (Craps_Offline3DManager* m = manager.get()) m->startCameraSwitch(CameraViews::BetView);
@@ -135,7 +139,7 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
     if (h) h->EnableButtons();
     if (t) {
         t->ResetChipSelection();
-        t->canBet = true;
+        t->setCanBet(true);
         t->showbetbox = true;
     }
     toast(kRoundStarted, 2);
@@ -173,7 +177,7 @@ DicePair Craps_Offline3DController::chooseDice() {
     if (Craps_Offline3DTable* t = table.get()) {
         std::vector<std::string_view> keys;
         if (const CrapsSeatBlock3D* seat = localSeat())
-            for (const auto& [line, amount] : seat->betValue)
+            for (const auto& [line, amount] : seat->betValue())
                 if (amount > 0) keys.push_back(line);
         const bool puckOn = t->onMarker && t->onMarker->activeInHierarchy();
         dice = HouseDice::chooseDice(t->interim_rounds, t->loseCounter, t->RiggList, DiceNumCheck, keys, puckOn,
@@ -274,7 +278,9 @@ engine::Task Craps_Offline3DController::DICE_ROLLED(int DICE1, int DICE2) {
         co_await m->SwitchCamersView(CameraViews::AnimationView);
         if (!self) co_return;
     }
-    if (Craps_Offline3DTable* t = table.get()) t->canBet = false;
+    // Bets close as the dice are thrown.
+    if (Craps_Offline3DTable* t = table.get())
+        if (table::TableModel* m = t->model()) m->apply(table::DiceRolled{DICE1, DICE2});
     Craps_Offline3DBackgroundHandler* h = handler.get();
     if (h) h->DisableButtons();
     if (h && h->presenter) {

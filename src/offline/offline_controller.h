@@ -21,6 +21,7 @@
 #include "offline/house_dice.h"
 #include "offline/visit_ledger.h"
 #include "rules/dealer.h"
+#include "table/table_model.h"
 
 namespace bs {
 
@@ -102,7 +103,8 @@ public:
 
     bool rollRunning() const { return DiceRoutine.running(); }
     // The seat's chips as the table closes. A roll whose dice are chosen counts, whether or
-    // not its settlement has begun; what it still owes is paid and the roll stops here.
+    // not its settlement has begun: an unsettled one is settled in the model and the roll stops
+    // here.
     ExitMoney freezeForExit();
     const VisitLedger& ledger() const { return ledger_; }
     // The ledger of the last visit, kept after its scene has gone.
@@ -121,19 +123,17 @@ private:
     void toast(const std::string& message, float seconds) const;
     void showNetGain(std::int64_t bets, std::int64_t winnings);
     void countBetStatistics();
-    void startSettlementAccount(const rules::SettlementLists& kept);
-    void paid(std::int64_t amount);
-    void finishSettlementAccount();
+    // A roll's kept entries and what the table model made of them.
+    struct Settlement {
+        rules::SettlementLists kept;
+        table::SettledSeat result;
+    };
+    Settlement settleRoll(int dice1, int dice2);
     void logAdvert();
 
     VisitLedger ledger_;
-    // The dice of the roll in progress, from the choice until the settlement has ended.
+    // The dice of the roll in progress, from the choice until its settlement is in the model.
     std::optional<DicePair> rollDice_;
-    // While a settlement runs: what it still owes the seat's money and what it leaves on the
-    // layout, counting chips of a clear that are still flying home.
-    bool settling_ = false;
-    std::int64_t owed_ = 0;
-    std::int64_t onTableAfter_ = 0;
     bool frozen_ = false;
 };
 

@@ -71,81 +71,56 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 1: the phase the dice were thrown in.
     t->win = false;
     countBetStatistics();
-    d->SetCurrentTableSettings(t->isComeOutRoll, t->marker);
+    d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
     co_await engine::WaitRealSeconds{1.5};
     if (!self || !tableRef) co_return;
 
-    // 2: the seat's lines, settled.
-    CrapsPlayer3D* record = localRecord();
+    // 2: the seat's lines, settled. The table model takes the whole result at once; the seat
+    // object then shows it line by line.
     CrapsSeatBlock3D* seat = localSeat();
-    if (record) {
-        record->totalWins = 0;
-        record->RoundTotalWins = 0;
-    }
-    rules::SettlementLists kept;
-    if (record && record->active && seat) kept = keptEntries(d->rollForPlayer(seat->betValue, dice1, dice2));
     engine::Ref<CrapsSeatBlock3D> seatRef(seat);
-    startSettlementAccount(kept);
+    const Settlement s = settleRoll(dice1, dice2);
 
     // 3.
     t->showbetbox = false;
-    std::int64_t roundBets = 0;
-    std::int64_t roundWins = 0;
 
     // 4: every losing line at once.
-    if (!kept.lost.empty()) {
+    if (!s.kept.lost.empty()) {
         co_await engine::WaitRealSeconds{0.2};
         if (!self || !tableRef || !seatRef) co_return;
         ++tableRef->loseCounter;
-        for (const auto& [line, amount] : kept.lost) {
-            const std::int64_t stake = seatRef->GetBetValueForLine(line);
-            roundBets += stake;
-            ledger_.lost += stake;
-            seatRef->startTask(seatRef->LoseLine(line, amount));
-        }
+        for (std::size_t i = 0; i < s.kept.lost.size(); ++i)
+            seatRef->startTask(seatRef->LoseLine(s.kept.lost[i].first, s.result.lostStakes[i]));
     }
 
-    // 5: the wins, last to first, each paid when its chips are home.
-    if (!kept.won.empty()) {
+    // 5: the wins, last to first, each counted in the panel when its chips are home.
+    if (!s.kept.won.empty()) {
         co_await engine::WaitRealSeconds{0.5};
         if (!self || !tableRef || !seatRef) co_return;
         tableRef->win = true;
-        for (std::size_t i = kept.won.size(); i-- > 0;) {
-            const auto& [line, amount] = kept.won[i];
-            const std::int64_t stake = seatRef->GetBetValueForLine(line);
-            roundWins += amount - stake;
-            ledger_.winnings += amount - stake;
-            co_await seatRef->WinLine(line, amount, i == 0);
+        for (std::size_t i = s.kept.won.size(); i-- > 0;) {
+            const auto& [line, amount] = s.kept.won[i];
+            co_await seatRef->WinLine(line, amount, s.result.wonStakes[i], i == 0);
             if (!self || !seatRef) co_return;
-            if (CrapsPlayer3D* r = localRecord()) {
-                r->totalWins += amount;
-                r->money += amount;
-            }
-            paid(amount);
         }
     }
 
     // 6: the round's winnings and the net gain.
-    if (CrapsPlayer3D* r = localRecord()) {
-        r->RoundTotalWins += roundWins;
+    if (const CrapsPlayer3D* r = localRecord()) {
         LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
         PlayerStatistics& stats = GameRewards::playerStats;
         stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
         stats.TwinAmt += r->totalWins;
     }
-    showNetGain(roundBets, roundWins);
+    showNetGain(s.result.roundBets, s.result.roundWins);
 
     // 7: pushes go back to the player one by one.
-    if (!kept.pushed.empty()) {
+    if (!s.kept.pushed.empty()) {
         co_await engine::WaitRealSeconds{0.3};
         if (!self || !seatRef) co_return;
-        for (const auto& [first, second] : kept.pushed) {
-            CrapsPlayer3D* r = localRecord();
-            if (!r || !r->active) continue;
-            const std::int64_t stake = seatRef->GetBetValueForLine(first);
-            r->money += stake;
-            paid(stake);
-            co_await seatRef->MoveLine(first, second);
+        for (std::size_t i = 0; i < s.kept.pushed.size(); ++i) {
+            const auto& [first, second] = s.kept.pushed[i];
+            co_await seatRef->MoveLine(first, second, s.result.pushedStakes[i]);
             if (!self || !seatRef) co_return;
         }
     }
@@ -155,45 +130,41 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
         if (const CrapsPlayer3D* r = localRecord()) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + r->totalWins);
 
     // 9: come and don't come bets travel to their numbers together.
-    if (!kept.moved.empty()) {
+    if (!s.kept.moved.empty()) {
         co_await engine::WaitRealSeconds{0.2};
         if (!self || !seatRef) co_return;
-        for (const auto& [from, to] : kept.moved) seatRef->startTask(seatRef->MoveLine(from, to));
+        for (std::size_t i = 0; i < s.kept.moved.size(); ++i)
+            seatRef->startTask(seatRef->MoveLine(s.kept.moved[i].first, s.kept.moved[i].second, s.result.movedAmounts[i]));
     }
 
-    // 10: the new phase, the statistics, the seat's total on the layout, the profile.
+    // 10: the new phase, the statistics, the profile. The seat's total on the layout is the
+    // model's, kept with every event.
     if (tableRef) tableRef->SetTableValidBets(comeRoll, marker);
     setWinRate();
-    if (CrapsPlayer3D* r = localRecord(); r && r->active && seatRef) r->totalBets = bookTotal(seatRef->betValue);
-    finishSettlementAccount();
     ++ledger_.rounds;
     LocalPlayer::SaveLocalPlayer();
 }
 
-// ---- the money of a table left midway ----
-
-void Craps_Offline3DController::startSettlementAccount(const rules::SettlementLists& kept) {
-    const CrapsSeatBlock3D* seat = localSeat();
-    const CrapsPlayer3D* record = localRecord();
-    if (!seat || !record) return;
-    const SettlementMoney money = settlementMoney(seat->betValue, kept);
-    // Chips of a clear still flying home are on the seat's total but no longer in the book.
-    const std::int64_t flyingHome = record->totalBets - bookTotal(seat->betValue);
-    settling_ = true;
-    owed_ = money.credit;
-    onTableAfter_ = money.onTableAfter + flyingHome;
-}
-
-void Craps_Offline3DController::paid(std::int64_t amount) {
-    ledger_.returned += amount;
-    if (settling_) owed_ -= amount;
-}
-
-void Craps_Offline3DController::finishSettlementAccount() {
-    settling_ = false;
-    owed_ = 0;
-    onTableAfter_ = 0;
+// Settles the roll whose dice were chosen on the local seat, once: the lists go to the table
+// model and the visit's ledger at once. A seat that is not seated settles nothing.
+Craps_Offline3DController::Settlement Craps_Offline3DController::settleRoll(int dice1, int dice2) {
+    Settlement s;
     rollDice_.reset();
+    CrapsSeatBlock3D* seat = localSeat();
+    const CrapsPlayer3D* record = localRecord();
+    Craps_Offline3DDealer* d = dealer.get();
+    if (!seat || !record || !d) return s;
+    if (!record->active) {
+        // Nothing to settle, but the totals of the roll start again.
+        s.result = seat->Settle({});
+        return s;
+    }
+    s.kept = table::keptEntries(d->rollForPlayer(seat->betValue(), dice1, dice2));
+    s.result = seat->Settle(s.kept);
+    ledger_.lost += s.result.roundBets;
+    ledger_.winnings += s.result.roundWins;
+    ledger_.returned += s.result.paid;
+    return s;
 }
 
 void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
@@ -208,31 +179,14 @@ ExitMoney Craps_Offline3DController::freezeForExit() {
     frozen_ = true;
     DiceRoutine.stop();
     DiceRoutine = {};
-    ExitMoney money;
-    const CrapsSeatBlock3D* seat = localSeat();
-    const CrapsPlayer3D* record = localRecord();
-    if (!record) return money;
-    money.offTable = seat ? seat->availableMoney() : record->money;
-    money.onTable = record->totalBets;
-    if (settling_) {
-        money.offTable += owed_;
-        money.onTable = onTableAfter_;
-        ledger_.returned += owed_;
-    } else if (rollDice_ && seat && dealer) {
-        // The dice are chosen but not yet settled: the roll stands as it fell.
-        Craps_Offline3DTable* t = table.get();
-        if (t) dealer->SetCurrentTableSettings(t->isComeOutRoll, t->marker);
-        const rules::SettlementLists kept = keptEntries(dealer->rollForPlayer(seat->betValue, rollDice_->dice1, rollDice_->dice2));
-        const SettlementMoney settled = settlementMoney(seat->betValue, kept);
-        const std::int64_t flyingHome = record->totalBets - bookTotal(seat->betValue);
-        money.offTable += settled.credit;
-        money.onTable = settled.onTableAfter + flyingHome;
-        ledger_.returned += settled.credit;
-        for (const auto& [line, amount] : kept.lost) ledger_.lost += seat->BetValue(line);
-        for (const auto& [line, amount] : kept.won) ledger_.winnings += amount - seat->BetValue(line);
+    // The dice are chosen but not yet settled: the roll stands as it fell.
+    if (rollDice_) {
+        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const DicePair dice = *rollDice_;
+        settleRoll(dice.dice1, dice.dice2);
     }
-    settling_ = false;
-    rollDice_.reset();
+    ExitMoney money;
+    if (const CrapsPlayer3D* record = localRecord()) money = {record->money, record->totalBets};
     lastVisit = ledger_;
     return money;
 }

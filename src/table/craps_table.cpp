@@ -45,7 +45,6 @@ void CrapsTable3D::awake() {
 
 void CrapsTable3D::start() {
     previousChip = "lowChipValue";
-    marker = 0;
     linePosition.clear();
     onMarkerPosDict.clear();
     FactorObjects.clear();
@@ -117,6 +116,33 @@ void CrapsTable3D::readLayout() {
 
 CrapsSeatTable3D* CrapsTable3D::seatTable() const { return CrapsSeatTable3D::of(mode_); }
 
+table::TableModel* CrapsTable3D::model() const {
+    CrapsSeatTable3D* seats = seatTable();
+    return seats ? &seats->model() : nullptr;
+}
+
+bool CrapsTable3D::canBet() const {
+    const table::TableModel* m = model();
+    return m && m->canBet;
+}
+
+void CrapsTable3D::setCanBet(bool open) {
+    table::TableModel* m = model();
+    if (!m) return;
+    if (open) m->apply(table::RoundStarted{m->phase});
+    else m->apply(table::BetsClosed{});
+}
+
+bool CrapsTable3D::isComeOutRoll() const {
+    const table::TableModel* m = model();
+    return !m || m->phase.isComeOutRoll;
+}
+
+int CrapsTable3D::marker() const {
+    const table::TableModel* m = model();
+    return m ? m->phase.marker : 0;
+}
+
 CrapsSeatBlock3D* CrapsTable3D::seat(int index) const {
     CrapsSeatTable3D* seats = seatTable();
     return seats ? seats->GetPlayerBlock(index) : nullptr;
@@ -128,8 +154,8 @@ CrapsPlayer3D* CrapsTable3D::localRecord() const {
 }
 
 std::int32_t CrapsTable3D::localBet(std::string_view line) const {
-    const CrapsSeatBlock3D* local = seat(0);
-    return local ? local->BetValue(line) : 0;
+    const table::TableModel* m = model();
+    return m ? m->seats[0].bet(line) : 0;
 }
 
 void CrapsTable3D::placeLocal(const std::string& line, std::int32_t amount) {
@@ -157,7 +183,6 @@ void Craps_Offline3DTable::awake() {
     interim_rounds = 0;
     loseCounter = 0;
     win = false;
-    FillRigList();
 }
 
 void Craps_Offline3DTable::registerInstance(bool on) {

@@ -34,8 +34,10 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "table/bet_check.h"
 #include "table/table_gui_layout.h"
 #include "table/table_mode.h"
+#include "table/table_model.h"
 
 namespace Quillmarsh::Scripts {
 class Craps_TableGUI;
@@ -65,19 +67,21 @@ inline constexpr float kOffMarkerLift = 0.0017f;
 // chips of a sensible size on the 6 x 3 felt.
 inline constexpr float kChipSpaceScale = 16.0f;
 
-inline constexpr const char* kNotEnoughChips =
-    "Not Enough Chips\nTry Collectiong chips from bonus or  watching video and collecting daily spin";
+using table::kNotEnoughChips;
 
 class CrapsTable3D : public engine::Component {
 public:
     using Region = Quillmarsh::Scripts::Craps_VirtualButtonObject;
 
     // ---- round state ----
-    bool canBet = false;
+    // Bets open and the phase are the table model's (the seat table holds it); the table shows
+    // them.
+    bool canBet() const;
+    void setCanBet(bool open);
+    bool isComeOutRoll() const;
+    int marker() const;
     bool showbetbox = false;
     bool clearing = false;
-    bool isComeOutRoll = true;
-    int marker = 0;
     std::int32_t selectedChipValue = 0;
     std::string previousChip = "lowChipValue";
     engine::Ref<engine::GameObject> Previouschip;
@@ -152,6 +156,8 @@ public:
 
     // ---- seats ----
     CrapsSeatTable3D* seatTable() const;
+    // The table model of the scene; null while no seat table is open.
+    table::TableModel* model() const;
     CrapsSeatBlock3D* seat(int index) const;
     CrapsPlayer3D* localRecord() const;
     std::int32_t localBet(std::string_view line) const;
@@ -174,7 +180,7 @@ private:
     void placeLocal(const std::string& line, std::int32_t amount);
     void clearLocal(const std::string& line);
     bool panelsBlockTaps() const;
-    bool oddsWithinLimit(const std::string& line, std::int64_t chip) const;
+    void showRefusal(table::BetRefusal refusal);
     Bet3DStruct* stackForLineState(std::string_view line);
     engine::Vec3 toLayer(engine::Vec3 world) const;
     engine::Vec3 topChipLocal(const Bet3DStruct& stack) const;
@@ -208,6 +214,8 @@ public:
     // The offline form also takes the marker, which it ignores.
     void SetLineActiviy(std::string_view line, bool active, int marker, bool dontindicate);
 
+    // The house's part, defined with the offline house (src/offline): FillRigList is run by the
+    // offline round driver when the scene is made.
     void FillRigList();
     // The favour path's dice: one of the seat's qualifying lines made to win, or 1 and 1.
     void GetDice(int& dice1, int& dice2);

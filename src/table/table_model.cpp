@@ -24,7 +24,7 @@ std::int64_t takeLine(rules::BetBook& book, std::string_view line) {
 }
 
 void emptyBook(SeatState& s) {
-    for (auto& entry : s.book) entry.second = 0;
+    s.book.clear();
     s.record.totalBets = 0;
 }
 
@@ -89,6 +89,15 @@ bool TableModel::apply(const SeatLeft& e) {
     emptyBook(*s);
     s->record.Reset();
     return true;
+}
+
+std::int64_t TableModel::apply(const SeatCleared& e) {
+    SeatState* s = seat(e.seat);
+    if (!s) return 0;
+    const std::int64_t held = bookTotal(s->book);
+    s->record.money += held;
+    emptyBook(*s);
+    return held;
 }
 
 bool TableModel::apply(const BetRestored& e) {

@@ -49,6 +49,11 @@ struct SeatTaken {
 struct SeatLeft {
     int seat = 0;
 };
+// Every chip of a seat taken off the layout at once, back to its money (a new table state, an
+// empty seat).
+struct SeatCleared {
+    int seat = 0;
+};
 // A bet already on the table when the table's state arrives: booked without touching money.
 struct BetRestored {
     int seat = 0;
@@ -105,7 +110,7 @@ struct LevelSynced {
     std::int64_t level = 0;
 };
 
-using TableEvent = std::variant<SeatTaken, SeatLeft, BetRestored, RoundStarted, BetsClosed, BetPlaced, BetRefused,
+using TableEvent = std::variant<SeatTaken, SeatLeft, SeatCleared, BetRestored, RoundStarted, BetsClosed, BetPlaced, BetRefused,
                                 LineCleared, DiceRolled, SeatSettled, PhaseSet, MoneySynced, LevelSynced>;
 
 // What applying a settlement did to one seat, with the stake of every kept entry as the book
@@ -150,6 +155,8 @@ public:
     // or that the seat's book or money cannot carry, changes nothing.
     bool apply(const SeatTaken& e);
     bool apply(const SeatLeft& e);
+    // The amount returned to the seat's money.
+    std::int64_t apply(const SeatCleared& e);
     bool apply(const BetRestored& e);
     bool apply(const RoundStarted& e);
     bool apply(const BetsClosed& e);

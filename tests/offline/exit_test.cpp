@@ -86,9 +86,9 @@ TEST_F(ExitTest, RollUnderWayIsSettledWhenTheTableIsLeft) {
         std::function<bool(OfflineTest&)> reached;
     };
     const std::vector<Case> cases = {
-        {"during the throw", [](OfflineTest& t) { return t.controller()->rollRunning() && !t.table()->canBet; }},
-        {"after the losses", [](OfflineTest& t) { return t.bet("passline") == 0; }},
-        {"during the wins", [](OfflineTest& t) { return t.bet("prop12") == 0 && t.bet("field") > 0; }},
+        {"during the throw", [](OfflineTest& t) { return t.controller()->rollRunning() && !t.table()->canBet(); }},
+        {"after the losses", [](OfflineTest& t) { return t.shown("passline") == 0; }},
+        {"during the wins", [](OfflineTest& t) { return t.shown("prop12") == 0 && t.shown("field") > 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);

@@ -16,7 +16,7 @@ TEST_F(RoundDriverTest, SeatsThePlayerAndOpensTheFirstRound) {
     EXPECT_EQ(record()->money, 12345);
     EXPECT_EQ(record()->token, "4711");
     EXPECT_TRUE(CrapsGameVar::gamePlayIsOnGoing);
-    EXPECT_TRUE(table()->isComeOutRoll);
+    EXPECT_TRUE(table()->isComeOutRoll());
     EXPECT_EQ(GameRewards::playerStats.TRoundNo, 1);
     EXPECT_EQ(GameRewards::RewardsTaskVariable.RoundCount, 1);
     EXPECT_EQ(CrapsGameVar::RounsinRowcount, 1);
@@ -52,8 +52,8 @@ TEST_F(RoundDriverTest, PhaseFollowsEachTotal) {
     for (const Step& s : {Step{3, 4, true, 0}, Step{2, 4, false, 6}, Step{4, 4, false, 6}, Step{3, 3, true, 0},
                           Step{1, 1, true, 0}, Step{5, 6, true, 0}, Step{4, 6, false, 10}, Step{2, 5, true, 0}}) {
         rollAndFinish(s.d1, s.d2);
-        EXPECT_EQ(table()->isComeOutRoll, s.comeOut) << s.d1 << "+" << s.d2;
-        EXPECT_EQ(table()->marker, s.marker) << s.d1 << "+" << s.d2;
+        EXPECT_EQ(table()->isComeOutRoll(), s.comeOut) << s.d1 << "+" << s.d2;
+        EXPECT_EQ(table()->marker(), s.marker) << s.d1 << "+" << s.d2;
         EXPECT_EQ(CrapsGameVar::ComeOut, s.comeOut);
         EXPECT_EQ(CrapsGameVar::Marker, s.marker);
         EXPECT_EQ(controller()->IsComeout, s.comeOut);
@@ -109,7 +109,7 @@ TEST_F(RoundDriverTest, SecondRollPressDuringARollIsIgnored) {
 TEST_F(RoundDriverTest, FavourPathThrowsTheHardwayOfALineHoldingChips) {
     openTable(false);
     table()->loseCounter = 6;
-    seat()->betValue["hard8"] = 10;
+    table()->model()->seats[0].book["hard8"] = 10;
     runner->press("roll");
     finishRound();
     EXPECT_EQ(handler()->slotImage(0, true)->sprite, "dice/red_4");

@@ -77,7 +77,7 @@ TEST_F(MultiplayerTest, AnotherSeatsDontComeKeepsEveryLayOddsWorking) {
 
 TEST_F(MultiplayerTest, WinLabelsHaveASpaceAndResetClearsStrayOffMarkers) {
     putBet("field", 10);
-    run(seat().WinLine("field", 15));
+    run(seat().WinLine("field", 15, 10));
     runner.advance(1);
     EXPECT_EQ(winLabels(), std::vector<std::string>{"+ $5"});
 
@@ -108,13 +108,13 @@ TEST_F(MultiplayerTest, OtherSeatsChipsFlyTooButAnEmptyClearDoesNothing) {
 
 TEST_F(MultiplayerTest, APushFliesAStackAndPaidStacksGoAfterTheWinAnimation) {
     putBet("dontpassline", 25, 1);
-    run(seat(1).MoveLine("dontpassline", "player"), 1);
+    run(seat(1).MoveLine("dontpassline", "player", 25), 1);
     ASSERT_EQ(seat(1).animationLayer->childCount(), 1);
     EXPECT_EQ(seat(1).animationLayer->child(0)->name, "ChipStack2");
     EXPECT_TRUE(winLabels().empty()) << "only the local seat shows PUSH";
 
     putBet("field", 10, 1);
-    run(seat(1).WinLine("field", 20), 1);
+    run(seat(1).WinLine("field", 20, 10), 1);
     settle();
     runner.advance(0.5);
     EXPECT_EQ(seat(1).winStackHolder->childCount(), 1) << "paid stacks wait for the animation";

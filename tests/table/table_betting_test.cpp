@@ -66,7 +66,7 @@ struct BettingTest : TableTest {};
 
 TEST_F(BettingTest, BetsClosedSaysWaitAndPlacesNothing) {
     open(TableMode::Offline);
-    table().canBet = false;
+    table().setCanBet(false);
     ASSERT_TRUE(tap("field"));
     EXPECT_EQ(messages(), std::vector<std::string>{"Wait for the round to start!"});
     EXPECT_EQ(seat().BetValue("field"), 0);

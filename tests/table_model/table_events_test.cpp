@@ -46,6 +46,14 @@ TEST(TableEventsTest, ClearingALineReturnsItsChips) {
     EXPECT_EQ(model.seat(0)->record.totalBets, 0);
     EXPECT_EQ(model.apply(table::LineCleared{0, "hard4"}), 0);
     EXPECT_EQ(model.apply(table::LineCleared{7, "hard4"}), 0);
+
+    // All lines at once, as a new table state empties the layout: nothing is lost.
+    model.apply(table::BetPlaced{0, "field", 20});
+    model.apply(table::BetPlaced{0, "prop7", 10});
+    EXPECT_EQ(model.apply(table::SeatCleared{0}), 30);
+    EXPECT_EQ(model.seat(0)->record.money, 100);
+    EXPECT_EQ(model.seat(0)->record.totalBets, 0);
+    EXPECT_EQ(model.seat(0)->bet("field"), 0);
 }
 
 TEST(TableEventsTest, SettlementPaysLosesPushesAndMovesAtOnce) {
