@@ -34,11 +34,11 @@ void Craps_Offline3DBackgroundHandler::awake() {
     // The table tells when its model is up and leaves its labels to this scene; the hooks are
     // in place before the model loads on the table's first frame.
     if (Craps_Offline3DTable* table = Craps_Offline3DTable::instance) {
-        table->onTableLoaded = [this] { IsTableLoaded = true; };
-        table->profitPop = [this](const std::string& line, const std::string& text, int seat, bool win) {
+        table->onTableLoaded.connect(this, [this] { IsTableLoaded = true; });
+        table->profitPop.connect(this, [this](const std::string& line, const std::string& text, int seat, bool win) {
             showProfitPop(line, text, seat, win);
-        };
-        table->isExitPanelOpen = [this] { return ExitpanelOpen; };
+        });
+        table->isExitPanelOpen.connect(this, [this](bool& open) { open = open || ExitpanelOpen; });
     }
     if (DiceRollPresenter* p = presenter.get()) {
         p->hooks.startCameraSwitch = [](CameraViews view) {

@@ -54,8 +54,8 @@ void Craps_Offline3DController::start() {
 
     // Every accepted chip and every clear of the table comes through here.
     if (Craps_Offline3DTable* t = table.get()) {
-        t->placeLocalBet = [this](const std::string& line, std::int32_t amount) { CRAPS_BET(line, amount); };
-        t->clearLocalBet = [this](const std::string& line) { CRAPS_CLEAR(line); };
+        t->placeLocalBet.connect(this, [this](const std::string& line, std::int32_t amount) { CRAPS_BET(line, amount); });
+        t->clearLocalBet.connect(this, [this](const std::string& line) { CRAPS_CLEAR(line); });
     }
 
     OnTableInfo(LocalPlayer::name(), LocalPlayer::serverID(), LocalPlayer::balance(), LocalPlayer::level(),

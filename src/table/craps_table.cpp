@@ -53,8 +53,7 @@ void CrapsTable3D::start() {
 }
 
 void CrapsTable3D::onDestroy() {
-    if (auto* gui = tableGUI(); gui && tapSubscription_) gui->OnLinesButtonLayerButtonClickEvent.unsubscribe(tapSubscription_);
-    tapSubscription_ = 0;
+    tapConnection_.disconnect();
     registerInstance(false);
 }
 
@@ -87,7 +86,7 @@ engine::Task CrapsTable3D::loadTableModel() {
     model->setActive(true);
     loadedModel_ = model;
     if (loadingScreen) loadingScreen->setActive(false);
-    if (onTableLoaded) onTableLoaded();
+    onTableLoaded.emit();
 
     co_await engine::WaitSeconds{1};
     if (!self) co_return;
@@ -109,8 +108,8 @@ void CrapsTable3D::readLayout() {
         if (linePosition.emplace(chipPos->name, at).second) tableBets[chipPos->name].linePosition = at;
     }
     isTableLoaded = true;
-    if (!tapSubscription_)
-        tapSubscription_ = gui->OnLinesButtonLayerButtonClickEvent.subscribe([this](Region& region) { OnLineClicked(region); });
+    if (!tapConnection_.connected())
+        tapConnection_ = gui->OnLinesButtonLayerButtonClickEvent.connect(this, [this](Region& region) { OnLineClicked(region); });
     SetTableValidBets(true, 0);
 }
 
@@ -159,8 +158,8 @@ std::int32_t CrapsTable3D::localBet(std::string_view line) const {
 }
 
 void CrapsTable3D::placeLocal(const std::string& line, std::int32_t amount) {
-    if (placeLocalBet) {
-        placeLocalBet(line, amount);
+    if (!placeLocalBet.empty()) {
+        placeLocalBet.emit(line, amount);
         return;
     }
     CrapsSeatTable3D* seats = seatTable();
@@ -169,8 +168,8 @@ void CrapsTable3D::placeLocal(const std::string& line, std::int32_t amount) {
 }
 
 void CrapsTable3D::clearLocal(const std::string& line) {
-    if (clearLocalBet) {
-        clearLocalBet(line);
+    if (!clearLocalBet.empty()) {
+        clearLocalBet.emit(line);
         return;
     }
     CrapsSeatTable3D* seats = seatTable();

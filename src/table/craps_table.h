@@ -6,18 +6,19 @@
 // Hand-off hooks. The table does not know the round driver or the game-server session; they
 // set these when their scene starts:
 //   placeLocalBet(line, amount)  an accepted chip. Offline: Craps_Offline3DController's
-//                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. Unset,
-//                                the table starts PlaceChip on the seat whose token is the
-//                                player's server id itself.
-//   clearLocalBet(line)          offline: the controller's CRAPS_CLEAR. Unset, ClearLine on
-//                                that seat.
+//                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. With no
+//                                receiver, the table starts PlaceChip on the seat whose token
+//                                is the player's server id itself.
+//   clearLocalBet(line)          offline: the controller's CRAPS_CLEAR. With no receiver,
+//                                ClearLine on that seat.
 //   sendCrapsBet(line, amount),  multiplayer: send ZoRequest.CrapsBet (bet_name, bet_value;
 //   sendCrapsClearBet(line)      chip_index 0) and ZoRequest.CrapsClearBet (bet_name).
 //   onTableLoaded()              the 3D model is up: the scene raises its IsTableLoaded.
-//   profitPop(line, text, seat, win)  the scene's win and push labels; unset, the table shows
-//                                "PUSH" or "$" + text at the line itself.
-//   isExitPanelOpen()            the scene's exit dialog; taps on the layout wait while it or
+//   profitPop(line, text, seat, win)  the scene's win and push labels; with no receiver, the
+//                                table shows "PUSH" or "$" + text at the line itself.
+//   isExitPanelOpen(open)        the scene's exit dialog; taps on the layout wait while it or
 //                                one of the statistics, other-player and rules panels shows.
+// They are signals: a connection ends with the object that receives it.
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
 #include "table/bet_check.h"
@@ -114,13 +116,15 @@ public:
     std::vector<std::string> botNamesUnconverted;
 
     // ---- hand-off hooks (see the top of this file) ----
-    std::function<void(const std::string& line, std::int32_t amount)> placeLocalBet;
-    std::function<void(const std::string& line)> clearLocalBet;
-    std::function<void(const std::string& line, std::int32_t amount)> sendCrapsBet;
-    std::function<void(const std::string& line)> sendCrapsClearBet;
-    std::function<void()> onTableLoaded;
-    std::function<void(const std::string& line, const std::string& text, int seat, bool win)> profitPop;
-    std::function<bool()> isExitPanelOpen;
+    // Each connection ends with its receiver: connect with the receiving component.
+    engine::Signal<const std::string& /*line*/, std::int32_t /*amount*/> placeLocalBet;
+    engine::Signal<const std::string& /*line*/> clearLocalBet;
+    engine::Signal<const std::string& /*line*/, std::int32_t /*amount*/> sendCrapsBet;
+    engine::Signal<const std::string& /*line*/> sendCrapsClearBet;
+    engine::Signal<> onTableLoaded;
+    engine::Signal<const std::string& /*line*/, const std::string& /*text*/, int /*seat*/, bool /*win*/> profitPop;
+    // Asked before a tap is taken: a receiver sets the flag while its dialog shows.
+    engine::Signal<bool& /*open*/> isExitPanelOpen;
 
     TableMode mode() const { return mode_; }
     // The loaded model's hit-testing layer; null until the model is up.
@@ -191,7 +195,7 @@ private:
     int tableModelIndex_ = 0;
     int floorIndex_ = 0;
     engine::Ref<engine::GameObject> loadedModel_;
-    int tapSubscription_ = 0;
+    engine::Connection tapConnection_;
 };
 
 // The offline table, with the house counters of the offline round driver.

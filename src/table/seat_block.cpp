@@ -148,7 +148,7 @@ void CrapsSeatBlock3D::clearDrawnChips(std::string_view line) {
 void CrapsSeatBlock3D::showProfit(const std::string& line, const std::string& text, bool win) {
     CrapsTable3D* t = table();
     if (!t) return;
-    if (t->profitPop) t->profitPop(line, text, index, win);
+    if (!t->profitPop.empty()) t->profitPop.emit(line, text, index, win);
     else t->showProfitPop(line, text, index, win);
 }
 

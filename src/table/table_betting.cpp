@@ -107,7 +107,9 @@ void CrapsTable3D::ResetChipSelection() {
 
 bool CrapsTable3D::panelsBlockTaps() const {
     // A tap on the felt under an open panel or the exit dialog is not meant for the table.
-    return shown(Statspanel) || shown(OtherPlayerPanel) || shown(RulesPanel) || (isExitPanelOpen && isExitPanelOpen());
+    bool exitOpen = false;
+    isExitPanelOpen.emit(exitOpen);
+    return shown(Statspanel) || shown(OtherPlayerPanel) || shown(RulesPanel) || exitOpen;
 }
 
 void CrapsTable3D::showRefusal(table::BetRefusal refusal) {
@@ -159,7 +161,7 @@ void CrapsTable3D::OnLineClicked(Region& region) {
         const auto amount = static_cast<std::int32_t>(chip);
         placeLocal(check.line, amount);
         if (multiplayer) {
-            if (sendCrapsBet) sendCrapsBet(check.line, amount);
+            if (!sendCrapsBet.empty()) sendCrapsBet.emit(check.line, amount);
             else CrapsGameVar::LogString("no game-server session to send the bet on " + check.line);
         }
     }
@@ -181,7 +183,7 @@ void CrapsTable3D::OnLineClearClicked(std::string line) {
         else if (marker() != 0) return;
     }
     if (isMultiplayer(mode_)) {
-        if (sendCrapsClearBet) sendCrapsClearBet(line);
+        if (!sendCrapsClearBet.empty()) sendCrapsClearBet.emit(line);
         else CrapsGameVar::LogString("no game-server session to clear the bet on " + line);
         return;
     }
