@@ -15,6 +15,7 @@
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/settlement_presenter.h"
 
 namespace bs {
 
@@ -77,69 +78,44 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
 
     // 2: the seat's lines, settled. The table model takes the whole result at once; the seat
     // object then shows it line by line.
-    CrapsSeatBlock3D* seat = localSeat();
-    engine::Ref<CrapsSeatBlock3D> seatRef(seat);
     const Settlement s = settleRoll(dice1, dice2);
 
     // 3.
     t->showbetbox = false;
 
-    // 4: every losing line at once.
-    if (!s.kept.lost.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
-        if (!self || !tableRef || !seatRef) co_return;
-        ++tableRef->loseCounter;
-        for (std::size_t i = 0; i < s.kept.lost.size(); ++i)
-            seatRef->startTask(seatRef->LoseLine(s.kept.lost[i].first, s.result.lostStakes[i]));
-    }
-
-    // 5: the wins, last to first, each counted in the panel when its chips are home.
-    if (!s.kept.won.empty()) {
-        co_await engine::WaitRealSeconds{0.5};
-        if (!self || !tableRef || !seatRef) co_return;
-        tableRef->win = true;
-        for (std::size_t i = s.kept.won.size(); i-- > 0;) {
-            const auto& [line, amount] = s.kept.won[i];
-            co_await seatRef->WinLine(line, amount, s.result.wonStakes[i], i == 0);
-            if (!self || !seatRef) co_return;
+    // 4 to 9: the seat shows the result in the offline order (losses together, wins last to
+    // first, pushes, moves), with the house's own steps between.
+    SettlementSteps steps;
+    steps.lossesShown = [this] {
+        if (Craps_Offline3DTable* house = table.get()) ++house->loseCounter;
+    };
+    steps.winsStart = [this] {
+        if (Craps_Offline3DTable* house = table.get()) house->win = true;
+    };
+    steps.seatPaid = [this](const SeatSettlement& paid) {
+        if (const CrapsPlayer3D* r = localRecord()) {
+            LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
+            PlayerStatistics& stats = GameRewards::playerStats;
+            stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
+            stats.TwinAmt += r->totalWins;
         }
-    }
-
-    // 6: the round's winnings and the net gain.
-    if (const CrapsPlayer3D* r = localRecord()) {
-        LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
-        PlayerStatistics& stats = GameRewards::playerStats;
-        stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
-        stats.TwinAmt += r->totalWins;
-    }
-    showNetGain(s.result.roundBets, s.result.roundWins);
-
-    // 7: pushes go back to the player one by one.
-    if (!s.kept.pushed.empty()) {
-        co_await engine::WaitRealSeconds{0.3};
-        if (!self || !seatRef) co_return;
-        for (std::size_t i = 0; i < s.kept.pushed.size(); ++i) {
-            const auto& [first, second] = s.kept.pushed[i];
-            co_await seatRef->MoveLine(first, second, s.result.pushedStakes[i]);
-            if (!self || !seatRef) co_return;
-        }
-    }
-
-    // 8.
-    if (CrapsGameVar::isBackfromTournment)
-        if (const CrapsPlayer3D* r = localRecord()) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + r->totalWins);
-
-    // 9: come and don't come bets travel to their numbers together.
-    if (!s.kept.moved.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
-        if (!self || !seatRef) co_return;
-        for (std::size_t i = 0; i < s.kept.moved.size(); ++i)
-            seatRef->startTask(seatRef->MoveLine(s.kept.moved[i].first, s.kept.moved[i].second, s.result.movedAmounts[i]));
+        showNetGain(paid.result.roundBets, paid.result.roundWins);
+    };
+    steps.pushesDone = [this] {
+        if (CrapsGameVar::isBackfromTournment)
+            if (const CrapsPlayer3D* r = localRecord())
+                LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + r->totalWins);
+    };
+    if (Craps_Offline3DSceneVar* seatTable = seats.get()) {
+        std::vector<SeatSettlement> shown;
+        shown.push_back({0, s.kept, s.result});
+        co_await presentSettlement(TableMode::Offline, *seatTable, std::move(shown), std::move(steps));
+        if (!self || !tableRef) co_return;
     }
 
     // 10: the new phase, the statistics, the profile. The seat's total on the layout is the
     // model's, kept with every event.
-    if (tableRef) tableRef->SetTableValidBets(comeRoll, marker);
+    tableRef->SetTableValidBets(comeRoll, marker);
     setWinRate();
     ++ledger_.rounds;
     LocalPlayer::SaveLocalPlayer();
