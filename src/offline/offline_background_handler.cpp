@@ -5,11 +5,11 @@
 #include <cctype>
 
 #include "engine/engine.h"
-#include "offline/dice_presentation.h"
-#include "offline/history_panel.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/history_panel.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
-#include "offline/text_to_speech.h"
+#include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
 #include "profile/craps_game_var.h"

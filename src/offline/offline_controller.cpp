@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "offline/dice_presentation.h"
+#include "table/roll/dice_presentation.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_manager.h"
 #include "presentation/general_fx.h"

@@ -24,7 +24,7 @@
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/widgets.h"
-#include "offline/dice_presentation.h"
+#include "table/roll/dice_presentation.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"

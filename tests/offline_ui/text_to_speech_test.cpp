@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "offline/text_to_speech.h"
+#include "table/roll/text_to_speech.h"
 #include "offline_ui/ui_fixture.h"
 #include "platform/curl/curl_http.h"
 #include "speech_server.h"

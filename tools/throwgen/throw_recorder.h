@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dice_sim.h"
-#include "offline/dice_room.h"
-#include "offline/dice_throws.h"
+#include "table/roll/dice_room.h"
+#include "table/roll/dice_throws.h"
 #include "seeded_random.h"
 
 namespace bs::throwgen {

@@ -1,15 +1,15 @@
 // Presenting a roll: throw, dice camera, faces, call-out, strip, history, level progress.
-#include "offline/dice_presentation.h"
+#include "table/roll/dice_presentation.h"
 
 #include <algorithm>
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "offline/dice_clip_player.h"
-#include "offline/dice_faces.h"
-#include "offline/history_panel.h"
-#include "offline/text_to_speech.h"
-#include "offline/throw_library.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
+#include "table/roll/throw_library.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/craps_global_var.h"
