@@ -5,17 +5,17 @@
 #include <cctype>
 
 #include "engine/engine.h"
-#include "table/roll/dice_presentation.h"
-#include "table/roll/history_panel.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
-#include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 #include "table/craps_table.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "table/roll/dice_presentation.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_manager.h"
 #include "presentation/general_fx.h"
@@ -15,6 +14,7 @@
 #include "profile/local_player.h"
 #include "rules/phase.h"
 #include "table/craps_table.h"
+#include "table/roll/dice_presentation.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 

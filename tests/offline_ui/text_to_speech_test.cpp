@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "table/roll/text_to_speech.h"
 #include "offline_ui/ui_fixture.h"
 #include "platform/curl/curl_http.h"
 #include "speech_server.h"
+#include "table/roll/text_to_speech.h"
 
 namespace bs::uitest {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dice_sim.h"
+#include "seeded_random.h"
 #include "table/roll/dice_room.h"
 #include "table/roll/dice_throws.h"
-#include "seeded_random.h"
 
 namespace bs::throwgen {
 

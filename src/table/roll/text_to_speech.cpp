@@ -6,10 +6,10 @@
 
 #include "engine/engine.h"
 #include "engine/settings.h"
-#include "table/roll/speech_phrases.h"
-#include "table/roll/speech_request.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "table/roll/speech_phrases.h"
+#include "table/roll/speech_request.h"
 
 namespace bs {
 namespace {
