@@ -109,7 +109,7 @@ void Craps_Offline3DController::OnTableInfo(const std::string& name, const std::
     record.level = level;
     record.PlayerAvatarId = avtarId;
     record.active = true;
-    if (s) s->SetBlockInfo(0, record);
+    if (s) s->model().apply(table::SeatTaken{0, record});
     if (seat) seat->activateBlockObject();
 
     CrapsGameVar::ComeOut = true;
@@ -127,6 +127,10 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
     Craps_Offline3DManager* m = manager.get();
     Craps_Offline3DTable* t = table.get();
 
+    // The house opens the round: the table model takes it at once, the scene shows it.
+    if (t)
+        if (table::TableModel* model = t->model()) model->apply(table::RoundStarted{{comeRoll, marker}});
+
     if (h && h->presenter) h->presenter->hideFaces();
     if (m) m->startCameraSwitch(CameraViews::BetView);
     if (engine::GameObject* label = NetGain.get()) label->setActive(false);
@@ -139,7 +143,6 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
     if (h) h->EnableButtons();
     if (t) {
         t->ResetChipSelection();
-        t->setCanBet(true);
         t->showbetbox = true;
     }
     toast(kRoundStarted, 2);

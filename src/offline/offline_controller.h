@@ -4,8 +4,11 @@
 //
 // Its operations carry the names of the game-server messages that drive the multiplayer table
 // (ROUND_STARTED, DICE_ROLLED, ROUND_RESULT, CRAPS_BET, CRAPS_CLEAR, OnTableInfo); here they are
-// local calls. Waits of the roll sequence count game time, those inside the settlement real
-// time.
+// local calls. It is the local house: it produces the table events a game server sends (seat
+// taken, round started, bet placed, line cleared, dice rolled, seat settled, phase set), applies
+// each to the table model at once and has the scene show it afterwards, the settlement through
+// the presenter both tables share. Waits of the roll sequence count game time, those inside the
+// settlement real time.
 #pragma once
 
 #include <cstdint>

@@ -68,6 +68,26 @@ TEST_F(ChipFlowTest, ChipsFlyingToABookEmptiedAtOnceTakeNoMoney) {
     EXPECT_EQ(drawnChips("field"), 0);
 }
 
+// A chip the game server refuses or corrects comes off the line again: the model gives it back
+// and the line is drawn with what it still holds.
+TEST_F(ChipFlowTest, ARefusedChipIsUndoneOnTheLayout) {
+    run(seat().PlaceChip("field", 10));
+    run(seat().PlaceChip("field", 50));
+    settle();
+    ASSERT_EQ(drawnChips("field"), 2);
+    seat().UndoChip("field", 50);
+    EXPECT_EQ(seat().BetValue("field"), 10);
+    EXPECT_EQ(seat().shownBet("field"), 10);
+    EXPECT_EQ(record().money, 90);
+    EXPECT_EQ(record().totalBets, 10);
+    EXPECT_EQ(drawnChips("field"), 1);
+    EXPECT_EQ(stack("field").lineChips[0]->name, seat().GetChipObject(10)->name);
+    seat().UndoChip("field", 10);
+    EXPECT_EQ(drawnChips("field"), 0);
+    EXPECT_EQ(record().money, 100);
+    EXPECT_EQ(seat().shownMoney(), 100);
+}
+
 TEST_F(ChipFlowTest, ClearLineFliesTheStackHomeAndGivesTheMoneyBack) {
     run(seat().PlaceChip("big8", 30));
     settle();
