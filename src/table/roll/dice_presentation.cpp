@@ -195,10 +195,11 @@ void DiceRollPresenter::OnLevelUp() {
     const std::int64_t level = LocalPlayer::level();
     const std::int64_t bonus = levelUpBonus(level, sharedRange);
     CrapsSeatTable3D* seats = CrapsSeatTable3D::of(mode);
-    if (CrapsPlayer3D* record = seats ? seats->GetBlockInfo(0) : nullptr) {
-        record->money += bonus;
+    if (const CrapsPlayer3D* record = seats ? seats->GetBlockInfo(0) : nullptr) {
+        table::TableModel& model = seats->model();
+        model.apply(table::MoneySynced{0, record->money + bonus});
         // The seat panel writes the record's level every frame, so the record takes it too.
-        record->level = level;
+        model.apply(table::LevelSynced{0, level});
     }
     if (GeneralFX* fx = GeneralFX::instance) fx->LevelUnlockPop(bonus, level, LevelUpParent.get());
     if (LocalPlayer::Activetask1() == 0) LocalPlayer::Dailyunlocktask(true);
