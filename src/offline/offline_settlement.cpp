@@ -160,6 +160,8 @@ ExitMoney Craps_Offline3DController::freezeForExit() {
         if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
         const DicePair dice = *rollDice_;
         settleRoll(dice.dice1, dice.dice2);
+        // Nothing of it will fly now: the panel shows the money as it stands.
+        if (CrapsSeatBlock3D* seat = localSeat()) seat->chipsComingHome = 0;
     }
     ExitMoney money;
     if (const CrapsPlayer3D* record = localRecord()) money = {record->money, record->totalBets};

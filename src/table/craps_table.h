@@ -4,7 +4,7 @@
 // Craps_SceneTable3D are its two names.
 //
 // Hand-off hooks. The table does not know the round driver or the game-server session; they
-// set these when their scene starts:
+// connect to these when their scene starts:
 //   placeLocalBet(line, amount)  an accepted chip. Offline: Craps_Offline3DController's
 //                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. With no
 //                                receiver, the table starts PlaceChip on the seat whose token

@@ -1,7 +1,7 @@
-// The chip buttons, clear mode and the checks of a tap on a betting spot, with their messages.
+// The chip buttons, clear mode, and a tap on a betting spot: the table model's check of the chip
+// (validateBet) and the message of its refusal.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 
 #include "engine/engine.h"
