@@ -19,7 +19,7 @@ declare -A may=(
   [offline]="engine rules profile presentation table offline"
   [multiplayer/net]="multiplayer/net"
   [multiplayer]="engine rules profile presentation table multiplayer/net multiplayer"
-  [services]="engine profile services"
+  [services]="engine profile presentation services"
   [home]="engine rules profile presentation table offline multiplayer/net multiplayer services home"
   [app]="engine platform rules profile presentation table offline multiplayer/net multiplayer services home app"
 )
