@@ -109,6 +109,9 @@ public:
     // not its settlement has begun: an unsettled one is settled in the model and the roll stops
     // here.
     ExitMoney freezeForExit();
+    // What leaving at this moment would give, changing nothing (a roll whose dice are chosen
+    // counts as settled).
+    ExitMoney exitMoney() const;
     const VisitLedger& ledger() const { return ledger_; }
     // The ledger of the last visit, kept after its scene has gone.
     static inline VisitLedger lastVisit;

@@ -151,6 +151,23 @@ void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
 
 void Craps_Offline3DController::countLevelUpBonus(std::int64_t bonus) { ledger_.bonuses += bonus; }
 
+ExitMoney Craps_Offline3DController::exitMoney() const {
+    const Craps_Offline3DSceneVar* s = seats.get();
+    const Craps_Offline3DTable* t = table.get();
+    if (!s) return {};
+    // The dice are chosen but not yet settled: settle them on a copy of the table.
+    table::TableModel after = s->model();
+    if (rollDice_ && t) {
+        rules::Dealer dealer;
+        dealer.SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const table::SeatState& seat = after.seats[0];
+        if (seat.record.active)
+            after.apply(table::SeatSettled{0, table::keptEntries(dealer.rollForPlayer(seat.book, rollDice_->dice1, rollDice_->dice2))});
+    }
+    const CrapsPlayer3D& record = after.seats[0].record;
+    return {record.money, record.totalBets};
+}
+
 ExitMoney Craps_Offline3DController::freezeForExit() {
     frozen_ = true;
     DiceRoutine.stop();

@@ -97,6 +97,9 @@ TEST_F(ExitTest, RollUnderWayIsSettledWhenTheTableIsLeft) {
         for (const char* line : {"passline", "field", "prop12", "dontpassline"}) ASSERT_TRUE(tap("lowChip", line));
         rollFaces(6, 6);  // passline -10; field +30 (40 back); prop12 +300 (310 back); don't pass pushes
         ASSERT_TRUE(runner->runUntil([&] { return c.reached(*this); }, 30));
+        // What leaving would give is known before leaving, and leaving gives it.
+        const ExitMoney before = controller()->exitMoney();
+        EXPECT_EQ(before.offTable + before.onTable, 10000 - 10 + 30 + 300);
         handler()->ForceExitGame();
         EXPECT_EQ(LocalPlayer::balance(), 10000 - 10 + 30 + 300);
         const VisitLedger& visit = Craps_Offline3DController::lastVisit;
