@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,7 +172,22 @@ public:
     bool apply(const LevelSynced& e);
     void apply(const TableEvent& e);
 
+    // Told of every event after it has changed the model, in order (a game server passes them
+    // on; a test replays them). A copy of the model starts with no listener.
+    struct EventTap {
+        std::function<void(const TableEvent&)> listener;
+        EventTap() = default;
+        EventTap(const EventTap&) {}
+        EventTap& operator=(const EventTap&) { return *this; }
+    };
+    EventTap onApplied;
+
 private:
+    template <class Event>
+    void announce(const Event& e) {
+        if (onApplied.listener) onApplied.listener(TableEvent{e});
+    }
+
     TableMode mode_;
 };
 

@@ -200,5 +200,39 @@ TEST_F(RoundDriverTest, AdvertHookIsLoggedButNeverRequestedWithoutAConnection) {
     Craps_Offline3DController::requestInterstitial = nullptr;
 }
 
+// The offline driver is a house that speaks in table events: replaying what it applied to the
+// table model onto a copy taken before gives the same table, money and books included.
+TEST_F(RoundDriverTest, TheTableIsTheSumOfTheHousesEvents) {
+    openTable();
+    table::TableModel& live = *table()->model();
+    table::TableModel replay = live;
+    int events = 0;
+    live.onApplied.listener = [&](const table::TableEvent& e) {
+        replay.apply(e);
+        ++events;
+    };
+    for (const auto& [d1, d2] : std::vector<std::pair<int, int>>{{3, 3}, {2, 2}, {6, 1}, {5, 6}}) {
+        for (const char* line : {"passline", "field", "hard6", "come", "passlineside"}) tap("lowChip", line);
+        ASSERT_TRUE(runner->press("clear"));
+        table()->tableGUI()->tapLine("field");
+        ASSERT_TRUE(runner->press("lowChip"));
+        runner->step(12);
+        rollAndFinish(d1, d2);
+    }
+    live.onApplied.listener = nullptr;
+    EXPECT_GT(events, 20);
+    const table::SeatState& a = live.seats[0];
+    const table::SeatState& b = replay.seats[0];
+    EXPECT_EQ(b.record.money, a.record.money);
+    EXPECT_EQ(b.record.totalBets, a.record.totalBets);
+    EXPECT_EQ(b.record.totalWins, a.record.totalWins);
+    EXPECT_EQ(b.record.RoundTotalWins, a.record.RoundTotalWins);
+    EXPECT_EQ(b.book, a.book);
+    EXPECT_EQ(replay.phase, live.phase);
+    EXPECT_EQ(replay.canBet, live.canBet);
+    EXPECT_EQ(replay.lastDice, live.lastDice);
+    EXPECT_EQ(a.record.money + a.record.totalBets, controller()->exitMoney().offTable + controller()->exitMoney().onTable);
+}
+
 }  // namespace
 }  // namespace bs::offlinetest
