@@ -63,7 +63,6 @@ engine::Task Craps_Offline3DController::ROUND_RESULT(bool COMEROLL, int MARKER, 
 }
 
 engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int marker, int dice1, int dice2) {
-    engine::Ref<Craps_Offline3DController> self(this);
     Craps_Offline3DTable* t = table.get();
     Craps_Offline3DDealer* d = dealer.get();
     if (!t || !d) co_return;
@@ -74,7 +73,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     countBetStatistics();
     d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
     co_await engine::WaitRealSeconds{1.5};
-    if (!self || !tableRef) co_return;
+    if (!tableRef) co_return;
 
     // 2: the seat's lines, settled. The table model takes the whole result at once; the seat
     // object then shows it line by line.
@@ -110,7 +109,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
         std::vector<SeatSettlement> shown;
         shown.push_back({0, s.kept, s.result});
         co_await presentSettlement(TableMode::Offline, *seatTable, std::move(shown), std::move(steps));
-        if (!self || !tableRef) co_return;
+        if (!tableRef) co_return;
     }
 
     // 10: the new phase, the statistics, the profile. The seat's total on the layout is the

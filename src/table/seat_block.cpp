@@ -166,7 +166,6 @@ void CrapsSeatBlock3D::drawLine(const std::string& line, std::int32_t amount) {
 }
 
 engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValue) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     table::TableModel* m = model();
     if (!m || chipValue <= 0) co_return;
     if (BetValue(line) > std::numeric_limits<std::int32_t>::max() - chipValue) {
@@ -183,7 +182,7 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
     // Without a layout position the chip cannot fly, but the bet stands and is paid for.
     if (auto to = linePos(line); to && chip)
         co_await MoveChip(chip, worldOf(PlayerPosObject), *to, chipspeed, false, mode_);
-    if (!self || !flight.current()) co_return;
+    if (!flight.current()) co_return;
 
     if (CrapsTable3D* t = table()) t->SetLineBet(line, BetValue(line), templ, chipValue, isLocal(), index, true);
     flight.finish();
@@ -198,7 +197,6 @@ void CrapsSeatBlock3D::UndoChip(const std::string& line, std::int32_t amount) {
 }
 
 engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     table::TableModel* m = model();
     // The chips are the seat's again at once; the panel counts them when they are home.
     const std::int64_t amount = m ? m->apply(table::LineCleared{index, line}) : 0;
@@ -211,7 +209,6 @@ engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
     clearDrawnChips(line);
     if (auto from = linePos(line); from && stack)
         co_await MoveChip(stack, *from, worldOf(PlayerPosObject), chipspeed, false, mode_);
-    if (!self) co_return;
     home.arrive();
     if (stack) engine::destroy(stack);
 }
@@ -225,19 +222,16 @@ table::SettledSeat CrapsSeatBlock3D::Settle(const rules::SettlementLists& kept) 
 }
 
 engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, std::int64_t stake, bool /*moveChip*/) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     ChipsComingHome home(this, amount);
     shownBook_[line] = 0;
 
     engine::GameObject* stack = makeFlying(GetChipStackObject(amount), winStackHolder.get(), paidStackLifetime(mode_));
     const std::optional<engine::Vec3> at = linePos(line);
     if (at && stack) co_await MoveChip(stack, worldOf(chipsStack), *at, chipspeed, false, mode_);
-    if (!self) co_return;
 
     if (isLocal()) showProfit(line, ToKMB(amount - stake), true);
     clearDrawnChips(line);
     if (at && stack) co_await MoveChip(stack, *at, worldOf(PlayerPosObject), chipspeed, false, mode_);
-    if (!self) co_return;
     home.arrive();
     if (isLocal()) playClip("win_bet_sound");
 }
@@ -258,7 +252,6 @@ engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t amount) {
 }
 
 engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to, std::int64_t amount) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     if (to == "player") {
         ChipsComingHome home(this, amount);
         shownBook_[from] = 0;
@@ -282,13 +275,11 @@ engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to, std::i
     const std::optional<engine::Vec3> a = linePos(from);
     const std::optional<engine::Vec3> b = linePos(to);
     if (a && b && chip) co_await MoveChip(chip, *a, *b, chipspeed, false, mode_);
-    if (!self) co_return;
     if (CrapsTable3D* t = table()) t->SetLineBet(to, BetValue(to), templ, BetValue(to), isLocal(), index, false);
     if (chip) engine::destroy(chip);
 }
 
 engine::Task CrapsSeatBlock3D::ImmediatelySetLine(std::string line, std::int32_t amount) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     // A hidden multiplayer seat holds no bets to restore.
     if (isMultiplayer(mode_) && (!gameObject() || !gameObject()->activeInHierarchy())) co_return;
     if (table::TableModel* m = model()) m->apply(table::BetRestored{index, line, amount});
@@ -300,10 +291,8 @@ engine::Task CrapsSeatBlock3D::EnableChips() {
     static constexpr std::array<const char*, 16> kRedrawn = {
         "comeodds4", "comeodds5", "comeodds6", "comeodds8", "comeodds9", "comeodds10", "buy4", "buy5",
         "buy6",      "buy8",      "buy9",      "buy10",     "hard4",     "hard6",      "hard8", "hard10"};
-    engine::Ref<CrapsSeatBlock3D> self(this);
     for (const char* line : kRedrawn) {
         co_await ImmediatelySetLine(line, BetValue(line));
-        if (!self) co_return;
     }
 }
 
@@ -318,7 +307,6 @@ engine::Task CrapsSeatBlock3D::ImmediatelyClearChips() {
 }
 
 engine::Task CrapsSeatBlock3D::drawWhenShown(std::string line) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     if (isMultiplayer(mode_)) {
         // The multiplayer seat draws only while shown, once the table's layout has loaded.
         if (!gameObject() || !gameObject()->activeInHierarchy()) co_return;
@@ -328,14 +316,12 @@ engine::Task CrapsSeatBlock3D::drawWhenShown(std::string line) {
                 CrapsTable3D* table = CrapsTable3D::of(TableMode::Multiplayer);
                 return table && table->isTableLoaded;
             }};
-            if (!self) co_return;
         }
     }
     drawLine(line, BetValue(line));
 }
 
 engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     const std::string& flag = winStackIPad ? winStackIPadAnimParam : winStackAnimParam;
     engine::Animator* animator = winStackAnimator.get();
     if (animator) {
@@ -346,7 +332,6 @@ engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {
     const float length = animator ? animator->currentStateLength() : 0.0f;
     if (length > 0) co_await engine::WaitSeconds{length};
     else co_await engine::NextFrame{};
-    if (!self) co_return;
     if (engine::GameObject* holder = winStackHolder.get())
         for (const auto& paid : holder->children()) engine::destroy(paid.get());
     if (engine::Animator* a = winStackAnimator.get()) a->setBool(flag, false);
