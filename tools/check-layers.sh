@@ -17,7 +17,7 @@ declare -A may=(
   [presentation]="engine profile presentation"
   [table]="engine rules profile presentation table"
   [offline]="engine rules profile presentation table offline"
-  [multiplayer/net]="multiplayer/net"
+  [multiplayer/net]="engine profile multiplayer/net"
   [multiplayer]="engine rules profile presentation table multiplayer/net multiplayer"
   [services]="engine profile presentation services"
   [home]="engine rules profile presentation table offline multiplayer/net multiplayer services home"
@@ -26,6 +26,7 @@ declare -A may=(
 
 # Plain-data files -> the exact headers (or folders, ending in /) they may include.
 table_model="rules/ table/craps_player_3d.h table/bet_check.h table/table_model.h table/table_mode.h"
+protocol="multiplayer/net/zo_messages.h multiplayer/net/zo_codec.h multiplayer/net/zo_texts.h"
 declare -A pure=(
   [src/table/craps_player_3d]="$table_model"
   [src/table/bet_check]="$table_model"
@@ -35,9 +36,12 @@ declare -A pure=(
   [src/table/table_gui_layout_json]="rules/ table/table_gui_layout.h"
   [src/table/table_gui_geometry]="rules/ table/table_gui_layout.h"
   [src/offline/house_dice]="rules/ offline/house_dice.h"
+  [src/multiplayer/net/zo_messages]="$protocol"
+  [src/multiplayer/net/zo_codec]="$protocol"
+  [src/multiplayer/net/zo_texts]="$protocol"
 )
 # The servers link the rules, the table model and the protocol, never the client's game code.
-servers_may="engine/ platform/ rules/ multiplayer/net/ $table_model"
+servers_may="engine/ platform/ rules/ $protocol $table_model"
 
 failures=0
 refuse() {
@@ -56,7 +60,8 @@ listed() {
   return 1
 }
 
-# The layer folder of a path under src/: multiplayer/net is a layer of its own.
+# The layer folder of a path under src/: multiplayer/net (the connection and its messages) is a
+# layer of its own, below the multiplayer table.
 folder_of() {
   local rel="${1#src/}"
   if [[ "$rel" == multiplayer/net/* ]]; then echo "multiplayer/net"; else echo "${rel%%/*}"; fi

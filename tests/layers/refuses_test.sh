@@ -10,7 +10,7 @@ make_tree() {
   mkdir -p "$tree"/src/{engine,rules,profile,presentation,table,offline,home,multiplayer/net,multiplayer/table} "$tree/servers/game"
   for f in engine/object rules/phase profile/local_player presentation/general_fx table/craps_table table/table_model \
            table/bet_check table/craps_player_3d table/table_mode offline/house_dice offline/offline_controller \
-           multiplayer/net/zo_messages multiplayer/table/session home/home_scene; do
+           multiplayer/net/zo_messages multiplayer/net/core_socket multiplayer/table/session home/home_scene; do
     echo "// $f" >"$tree/src/$f.h"
   done
 }
@@ -41,11 +41,15 @@ expect_refused src/multiplayer/net/zo_messages.h engine/object.h       # the pro
 expect_refused src/table/table_model.h engine/object.h                 # the table model is plain data
 expect_refused src/table/bet_check.h profile/local_player.h
 expect_refused servers/game/room.cpp table/craps_table.h               # a server links no widgets
+expect_refused servers/game/room.cpp multiplayer/net/core_socket.h     # nor the client's connection
+expect_refused src/multiplayer/net/core_socket.h table/craps_table.h   # the connection sits below the tables
 
 expect_passed src/offline/offline_controller.h table/craps_table.h
 expect_passed src/table/craps_table.h table/table_model.h
 expect_passed src/table/table_model.h rules/phase.h
 expect_passed src/multiplayer/table/session.h multiplayer/net/zo_messages.h
 expect_passed servers/game/room.cpp table/table_model.h
+expect_passed servers/game/room.cpp multiplayer/net/zo_messages.h
+expect_passed src/multiplayer/net/core_socket.h engine/object.h
 expect_passed src/home/home_scene.h offline/offline_controller.h
 echo "layer check refuses what it must"
