@@ -126,6 +126,8 @@ public:
     void onDestroy() override;
 
 private:
+    // Saves during the visit store exitMoney() from here on.
+    void sitDown();
     void toast(const std::string& message, float seconds) const;
     void showNetGain(std::int64_t bets, std::int64_t winnings);
     void countBetStatistics();

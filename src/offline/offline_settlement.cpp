@@ -167,8 +167,21 @@ ExitMoney Craps_Offline3DController::exitMoney() const {
     return {record.money, record.totalBets};
 }
 
+void Craps_Offline3DController::sitDown() {
+    // Saves during the visit store what leaving at that moment would give.
+    engine::Ref<Craps_Offline3DController> self(this);
+    CrapsGameVar::LogString("table: seated, balance " + std::to_string(LocalPlayer::balance()));
+    LocalPlayer::seatedBalance = [self] {
+        if (!self) return LocalPlayer::balance();
+        const ExitMoney money = self->exitMoney();
+        return money.offTable + money.onTable;
+    };
+}
+
 ExitMoney Craps_Offline3DController::freezeForExit() {
     frozen_ = true;
+    // From here the profile's balance is the one the exit hands over.
+    LocalPlayer::seatedBalance = nullptr;
     DiceRoutine.stop();
     DiceRoutine = {};
     // The dice are chosen but not yet settled: the roll stands as it fell.
