@@ -1,5 +1,5 @@
 // Quaternion arithmetic and the z-x-y Euler conversion used by the die model.
-#include "offline/dice_math.h"
+#include "table/roll/dice_math.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Loading the throw library asset.
-#include "offline/throw_library.h"
+#include "table/roll/throw_library.h"
 
-#include "offline/dice_throws_json.h"
 #include "profile/craps_game_var.h"
+#include "table/roll/dice_throws_json.h"
 #include "table/table_assets.h"
 
 namespace bs {

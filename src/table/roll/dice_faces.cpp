@@ -1,5 +1,5 @@
 // Pair keys, the die model's face table and the ray and trigger read-outs.
-#include "offline/dice_faces.h"
+#include "table/roll/dice_faces.h"
 
 #include <algorithm>
 #include <array>

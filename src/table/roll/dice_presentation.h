@@ -12,8 +12,8 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
-#include "offline/camera_views.h"
-#include "offline/dice_throws.h"
+#include "table/roll/camera_views.h"
+#include "table/roll/dice_throws.h"
 #include "table/table_mode.h"
 
 namespace bs {

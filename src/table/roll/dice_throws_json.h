@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs {
 

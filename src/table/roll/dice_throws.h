@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "offline/dice_math.h"
+#include "table/roll/dice_math.h"
 
 namespace bs {
 

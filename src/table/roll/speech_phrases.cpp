@@ -1,5 +1,5 @@
 // The call-out phrase tables of the come-out roll and of the point phase.
-#include "offline/speech_phrases.h"
+#include "table/roll/speech_phrases.h"
 
 namespace bs {
 namespace {

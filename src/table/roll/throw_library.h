@@ -1,7 +1,7 @@
 // The game's throw library, read once from the assets and kept for the whole run.
 #pragma once
 
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs {
 

@@ -1,15 +1,15 @@
 // Speaking a call-out: the request, the wait for its answer and the freshness rule.
-#include "offline/text_to_speech.h"
+#include "table/roll/text_to_speech.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/settings.h"
-#include "offline/speech_phrases.h"
-#include "offline/speech_request.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "table/roll/speech_phrases.h"
+#include "table/roll/speech_request.h"
 
 namespace bs {
 namespace {

@@ -1,19 +1,19 @@
 // Presenting a roll: throw, dice camera, faces, call-out, strip, history, level progress.
-#include "offline/dice_presentation.h"
+#include "table/roll/dice_presentation.h"
 
 #include <algorithm>
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "offline/dice_clip_player.h"
-#include "offline/dice_faces.h"
-#include "offline/history_panel.h"
-#include "offline/text_to_speech.h"
-#include "offline/throw_library.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/craps_global_var.h"
 #include "profile/local_player.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
+#include "table/roll/throw_library.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
@@ -185,10 +185,11 @@ void DiceRollPresenter::OnLevelUp() {
     const std::int64_t level = LocalPlayer::level();
     const std::int64_t bonus = levelUpBonus(level, sharedRange);
     CrapsSeatTable3D* seats = CrapsSeatTable3D::of(mode);
-    if (CrapsPlayer3D* record = seats ? seats->GetBlockInfo(0) : nullptr) {
-        record->money += bonus;
+    if (const CrapsPlayer3D* record = seats ? seats->GetBlockInfo(0) : nullptr) {
+        table::TableModel& model = seats->model();
+        model.apply(table::MoneySynced{0, record->money + bonus});
         // The seat panel writes the record's level every frame, so the record takes it too.
-        record->level = level;
+        model.apply(table::LevelSynced{0, level});
     }
     if (GeneralFX* fx = GeneralFX::instance) fx->LevelUnlockPop(bonus, level, LevelUpParent.get());
     if (LocalPlayer::Activetask1() == 0) LocalPlayer::Dailyunlocktask(true);

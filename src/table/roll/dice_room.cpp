@@ -1,5 +1,5 @@
 // Ray casting against the room's planes and oriented boxes.
-#include "offline/dice_room.h"
+#include "table/roll/dice_room.h"
 
 #include <algorithm>
 #include <cmath>

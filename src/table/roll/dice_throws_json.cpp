@@ -1,5 +1,5 @@
 // JSON reader and writer of the throw library, with errors that name the faulty member.
-#include "offline/dice_throws_json.h"
+#include "table/roll/dice_throws_json.h"
 
 #include <cmath>
 #include <fstream>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "offline/dice_faces.h"
+#include "table/roll/dice_faces.h"
 
 namespace bs {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "offline/dice_math.h"
+#include "table/roll/dice_math.h"
 
 namespace bs {
 

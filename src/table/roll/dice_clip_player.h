@@ -8,7 +8,7 @@
 
 #include "engine/object.h"
 #include "engine/widgets.h"
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs {
 

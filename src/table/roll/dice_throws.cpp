@@ -1,11 +1,11 @@
 // Pair keys of the library, its invariant check, clip sampling and the choice of a recording.
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "offline/dice_faces.h"
+#include "table/roll/dice_faces.h"
 
 namespace bs {
 

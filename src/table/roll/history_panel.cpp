@@ -1,5 +1,5 @@
 // The roll history: filling rows, keeping the newest nineteen and naming the hot and cold faces.
-#include "offline/history_panel.h"
+#include "table/roll/history_panel.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,5 +1,5 @@
 // Sampling a recorded throw onto the dice.
-#include "offline/dice_clip_player.h"
+#include "table/roll/dice_clip_player.h"
 
 #include "engine/engine.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_math.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_math.h"
 
 namespace bs {
 

@@ -1,5 +1,5 @@
 // Escaping and building the speech request, and the decisions on its answer.
-#include "offline/speech_request.h"
+#include "table/roll/speech_request.h"
 
 namespace bs {
 namespace {

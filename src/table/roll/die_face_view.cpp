@@ -1,5 +1,5 @@
 // Pips and body of a 2D die face.
-#include "offline/die_face_view.h"
+#include "table/roll/die_face_view.h"
 
 #include <algorithm>
 #include <array>
