@@ -122,6 +122,16 @@ TEST_F(HomeRoadsTest, QuickPlayWithoutAConnectionSaysSoAndARefusedJoinLeavesNoth
     EXPECT_EQ(CrapsGameVar::PlayerBalance, 0);
     EXPECT_EQ(tableStarts, 0);
 
+    // A balance kept from an earlier visit is not written back by a pause while loading.
+    CrapsGameVar::PlayerBalance = LocalPlayer::balance() + 5000;
+    const std::int64_t balance = LocalPlayer::balance();
+    lobby().LoadingScreen->setActive(true);
+    engine->pause(true);
+    engine->pause(false);
+    EXPECT_EQ(LocalPlayer::balance(), balance);
+    lobby().LoadingScreen->setActive(false);
+    CrapsGameVar::PlayerBalance = 0;
+
     // The server goes away: quick play answers with its dialog and asks for nothing.
     server.reset();
     ASSERT_TRUE(pumpUntil([] { return !CoreSocket::Open(); }));

@@ -291,7 +291,9 @@ bool HomeSceneMultiplayerLobby::loadingShowing() const {
 }
 
 void HomeSceneMultiplayerLobby::onApplicationPause(bool /*paused*/) {
-    if (loadingShowing() && CrapsGameVar::PlayerBalance > 0) {
+    // Only the balance kept by this lobby's own join in flight is written back: a value left
+    // from an earlier visit would give back chips already played.
+    if (joining_ && loadingShowing() && CrapsGameVar::PlayerBalance > 0) {
         LocalPlayer::balance(CrapsGameVar::PlayerBalance);
         CrapsGameVar::PlayerBalance = 0;
     }
