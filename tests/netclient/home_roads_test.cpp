@@ -239,3 +239,37 @@ TEST_F(HomeRoadsTest, LeavingTheCodePanelGivesTheRoomUpAndALateAnswerIsNotEntere
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeRoadsTest, WithoutNetworkOrServerTheOnlineButtonsSaySoAndOpenNothing) {
+    registerTable();
+    HomeSceneController::UseCoreSocket();
+    CoreSocket::Create();
+    // A network but no game server at the configured port.
+    engine::Settings::set("game.port", "1");
+    startHome();
+    EXPECT_FALSE(CoreSocket::Open());
+    ASSERT_TRUE(runner->press("privateroom"));
+    EXPECT_FALSE(runner->isShown("PrivateRoomPanel"));
+    EXPECT_EQ(dialogs().back(), "You're disconnected from game server, Reconnect?");
+    ASSERT_TRUE(runner->press("quickplay"));
+    EXPECT_EQ(dialogs().back(), "No internet! Please try again in sometime");
+    // The lobby opens and keeps trying; a room cannot be chosen while disconnected.
+    ASSERT_TRUE(runner->press("multiplayermode"));
+    EXPECT_TRUE(lobby().isActive);
+    lobby().RoomjoinClick(0);
+    EXPECT_EQ(dialogs().back(), "You're disconnected from server, Reconnect?");
+    runner->press("lobbyclose");
+
+    // No network at all.
+    setOnline(false);
+    runner->advance(8);  // the dialogs close by themselves
+    ASSERT_TRUE(runner->press("privateroom"));
+    EXPECT_EQ(toasts().back(), "You are Not connected to Internet");
+    ASSERT_TRUE(runner->press("multiplayermode"));
+    EXPECT_FALSE(lobby().isActive);
+    EXPECT_EQ(tableStarts, 0);
+}
+
+}  // namespace
