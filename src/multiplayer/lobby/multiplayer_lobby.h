@@ -14,7 +14,7 @@
 #include "engine/task.h"
 #include "engine/widgets.h"
 #include "multiplayer/net/zo_messages.h"
-#include "offline/singleplayer_lobby.h"
+#include "presentation/sprite_look.h"
 
 namespace bs {
 
