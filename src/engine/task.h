@@ -235,8 +235,11 @@ public:
     // Runs the task at once to its first wait; `owner` ties it to a component (may be null).
     TaskHandle start(Task task, const Component* owner = nullptr);
     void stop(std::uint64_t id);
-    // Stops the tasks started by `owner` and every task running one of its member coroutines.
+    // Stops the tasks started by `owner` (it was disabled).
     void stopAllOwnedBy(const Component* owner);
+    // Stops the tasks started by `owner` and every task running one of its member coroutines,
+    // whoever started it (it is being destroyed).
+    void stopAllRunning(const Component* owner);
     bool running(std::uint64_t id) const;
     std::size_t count() const;
 
@@ -255,6 +258,7 @@ private:
     void stopEntry(TaskEntry& entry);
     void destroyEntry(TaskEntry& entry);
     void compact();
+    void stopWhere(const Component* owner, bool awaited);
     static bool runs(const TaskEntry& entry, const Component* owner);
     static std::string describe(const TaskEntry& entry);
 

@@ -113,10 +113,13 @@ TEST_F(TaskLifetimeTest, ATaskAwaitingAnotherObjectsCoroutineStopsWhenThatObject
     EXPECT_FALSE(h.running());
     EXPECT_EQ(engine.scheduler.count(), 0u);
 
-    // With both alive the round runs through.
+    // With both alive the round runs through, even with the presenter hidden meanwhile:
+    // hiding stops only the presenter's own tasks.
     log.clear();
     auto* second = GameObject::create("second")->add<Presenter>();
     controller->startTask(controller->round(second, log));
+    runner.step(2);
+    second->gameObject()->setActive(false);
     runner.step(20);
     EXPECT_EQ(log, (std::vector<std::string>{"round", "presented", "presented again", "after"}));
 }
