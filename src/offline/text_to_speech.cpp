@@ -55,6 +55,7 @@ engine::Task TextToSpeech::GetAudioClip(std::string url) {
     engine::HttpRequest request;
     request.url = url;
     request.headers.emplace_back("Accept", "audio/mpeg");
+    request.timeoutSeconds = kSpeechRequestTimeoutSeconds;
     http->send(std::move(request), [pending](const engine::HttpResponse& response) {
         pending->response = response;
         pending->done = true;
