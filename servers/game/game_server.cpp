@@ -153,7 +153,7 @@ void GameServer::stop() {
     }
 
     // Every table finishes what it is doing and settles its seats.
-    const auto tables = rt.lobby->allTables();
+    auto tables = rt.lobby->allTables();
     std::mutex mutex;
     std::condition_variable allDone;
     std::size_t pending = tables.size();
@@ -185,6 +185,8 @@ void GameServer::stop() {
 
     for (auto& context : rt.contexts) context->stop();
     for (auto& thread : rt.threads) thread.join();
+    // The tables' timers must go before the io_contexts they were made on.
+    tables.clear();
     runtime_.reset();
     log_("game server stopped");
     port_ = 0;
