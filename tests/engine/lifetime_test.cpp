@@ -280,7 +280,7 @@ TEST_F(TaskLifetimeTest, CloningRemapsInnerReferencesAndLeavesListenersBehind) {
     auto* button = tmpl->add<Button>();
     button->addListener([&] { ++clicks; });
     auto* field = tmpl->add<InputField>();
-    field->onEndEdit = [&](const std::string&) { ++edits; };
+    field->onEndEdit.connect([&](const std::string&) { ++edits; });
 
     GameObject* copy = tmpl->clone();
     auto* w = copy->get<Wiring>();
@@ -295,7 +295,7 @@ TEST_F(TaskLifetimeTest, CloningRemapsInnerReferencesAndLeavesListenersBehind) {
     EXPECT_EQ(w->self.get(), copy);
 
     copy->get<Button>()->click();
-    EXPECT_FALSE(static_cast<bool>(copy->get<InputField>()->onEndEdit));
+    EXPECT_TRUE(copy->get<InputField>()->onEndEdit.empty());
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(edits, 0);
     // Destroying the template leaves the copy whole.
