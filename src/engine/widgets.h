@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Image : public Behaviour<Image> {
 public:
     // Name of a picture in the game's assets; empty draws a plain rectangle in `color`.
     std::string sprite;
+    // A picture received at run time (PNG or JPEG bytes, a player's picture): drawn instead of
+    // the assets' picture, decoded once per `sprite` name.
+    std::shared_ptr<const std::string> pictureBytes;
     Color color = Color::white();
     // Share of the picture drawn, 0 to 1 (progress bars fill from the left).
     float fillAmount = 1;
