@@ -21,15 +21,31 @@ xvfb_pid=$!
 client_pid=""
 cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The backend on a free port, for the boards and the chat (when it is built).
+backend="$build/servers/backend/brightstake-backend"
+backend_pid=""
+settings=()
+if [ -x "$backend" ]; then
+  mkdir -p "$out/backend"
+  coproc BACKEND { "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
+  backend_pid=$BACKEND_PID
+  read -r -t 10 backend_port <&"${BACKEND[0]}" || backend_port=""
+  if [ -n "$backend_port" ]; then
+    printf 'backend.production = http://127.0.0.1:%s/\nnetwork.online = 1\n' "$backend_port" >"$out/client.conf"
+    settings=(--settings "$out/client.conf")
+  fi
+fi
+
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
@@ -81,6 +97,18 @@ button offlinemode >/dev/null || fail "the home screen did not come"
 sleep 1
 shot home
 
+# The home panels, each opened once, photographed and closed again.
+panel_shots=()
+for panel in statistics ranking feedback; do
+  click "$panel"
+  sleep 3
+  shot "panel-$panel"
+  panel_shots+=("$out/panel-$panel.png")
+  click back
+  sleep 1
+done
+shot home-again
+
 click offlinemode
 click table0
 button roll 300 >/dev/null || fail "the table did not open"
@@ -109,6 +137,12 @@ balance=$("$shotcheck" diff "$out/table-empty.png" "$out/table-after.png" 0.05 0
 # The roll itself: dice faces, the puck, the result labels.
 rolled=$("$shotcheck" diff "$out/table-before.png" "$out/table-after.png" 0 0 1 1)
 echo "ui-check: felt share $felt, chip $chip, balance change $balance, roll change $rolled"
+# Each panel covers the home screen (most of the frame changed) and closing it brings it back.
+for shot_file in "${panel_shots[@]}"; do
+  covered=$("$shotcheck" diff "$out/home.png" "$shot_file" 0.1 0.15 0.8 0.7)
+  echo "ui-check: $(basename "$shot_file" .png) changed $covered of the home screen"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 8 else 1)" "$covered" || fail "$(basename "$shot_file") does not cover the home screen"
+done
 python3 - "$felt" "$chip" "$balance" "$rolled" <<'PY' || fail "the screenshots do not show a played round"
 import sys
 felt, chip, balance, rolled = map(float, sys.argv[1:])

@@ -2,7 +2,11 @@
 // panel, the watch-a-video panels and the more-games pop-up template.
 #include <string>
 
+#include "home/home_scene_gift.h"
 #include "home/home_scene_parts.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
@@ -40,19 +44,19 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
         {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
          "Three tournament tables and their leaderboard."},
         {&HomeSceneUIHandler::BounsPanel, "BonusPanel", "BONUS", "Spin the bonus reel every two hours."},
-        {&HomeSceneUIHandler::GiftPanel, "GiftPanel", "GIFTS", "Send chips to your friends and collect theirs."},
-        {&HomeSceneUIHandler::RankPanel, "RankPanel", "RANKING", "Weekly and tournament leaderboards."},
-        {&HomeSceneUIHandler::Feedbackpanel, "FeedbackPanel", "FEEDBACK", "Chat with the team behind the tables."},
         {&HomeSceneUIHandler::DailyTaskPanel, "DailyTaskPanel", "DAILY TASKS",
          "Four tasks a day, achievements and badges."},
-        {&HomeSceneUIHandler::StatisticsPanel, "StatisticsPanel", "STATISTICS",
-         "Your rounds, bets, wins and records."},
         {&HomeSceneUIHandler::SettingsPanel, "SettingsPanel", "SETTINGS", "Sound, music, notifications and login."},
         {&HomeSceneUIHandler::RulesPanel, "RulesPanel", "RULES", "How every bet on the layout pays."},
         {&HomeSceneUIHandler::GiftPanelGO, "FreeChipsPanel", "FREE CHIPS",
          "The daily spin wheel and the mystery gift."},
     };
     for (const Placeholder& p : placeholders) ui->*p.field = makePlaceholderPanel(canvas, p.object, p.title, p.blurb);
+
+    ui->RankPanel = buildRankPanel(canvas);
+    ui->GiftPanel = buildGiftPanel(canvas);
+    ui->Feedbackpanel = buildFeedbackPanel(canvas);
+    ui->StatisticsPanel = buildStatisticsPanel(canvas);
 
     // The free-chips panel already holds the two entries that its content will answer.
     GameObject* freeChips = ui->GiftPanelGO->gameObject()->find("Card");

@@ -8,6 +8,10 @@
 #include "engine/engine.h"
 #include "engine/settings.h"
 #include "home/home_controller.h"
+#include "home/home_scene_gift.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
@@ -36,6 +40,7 @@ std::string joined(std::string_view prefix, std::string_view text) {
 void clearPicture(engine::Image* image) {
     if (!image) return;
     image->sprite.clear();
+    image->pictureBytes.reset();
     image->color = engine::Color::clear();
 }
 
@@ -166,7 +171,8 @@ void HomeSceneUIHandler::loadPlayerPicture() {
                 return;
             }
             self->playerPictureBytes = response.body;
-            target->sprite = "facebook_picture";
+            target->sprite = "social_picture_" + LocalPlayer::facebookID();
+            target->pictureBytes = std::make_shared<const std::string>(response.body);
             target->color = engine::Color::white();
         });
         return;
@@ -177,6 +183,7 @@ void HomeSceneUIHandler::loadPlayerPicture() {
         clearPicture(PlayerImage);
         return;
     }
+    PlayerImage->pictureBytes.reset();
     AvtarSprite[static_cast<std::size_t>(avatar)].applyTo(PlayerImage);
     PlayerImage->color.a = 1;
 }
@@ -248,18 +255,23 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 // ---- panels, back key and close buttons ----
 
 bool HomeSceneUIHandler::anyPanelOpen() const {
-    for (const HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                          StatisticsPanel, DailyTaskPanel, tournamentPanel})
+    for (const HomePlaceholderPanel* p : {SettingsPanel, BounsPanel, RulesPanel, DailyTaskPanel, tournamentPanel})
         if (p && p->isActive) return true;
+    if ((RankPanel && RankPanel->isActive) || (Feedbackpanel && Feedbackpanel->isActive) ||
+        (GiftPanel && GiftPanel->isActive) || (StatisticsPanel && StatisticsPanel->isActive))
+        return true;
     if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
     return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
     if (anyPanelOpen()) {
-        for (HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                        StatisticsPanel, DailyTaskPanel, tournamentPanel})
+        for (HomePlaceholderPanel* p : {SettingsPanel, BounsPanel, RulesPanel, DailyTaskPanel, tournamentPanel})
             if (p && p->isActive) p->Hide();
+        if (RankPanel && RankPanel->isActive) RankPanel->Hide();
+        if (Feedbackpanel && Feedbackpanel->isActive) Feedbackpanel->Hide();
+        if (GiftPanel && GiftPanel->isActive) GiftPanel->Hide();
+        if (StatisticsPanel && StatisticsPanel->isActive) StatisticsPanel->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
         if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
         if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();

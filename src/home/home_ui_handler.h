@@ -20,6 +20,10 @@
 namespace bs {
 
 class SplashLoadingHome;
+class HomesceneFeedback;
+class HomeSceneGift;
+class HomeSceneRank;
+class HomeScreenStatistcs;
 
 // Lives on the home scene's "HomeSceneUIHandler" object; the panels and services reach the
 // screen through `Instance` once the scene has started.
@@ -40,12 +44,12 @@ public:
     // ---- panels ----
     // Panels still to come are placeholders with the same Display / Hide / isActive.
     HomePlaceholderPanel* BounsPanel = nullptr;
-    HomePlaceholderPanel* Feedbackpanel = nullptr;
+    HomesceneFeedback* Feedbackpanel = nullptr;
     HomePlaceholderPanel* SettingsPanel = nullptr;
     HomePlaceholderPanel* RulesPanel = nullptr;
-    HomePlaceholderPanel* GiftPanel = nullptr;
-    HomePlaceholderPanel* RankPanel = nullptr;
-    HomePlaceholderPanel* StatisticsPanel = nullptr;
+    HomeSceneGift* GiftPanel = nullptr;
+    HomeSceneRank* RankPanel = nullptr;
+    HomeScreenStatistcs* StatisticsPanel = nullptr;
     HomePlaceholderPanel* RewardsPanel = nullptr;
     HomePlaceholderPanel* DailyTaskPanel = nullptr;
     HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
