@@ -7,7 +7,6 @@
 #include "engine/settings.h"
 #include "offline/dice_clip_player.h"
 #include "offline/dice_presentation.h"
-#include "offline/die_face_view.h"
 #include "offline/history_panel.h"
 #include "offline/key_animation_driver.h"
 #include "offline/offline_background_handler.h"
@@ -34,6 +33,8 @@ using engine::Vec3;
 
 constexpr Color kStripBack{0, 0, 0, 0.45f};
 constexpr Vec2 kTopButton{180, 80};
+// The dark buttons' plate colour: a little lighter than the bars, since the plate's greys darken it.
+constexpr Color kDarkButton{0.2f, 0.23f, 0.29f, 1};
 
 const char* kRulesText =
     "PASS LINE wins on 7 or 11 on the come-out and loses on 2, 3 or 12; any other total is the point, "
@@ -75,15 +76,14 @@ void makeDealerSide(GameObject* root) {
     rack->localPosition = {0, 0.03f, 0};
     rack->localScale = {1.5f, 0.06f, 0.26f};
     rack->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Box, Color{0.2f, 0.11f, 0.06f, 1});
-    static constexpr Color kColumns[] = {{0.95f, 0.95f, 0.92f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.12f, 0.55f, 0.25f, 1},
-                                         {0.1f, 0.1f, 0.12f, 1},    {0.15f, 0.3f, 0.75f, 1}, {0.85f, 0.65f, 0.15f, 1}};
-    for (int i = 0; i < 6; ++i) {
-        GameObject* column = GameObject::create("RackColumn" + std::to_string(i), dealer);
-        column->localPosition = {-0.55f + 0.22f * static_cast<float>(i), 0.085f, 0};
-        column->localScale = {0.16f, 0.05f, 0.16f};
-        auto* chips = column->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Cylinder, kColumns[i]);
-        chips->stripeColor = {1, 1, 1, 0.8f};
-    }
+    // The rack's top is its picture: a wooden tray with six grooves of chips.
+    GameObject* rackTop = GameObject::create("ChipRackTop", dealer);
+    rackTop->localPosition = {0, 0.061f, 0};
+    rackTop->localEulerAngles = {-90, 0, 0};
+    rackTop->localScale = {1.5f, 0.26f, 1};
+    auto* top = rackTop->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color::white());
+    top->texture = "table/chip_rack";
+    top->castShadows = false;
     makeAnimationRig("handAnim", KeyAnimationDriver::Rig::Hands, dealer);
 
     GameObject* room = GameObject::create("Room", root);
@@ -128,9 +128,12 @@ DiceRig makeDiceRig(GameObject* root) {
     return rig;
 }
 
+// A button of the top bar on its plate picture, tinted with its colour.
 engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
-                          Color colour = ui::kButtonColour) {
-    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
+                          const std::string& plate, Color colour = ui::kButtonColour) {
+    engine::Button* button = ui::makeButton(canvas, name, label, at, kTopButton, colour);
+    button->gameObject()->get<engine::Image>()->sprite = plate;
+    return button;
 }
 
 // Five slots in the top bar, newest on the left; each slot shows the first die above the second.
@@ -147,7 +150,6 @@ GameObject* makeLastRollsStrip(GameObject* canvas) {
             engine::Image* image = ui::makeImage(slot, upper ? "Upper" : "Lower", "", {0, upper ? 26.0f : -26.0f}, {48, 48},
                                                  Color::clear());
             image->raycastTarget = false;
-            addDieFaceView(image->gameObject());
         }
     }
     return strip;
@@ -164,8 +166,6 @@ FacePanel makeFacePanel(GameObject* canvas) {
     f.panel = ui::makePanel(canvas, "DiceFaces", {420, 230}, {0, 0, 0, 0.55f}, {620, 250});
     f.first = ui::makeImage(f.panel, "Face1", "", {-95, 0}, {170, 170}, Color::clear());
     f.second = ui::makeImage(f.panel, "Face2", "", {95, 0}, {170, 170}, Color::clear());
-    addDieFaceView(f.first->gameObject());
-    addDieFaceView(f.second->gameObject());
     f.panel->setActive(false);
     return f;
 }
@@ -233,9 +233,6 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
             toggle->localPosition = {450, 480, 0};
             toggle->size = kTopButton;
         }
-    if (GameObject* row = history->duplicateHistory)
-        for (const char* name : {"Die1", "Die2"})
-            if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
 
     engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
     limit->bold = true;
@@ -246,11 +243,12 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     netGainText->bold = true;
     netGain->setActive(false);
 
-    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
-    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
+    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, "table/button_back", ui::kButtonAltColour);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts", kDarkButton);
+    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480}, "table/button_done");
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules", kDarkButton);
     engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
+    roll->gameObject()->get<engine::Image>()->sprite = "table/button_roll";
     if (auto* label = roll->gameObject()->find("Label"))
         if (auto* text = label->get<engine::Text>()) {
             text->fontSize = 54;

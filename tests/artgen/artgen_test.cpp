@@ -85,6 +85,7 @@ TEST(Artgen, EveryPictureTheScenesNameIsDrawn) {
         "medals/gold", "medals/silver", "medals/bronze", "table/chip_ring", "table/clear_off", "table/clear_on",
         "table/puck_on", "table/puck_off", "table/chip_rack", "table/rail", "table/button_roll",
         "table/button_done", "table/button_history", "table/button_rules", "table/button_payouts", "table/button_back",
+        "mode_singleplayer", "free_chips",
     };
     for (const char* button : {"mode_multiplayer", "mode_tournament", "watch_video", "ranking_button", "gifts_button"})
         for (const char* state : {"_on", "_off"}) wanted.insert(std::string(button) + state);

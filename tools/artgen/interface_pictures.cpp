@@ -176,6 +176,8 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
         plate(out, std::string(mode) + "_on", "mode card, on line", 230, 220, PlateLook::Card);
         plate(out, std::string(mode) + "_off", "mode card, off line", 230, 220, PlateLook::LockedCard);
     }
+    plate(out, "mode_singleplayer", "single-player mode card", 230, 220, PlateLook::Card);
+    plate(out, "free_chips", "free-chips button", 200, 100, PlateLook::Raised);
     plate(out, "watch_video_on", "free-chips video button", 200, 100, PlateLook::Raised);
     plate(out, "watch_video_off", "free-chips video button, off line", 200, 100, PlateLook::Flat);
     plate(out, "bonus_ready", "bonus button, ready to collect", 200, 100, PlateLook::Lit);
