@@ -98,6 +98,19 @@ ChipBar makeChipBar(GameObject* canvas, TableMode mode) {
     return bar;
 }
 
+// One of the local seat's two totals: a box of its own inside the panel, its caption on the
+// left and the amount on the right.
+void placeTotal(GameObject* box, engine::Text* amount, const char* caption, Vec2 at) {
+    constexpr Vec2 kBox{140, 44};
+    ui::place(box, at, kBox);
+    ui::makeText(box, "Caption", caption, {-36, 0}, {60, 40}, 18, {0.75f, 0.78f, 0.82f, 1}, engine::Text::Align::Left);
+    if (amount) {
+        ui::place(amount->gameObject(), {18, 0}, {96, 44});
+        amount->align = engine::Text::Align::Right;
+        amount->fontSize = 26;
+    }
+}
+
 // The seat's panel; `local` panels show money and totals, the others a bet or a win box.
 GameObject* makeSeatPanel(GameObject* canvas, CrapsSeatBlock3D& seat, Vec2 at, TableMode mode) {
     const std::string n = std::to_string(seat.index);
@@ -112,10 +125,11 @@ GameObject* makeSeatPanel(GameObject* canvas, CrapsSeatBlock3D& seat, Vec2 at, T
     seat.totalWinsText = ui::makeText(wins, "TotalWins", "", {}, {200, 44}, 28, {0.4f, 0.95f, 0.45f, 1});
     seat.betBox = bets;
     seat.Winbox = wins;
-    // The local seat always shows its totals; the other seats' boxes follow the round.
+    // The local seat always shows its totals, side by side inside the panel and each with its
+    // caption; the other seats' boxes follow the round.
     if (seat.isLocal()) {
-        bets->localPosition = {-30, -50, 0};
-        wins->localPosition = {150, -50, 0};
+        placeTotal(bets, seat.totalbetsText.get(), "BETS", {-10, -50});
+        placeTotal(wins, seat.totalWinsText.get(), "WON", {135, -50});
     } else {
         bets->setActive(false);
         wins->setActive(false);
