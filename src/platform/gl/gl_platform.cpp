@@ -262,8 +262,8 @@ FrameBuilder& GlPlatform::frameBuilder() { return *impl_->builder; }
 
 namespace {
 
-// Where each pressable button is on the screen, for scripts that drive the window with real
-// input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
+// Where each button that a press would reach is on the screen, for scripts that drive the
+// window with real input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
 void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::string& path, const RunOptions& options) {
     std::vector<UiNode> nodes;
     const engine::Vec2 fb = platform.framebufferSize();
@@ -276,6 +276,10 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
         const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
         const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
         const float top = fb.y - std::max(a.y, b.y), bottom = fb.y - std::min(a.y, b.y);
+        // Only what a press at its centre would reach: a button under a splash or a dialog is
+        // on the screen but not to be pressed yet.
+        const engine::Vec3 centre = n.toScreen.transformPoint({0, 0, 0});
+        if (hitTest(nodes, {centre.x, centre.y}).button != button) continue;
         std::string name;
         for (char c : n.object->name)
             if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
@@ -286,6 +290,7 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
     }
     if (options.moreSpots)
         for (const auto& [spot, at] : options.moreSpots()) {
+            if (hitTest(nodes, at).node) continue;  // the interface would take the press
             if (json.size() > 1) json += ",";
             json += "\n\"" + spot + "\": [" + std::to_string(static_cast<int>(at.x) - 1) + ", " +
                     std::to_string(static_cast<int>(fb.y - at.y) - 1) + ", 2, 2]";
@@ -312,10 +317,11 @@ int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& 
     while (!platform.shouldClose() && !engine.quitRequested()) {
         const auto frameStart = Clock::now();
         const double frameSeconds = 1.0 / std::max(1, engine.targetFrameRate);
-        // Real time since the last frame, held to a quarter second so that a stall (a
-        // dragged window, a debugger) does not fling the game forward.
+        // Real time since the last frame, held to a second so that a stall (a dragged window, a
+        // debugger) does not fling the game forward. A software-drawn large window can take a
+        // few tenths of a second a frame; the game's times still follow the real clock then.
         double dt = first ? frameSeconds : std::chrono::duration<double>(frameStart - previous).count();
-        dt = std::clamp(dt, 0.0, 0.25);
+        dt = std::clamp(dt, 0.0, 1.0);
         previous = frameStart;
         first = false;
         platform.pumpEvents(engine);

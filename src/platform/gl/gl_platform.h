@@ -39,8 +39,9 @@ struct RunOptions {
     double quitAfter = 0;    // seconds of real time; 0 runs until the window closes or the game quits
     // F12 writes shot-1.png, shot-2.png ... of the frame into this folder; empty: F12 does nothing.
     std::string shotDir;
-    // Four times a second, the screen rectangles of the pressable buttons go to this file
-    // (JSON, window pixels from the top-left); empty: none. For scripted checks.
+    // Four times a second, the screen rectangles of the buttons that a press at their centre
+    // would reach go to this file (JSON, window pixels from the top-left); empty: none. For
+    // scripted checks: a button under a splash or behind a dialog is left out.
     std::string buttonMapFile;
     // More named spots for that file (things that are not buttons, such as the betting spots on
     // the felt): name -> centre in screen pixels, origin bottom-left.
