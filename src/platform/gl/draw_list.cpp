@@ -30,4 +30,67 @@ void pushQuad(std::vector<UiVertex>& quads, std::vector<UiBatch>& batches, const
     quads.insert(quads.end(), corners, corners + 4);
 }
 
+namespace {
+
+// FNV-1a over the bytes of plain float and integer data (none of it has padding).
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    template <class T>
+    void all(const std::vector<T>& v) {
+        value(v.size());
+        if (!v.empty()) bytes(v.data(), v.size() * sizeof(T));
+    }
+    void batches(const std::vector<MeshBatch>& list) {
+        for (const MeshBatch& b : list) {
+            if (b.instances.empty()) continue;  // kept only for its capacity
+            value(b.mesh);
+            value(b.castShadows);
+            value(b.offsetDepth);
+            all(b.instances);
+        }
+    }
+    void runs(const std::vector<UiBatch>& list) {
+        for (const UiBatch& b : list) {
+            value(b.firstQuad);
+            value(b.quadCount);
+            value(b.picture);
+        }
+    }
+};
+
+}  // namespace
+
+std::uint64_t DrawList::fingerprint() const {
+    Fnv f;
+    f.value(hasCamera);
+    if (hasCamera) {
+        f.value(clearColor);
+        f.value(clearToColor);
+        f.value(view);
+        f.value(projection);
+        f.value(eye);
+        f.value(hasBounds);
+        if (hasBounds) {
+            f.value(boundsMin);
+            f.value(boundsMax);
+        }
+        f.batches(opaque);
+        f.value(std::uint8_t{0xFF});
+        f.batches(transparent);
+        f.all(worldQuads);
+        f.runs(worldBatches);
+    }
+    f.all(uiQuads);
+    f.runs(uiBatches);
+    return f.h;
+}
+
 }  // namespace bs::platform

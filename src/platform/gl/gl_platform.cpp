@@ -85,6 +85,12 @@ struct GlPlatform::Impl {
     std::vector<WindowEvent> events;
     bool rendered = false;
     bool holdsGlfw = false;
+    // What the window shows: the fingerprint and size of the last frame drawn, and whether
+    // the window system asked for it again (an uncovered window).
+    std::uint64_t shownFingerprint = 0;
+    engine::Vec2 shownSize;
+    bool damaged = true;
+    long long framesDrawn = 0, framesSkipped = 0;
 };
 
 GlPlatform::GlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -132,6 +138,7 @@ bool GlPlatform::open(const WindowSettings& settings, std::string& error) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(window, impl_.get());
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { static_cast<Impl*>(glfwGetWindowUserPointer(w))->damaged = true; });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
         static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Key, key, action});
     });
@@ -239,10 +246,24 @@ void GlPlatform::render(engine::Engine& engine) {
     const engine::Vec2 fb = framebufferSize();
     if (fb.x <= 0 || fb.y <= 0) return;  // minimised
     d.builder->build(engine, fb, &d.pointer, d.list);
+    // A still picture is drawn once: the frame is drawn only when what it shows has changed
+    // (input, a task, a tween, a timer's text) or the window system lost it.
+    const std::uint64_t fingerprint = d.list.fingerprint();
+    if (d.rendered && !d.damaged && fingerprint == d.shownFingerprint && fb.x == d.shownSize.x && fb.y == d.shownSize.y) {
+        ++d.framesSkipped;
+        return;
+    }
     d.renderer.render(d.list, *d.builder, static_cast<int>(fb.x), static_cast<int>(fb.y), 0, true);
     d.rendered = true;
+    d.damaged = false;
+    d.shownFingerprint = fingerprint;
+    d.shownSize = fb;
+    ++d.framesDrawn;
     glfwSwapBuffers(d.window);
 }
+
+long long GlPlatform::framesDrawn() const { return impl_->framesDrawn; }
+long long GlPlatform::framesSkipped() const { return impl_->framesSkipped; }
 
 bool GlPlatform::screenshot(const std::string& path) {
     Impl& d = *impl_;
@@ -339,6 +360,8 @@ int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& 
         if (options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= options.quitAfter) break;
         std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds)));
     }
+    engine::DebugLog::write("window: " + std::to_string(platform.framesDrawn()) + " frames drawn, " +
+                            std::to_string(platform.framesSkipped()) + " unchanged ones left out");
     if (!options.screenshot.empty() && !platform.screenshot(options.screenshot)) {
         engine::DebugLog::write("window: the screenshot " + options.screenshot + " could not be written");
         return 1;

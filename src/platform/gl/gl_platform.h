@@ -63,8 +63,12 @@ public:
     // Takes the window's events into the engine: the screen size, keys, typed text and the
     // pointer, including the interface's clicks. Call once before each engine frame.
     void pumpEvents(engine::Engine& engine);
-    // Draws the engine's scene and shows it.
+    // Draws the engine's scene and shows it; a frame that would look exactly like the one on
+    // the screen is not drawn again.
     void render(engine::Engine& engine);
+    // Frames drawn and frames left out as unchanged, since the window opened.
+    long long framesDrawn() const;
+    long long framesSkipped() const;
     // Writes the last frame drawn as a PNG; false if none was drawn or the file failed.
     bool screenshot(const std::string& path);
     bool shouldClose() const;
