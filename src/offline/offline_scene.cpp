@@ -133,6 +133,9 @@ engine::Button* topButton(GameObject* canvas, const std::string& name, const std
                           const std::string& plate, Color colour = ui::kButtonColour) {
     engine::Button* button = ui::makeButton(canvas, name, label, at, kTopButton, colour);
     button->gameObject()->get<engine::Image>()->sprite = plate;
+    // Sized so that the longest caption ("PAYOUTS") fits the plate.
+    if (GameObject* caption = button->gameObject()->find("Label"))
+        if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
     return button;
 }
 

@@ -108,8 +108,8 @@ GameObject* makeChipStackTemplate(GameObject* holder, const std::string& name, i
 GameObject* makeBetBoxTemplate(GameObject* holder) {
     GameObject* box = GameObject::create("BetBox", holder);
     box->localScale = {0.0065f, 0.0065f, 0.0065f};
-    addText(box, "Amount", "", 0.9f, Color::white(), true);
-    GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.78f}, {3.4f, 1.3f, 1},
+    addText(box, "Amount", "", 0.8f, Color::white(), true);
+    GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.82f}, {2.6f, 1.1f, 1},
                                 {0, 0, -0.02f});
     back->get<MeshRenderer>()->castShadows = false;
     return box;
