@@ -5,9 +5,11 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
+#include "offline/callout_caption.h"
 #include "offline/dice_clip_player.h"
 #include "offline/dice_faces.h"
 #include "offline/history_panel.h"
+#include "offline/speech_phrases.h"
 #include "offline/text_to_speech.h"
 #include "offline/throw_library.h"
 #include "presentation/general_fx.h"
@@ -66,6 +68,8 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
 
     // 4: the faces and the dealer's call, in the phase of the round the dice were rolled in.
     showFaces(dice1, dice2);
+    if (CalloutCaption* caption = CalloutCaption::instance)
+        caption->Show(CrapsTextToSpeechCases::CallSpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker));
     if (TextToSpeech* voice = TextToSpeech::instance) {
         if (!multiplayer) {
             co_await voice->SpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker);

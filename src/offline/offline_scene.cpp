@@ -5,6 +5,7 @@
 
 #include "engine/render.h"
 #include "engine/settings.h"
+#include "offline/callout_caption.h"
 #include "offline/dice_clip_player.h"
 #include "offline/dice_presentation.h"
 #include "offline/history_panel.h"
@@ -258,6 +259,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
             text->bold = true;
         }
 
+    buildCalloutCaption(canvas);
     const TestPanel test = makeTestPanel(canvas);
     GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
     ui::place(rewardParent, {0, 380}, {900, 200});

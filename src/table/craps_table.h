@@ -59,10 +59,9 @@ struct Bet3DStruct {
 // Offsets in the drawing space of `Layer`.
 inline constexpr float kChipStep = 0.00124f;              // one chip higher in a stack
 inline constexpr int kMaxDrawnChips = 10;                 // later chips change amounts only
-// A stack's amount tag stands just right of its top chip, lifted clear of the felt: the spots
-// print their names above their chips, and odds stacks lie in front of their line's, so neither
-// is covered.
-inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.0042f, 0};
+// A stack's amount tag lies flat just right of its top chip: the spots print their names above
+// their chips, and odds stacks lie in front of their line's, so neither is covered.
+inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.001f, 0};
 inline constexpr float kOffMarkerLift = 0.0017f;
 // `Layer` and the seats' flight layers draw at this scale, so the stacking offsets above give
 // chips of a sensible size on the 6 x 3 felt.

@@ -108,6 +108,8 @@ GameObject* makeChipStackTemplate(GameObject* holder, const std::string& name, i
 GameObject* makeBetBoxTemplate(GameObject* holder) {
     GameObject* box = GameObject::create("BetBox", holder);
     box->localScale = {0.0065f, 0.0065f, 0.0065f};
+    // Flat on the felt, like its print: the betting view looks down on the layout.
+    box->localEulerAngles = {-90, 0, 0};
     addText(box, "Amount", "", 0.8f, Color::white(), true);
     GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.82f}, {2.6f, 1.1f, 1},
                                 {0, 0, -0.02f});
