@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays one scripted offline round in a real window under Xvfb with real X input events, and
 # checks screenshots: the home screen, its exit dialog, the lobby, the table with bets on every
-# kind of spot, clear mode, the settled roll and the next round. It also reports the client's
+# kind of spot, clear mode, the settled roll with its caption, the payouts page and the next
+# round. It also reports the client's
 # CPU use while nothing on the screen moves.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
 set -euo pipefail
@@ -137,7 +138,12 @@ click roll
 # The throw and the settlement, then the pause before the next round.
 sleep 12
 shot table-settled
-sleep 8
+# What every bet pays, on its own page over the table.
+click payout
+sleep 1
+shot payouts
+click payoutsclose
+sleep 6
 shot table-after
 
 grep -h 'no picture named\|cannot be read' "$out/data/debug.log" >"$out/missing-pictures.txt" || true

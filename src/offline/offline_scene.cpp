@@ -2,6 +2,7 @@
 #include "offline/offline_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/settings.h"
@@ -18,6 +19,7 @@
 #include "presentation/loading_screens.h"
 #include "presentation/progress_screen_builders.h"
 #include "presentation/ui_kit.h"
+#include "rules/payout_table.h"
 #include "table/craps_table.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
@@ -185,6 +187,29 @@ GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
     return page;
 }
 
+// What every bet pays, read from the rules library's own tables, in two columns on one page.
+GameObject* makePayoutsPage(GameObject* canvas) {
+    GameObject* page = ui::makePanel(canvas, "PayoutsPage", {1720, 900}, ui::kPanelColour);
+    page->get<engine::Image>()->modal = true;
+    ui::makeText(page, "Title", "PAYOUTS", {0, 385}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
+    const std::vector<rules::PayoutRow> rows = rules::payoutTable();
+    const std::size_t perColumn = (rows.size() + 1) / 2;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float x = i < perColumn ? -420.0f : 420.0f;
+        const float y = 300.0f - 50.0f * static_cast<float>(i % perColumn);
+        GameObject* row = ui::makePanel(page, "Row" + std::to_string(i), {800, 46},
+                                        {1, 1, 1, i % 2 == 0 ? 0.05f : 0.0f}, {x, y});
+        row->get<engine::Image>()->raycastTarget = false;
+        ui::makeText(row, "Bet", rows[i].bet, {-80, 0}, {620, 46}, 26, ui::kTextColour, engine::Text::Align::Left);
+        ui::makeText(row, "Pays", rows[i].pays, {300, 0}, {170, 46}, 28, ui::kButtonColour, engine::Text::Align::Right)
+            ->bold = true;
+    }
+    engine::Button* close = ui::makeButton(page, "payoutsclose", "CLOSE", {0, -385}, {260, 84}, ui::kButtonAltColour);
+    close->addListener([page] { page->setActive(false); });
+    page->setActive(false);
+    return page;
+}
+
 struct TestPanel {
     GameObject* panel = nullptr;
     engine::InputField* first = nullptr;
@@ -260,6 +285,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         }
 
     buildCalloutCaption(canvas);
+    GameObject* payouts = makePayoutsPage(canvas);
+    payout->addListener([payouts] { payouts->setActive(true); });
     const TestPanel test = makeTestPanel(canvas);
     GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
     ui::place(rewardParent, {0, 380}, {900, 200});
@@ -321,7 +348,6 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     test.roll->addListener([controller] { controller->CallFromtestPanel(); });
     done->addListener([manager] { manager->OnDoneBtnClick(); });
     rules->addListener([manager] { manager->OnRulesBtnClick(); });
-    payout->addListener([manager] { manager->OnRulesBtnClick(); });
     back->addListener([handler] { handler->goBack(); });
 
     // The table's own loading screen covers everything until the table model is up.
