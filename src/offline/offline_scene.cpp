@@ -261,6 +261,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         if (toggle) {
             toggle->localPosition = {450, 480, 0};
             toggle->size = kTopButton;
+            if (GameObject* caption = toggle->find("Label"))
+                if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
         }
 
     engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
