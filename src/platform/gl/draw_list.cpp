@@ -1,6 +1,8 @@
 // Clearing a frame's draw list and appending quads to it batch by batch.
 #include "platform/gl/draw_list.h"
 
+#include <cstring>
+
 namespace bs::platform {
 
 void DrawList::clear() {
@@ -32,12 +34,27 @@ void pushQuad(std::vector<UiVertex>& quads, std::vector<UiBatch>& batches, const
 
 namespace {
 
-// FNV-1a over the bytes of plain float and integer data (none of it has padding).
+// An FNV-style hash over plain float and integer data (none of it has padding), taken eight
+// bytes at a time: a busy frame holds some 170 KB of vertices and instances.
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
+    void word(std::uint64_t w) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
     void bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            word(w);
+        }
+        std::uint64_t tail = 0;
+        if (i < n) {
+            std::memcpy(&tail, p + i, n - i);
+            word(tail ^ (static_cast<std::uint64_t>(n - i) << 56));
+        }
     }
     template <class T>
     void value(const T& v) {
