@@ -135,16 +135,27 @@ shot table-clear-mode
 click clear
 
 click roll
-# The throw and the settlement, then the pause before the next round.
-sleep 12
-shot table-settled
-# What every bet pays, on its own page over the table.
+# The throw and the settlement: shots every 0.7 s while the dealer calls the roll, and the one
+# that shows the call-out's caption best is kept.
+sleep 3
+best=0
+for i in $(seq 14); do
+  shot "roll-$i"
+  light=$("$shotcheck" light "$out/roll-$i.png" 0.2 0.74 0.6 0.08)
+  if python3 -c "import sys; sys.exit(0 if $light > $best else 1)"; then best=$light; cp "$out/roll-$i.png" "$out/table-settled.png"; fi
+  sleep 0.5
+done
+caption=$best
+rm -f "$out"/roll-*.png
+sleep 1
+sleep 5
+shot table-after
+# What every bet pays, on its own page over the table (from the table view that shows it).
+click done
 click payout
 sleep 1
 shot payouts
 click payoutsclose
-sleep 6
-shot table-after
 
 grep -h 'no picture named\|cannot be read' "$out/data/debug.log" >"$out/missing-pictures.txt" || true
 missing=$(wc -l <"$out/missing-pictures.txt")
@@ -167,14 +178,26 @@ payouts=$("$shotcheck" light "$out/table-empty.png" 0.13 0.27 0.22 0.42)
 shade=$("$shotcheck" ratio "$out/home.png" "$out/home-dialog.png" 0.0 0.85 1 0.15)
 echo "ui-check: felt share $felt, chip $chip, balance change $balance, roll change $rolled"
 echo "ui-check: felt text light shares: numbers $numbers, lay $lay, field $fieldtext, centre $payouts"
-echo "ui-check: shade ratio outside the dialog $shade; missing pictures $missing"
+echo "ui-check: shade ratio outside the dialog $shade; missing pictures $missing; caption light share $caption"
 echo "ui-check: idle CPU (share of one core): home $home_idle, table between rounds $table_idle"
-python3 - "$felt" "$chip" "$balance" "$rolled" "$numbers" "$lay" "$fieldtext" "$payouts" "$shade" "$missing" <<'PY' || fail "the screenshots do not show a played round"
+python3 - "$felt" "$chip" "$balance" "$rolled" "$numbers" "$lay" "$fieldtext" "$payouts" "$shade" "$missing" "$caption" <<'PY' || fail "the screenshots do not show a played round"
 import sys
-felt, chip, balance, rolled, numbers, lay, field, centre, shade, missing = map(float, sys.argv[1:])
+felt, chip, balance, rolled, numbers, lay, field, centre, shade, missing, caption = map(float, sys.argv[1:])
 ok = felt > 0.45 and chip > 0.5 and balance > 0.5 and rolled > 0.2
 ok = ok and min(numbers, lay, field, centre) > 0.01
-ok = ok and shade < 0.75 and missing == 0
+ok = ok and shade < 0.75 and missing == 0 and caption > 0.02
 sys.exit(0 if ok else 1)
 PY
-echo "ui-check: passed (screenshots in $out)"
+cat <<NOTE
+ui-check: passed (screenshots in $out)
+  home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
+  home-dialog.png       the exit dialog over the home screen; everything around it lies under its shade
+  lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock
+  table-empty.png       the table in the betting view: felt, rails, rack, carpet, puck OFF, chip buttons
+  table-before.png      one chip on the pass line, its amount tag beside it
+  table-bets.png        bets on every kind of spot open on the come-out, in two chip colours
+  table-clear-mode.png  clear mode: no chip raised, the clear button lit, the hint shown
+  table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
+  payouts.png           the payouts page read from the rules library's tables
+  table-after.png       the next round's betting view with the settled balance
+NOTE

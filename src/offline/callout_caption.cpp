@@ -81,9 +81,10 @@ engine::Task CalloutCaption::hideAfter(double seconds) {
 }
 
 CalloutCaption* buildCalloutCaption(engine::GameObject* canvas) {
-    engine::GameObject* band = ui::makePanel(canvas, "CalloutCaption", {1200, 84}, {0, 0, 0, 0.62f}, {0, 290});
+    // Low in the middle, clear of the dice faces, the net gain and the seat panel.
+    engine::GameObject* band = ui::makePanel(canvas, "CalloutCaption", {1000, 84}, {0, 0, 0, 0.62f}, {0, -300});
     band->get<engine::Image>()->raycastTarget = false;
-    engine::Text* text = ui::makeText(band, "CaptionText", "", {}, {1160, 80}, 44, {1, 0.93f, 0.7f, 1});
+    engine::Text* text = ui::makeText(band, "CaptionText", "", {}, {970, 80}, 42, {1, 0.93f, 0.7f, 1});
     text->bold = true;
     auto* c = band->addWith<CalloutCaption>([&](CalloutCaption& k) { k.caption = text; });
     band->setActive(false);
