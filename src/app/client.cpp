@@ -118,7 +118,9 @@ int runClient(const Options& options) {
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
 
     engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
-    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", 1) != 0);
+    // The window is what a player looks at: its debug log stays in the file. Headless runs are
+    // watched on a terminal and echo it.
+    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
     if (options.seed)
         engine::Random::seed(*options.seed);
     else
