@@ -123,6 +123,9 @@ public:
                               std::function<void(bool ok, std::string rawJson)> done) = 0;
     virtual void shareLink(const std::string& url, std::function<void(bool ok)> done) = 0;
     virtual void logout() = 0;
+    // The access token of the logged-in user, which the backend checks the identity with;
+    // empty when logged out or when the network issues none.
+    virtual std::string accessToken() const { return {}; }
 };
 
 class AdSdk {
