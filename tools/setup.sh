@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libboost-dev libboost-system-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev
   libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libmpg123-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libssl-dev
   espeak-ng libespeak-ng-dev libmp3lame-dev
   fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
 )

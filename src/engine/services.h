@@ -138,6 +138,8 @@ public:
     virtual bool isInterstitialReady() const = 0;
     virtual void showRewarded() = 0;
     virtual void showInterstitial() = 0;
+    // Lets go of the loaded interstitial; the next one must be loaded again.
+    virtual void destroyInterstitial() {}
     std::function<void(bool rewarded, Event)> onEvent;
 };
 
