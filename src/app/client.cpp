@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -16,6 +17,9 @@
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
 #include "profile/local_player.h"
+#include "services/desktop_social.h"
+#include "services/house_ads.h"
+#include "services/web_urls.h"
 
 namespace bs::app {
 namespace {
@@ -70,6 +74,16 @@ int runClient(const Options& options) {
     services.prefs = &prefs;
     services.http = &http;
     services.network = &headless.network;
+    // The game's own ads stand in for an ad network; "ads.enabled = 0" turns them off.
+    HouseAds houseAds;
+    services.ads = &houseAds;
+    // The desktop login needs a browser, so headless runs stay logged out unless told.
+    DesktopSocial desktopSocial;
+    desktopSocial.openBrowser = openInDesktopBrowser;
+    if (engine::Settings::get("social.mode", options.headless ? "offline" : "desktop") == "desktop")
+        services.social = &desktopSocial;
+    WebUrls::reset();
+    connectRunServices();
 
     registerScenes(engine, options);
     engine.scenes.loadScene(startupSceneName());
@@ -83,6 +97,7 @@ int runClient(const Options& options) {
     // Leaving the game is a quit for every component (the profile and the records are saved).
     if (!engine.quitRequested()) engine.quit();
     engine.frame(0);
+    disconnectRunServices();
     services = engine::Services{};
     engine::DebugLog::close();
     return code;
