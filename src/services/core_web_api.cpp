@@ -47,6 +47,13 @@ void withSession(engine::HttpRequest& r) {
 
 std::string socialTokenHeader() { return engine::Settings::get("backend.social_token_header", "X-Social-Token"); }
 
+// Proof of the social identity, for the requests that link or hand over an account.
+void withSocialToken(engine::HttpRequest& r) {
+    const engine::SocialSdk* social = engine::services().social;
+    const std::string token = social ? social->accessToken() : std::string();
+    if (!token.empty()) r.headers.emplace_back(socialTokenHeader(), token);
+}
+
 }  // namespace
 
 std::string encodePathPart(const std::string& text) {
@@ -175,6 +182,8 @@ engine::Task CoreWebAPI::UpdateUserSeesion() {
     engine::HttpRequest req = request("PATCH", urlUpdateSession + encodePathPart(LocalPlayer::serverID()));
     withJson(req);
     withSession(req);
+    // A social id in the record is linked to the account only with the network's proof.
+    if (LocalPlayer::isLoggedIn()) withSocialToken(req);
     req.body = UserSession::fromProfile().toJson();
     auto reply = std::make_shared<engine::HttpResponse>();
     co_await exchange(std::move(req), reply);
@@ -194,11 +203,10 @@ engine::Task CoreWebAPI::CheckServerHasAppleId() {
 
 engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restoredDialog) {
     engine::HttpRequest req = request("GET", std::move(url));
-    // The backend hands an account over only to a caller who proves the social identity.
-    if (const engine::SocialSdk* social = engine::services().social) {
-        const std::string token = social->accessToken();
-        if (!token.empty()) req.headers.emplace_back(socialTokenHeader(), token);
-    }
+    // The backend hands an account over only to a caller who proves the social identity;
+    // for a new social player it links the account that signs the request.
+    withSocialToken(req);
+    withSession(req);
     auto reply = std::make_shared<engine::HttpResponse>();
     co_await exchange(std::move(req), reply);
     std::string error;

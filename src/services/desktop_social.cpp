@@ -171,9 +171,12 @@ void DesktopSocial::initialise(std::function<void(bool)> done) {
 std::string DesktopSocial::graphUrl(const std::string& path) const {
     std::string p = path;
     while (!p.empty() && p.front() == '/') p.erase(0, 1);
-    std::string url = graphHost + "/" + p;
-    if (!token_.empty()) url += (p.find('?') == std::string::npos ? "?" : "&") + ("access_token=" + encodeQueryValue(token_));
-    return url;
+    return graphHost + "/" + p;
+}
+
+void DesktopSocial::authorise(engine::HttpRequest& request) const {
+    // In a header, so the token never stands in an address that proxies and logs keep.
+    request.headers.emplace_back("Authorization", "Bearer " + token_);
 }
 
 void DesktopSocial::login(const std::vector<std::string>& permissions,
@@ -361,6 +364,7 @@ void DesktopSocial::graphRequest(const std::string& path, std::function<void(boo
     }
     engine::HttpRequest req;
     req.url = graphUrl(path);
+    authorise(req);
     http->send(std::move(req), [done](const engine::HttpResponse& r) {
         if (done) done(r.ok(), r.body);
     });
@@ -375,6 +379,7 @@ void DesktopSocial::shareLink(const std::string& url, std::function<void(bool)> 
     engine::HttpRequest req;
     req.method = "POST";
     req.url = graphUrl(sharePath);
+    authorise(req);
     req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     req.body = "link=" + encodeQueryValue(url);
     http->send(std::move(req), [done](const engine::HttpResponse& r) {

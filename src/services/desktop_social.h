@@ -41,7 +41,7 @@ public:
     int redirectPort = 0;
     double loginSeconds = 180;
 
-    // The graph address of a path ("me?fields=id,name", "/me/friends?..."), token added.
+    // The graph address of a path ("me?fields=id,name", "/me/friends?...").
     std::string graphUrl(const std::string& path) const;
 
 private:
@@ -50,6 +50,7 @@ private:
     void exchangeCode(const std::shared_ptr<Pending>& pending, const std::string& code);
     void fetchUserId(const std::shared_ptr<Pending>& pending);
     void stopListener();
+    void authorise(engine::HttpRequest& request) const;
 
     bool initialised_ = false;
     std::string token_;
