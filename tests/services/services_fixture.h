@@ -36,7 +36,8 @@ struct ServicesTest : uitest::UiTest {
         engine->scenes.registerScene(kScene, [](engine::Scene&) {
             ui::makeCanvas();
             makeGeneralFX();
-            app::makeRunServices();
+            // The services are kept across scene loads, as in the game.
+            if (!CoreWebAPI::instance) app::makeRunServices();
         });
     }
 
