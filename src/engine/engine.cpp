@@ -202,8 +202,7 @@ void Engine::switchScene(const std::string& name) {
             load->isDone = true;
         }
     std::erase_if(scenes.loads_, [](const auto& l) { return l->isDone; });
-    auto listeners = scenes.listeners_;
-    for (auto& l : listeners) l(previous, name);
+    scenes.activeSceneChanged.emit(previous, name);
 }
 
 void Engine::pause(bool paused) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 
 namespace bs::engine {
 namespace {
@@ -39,6 +40,17 @@ void DebugLog::write(std::string_view text) {
     if (gEcho) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
+    }
+}
+
+std::string DebugLog::describe(std::exception_ptr error) {
+    if (!error) return "no exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        return std::string("\"") + ex.what() + "\"";
+    } catch (...) {
+        return "an unknown exception";
     }
 }
 

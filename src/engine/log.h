@@ -1,6 +1,7 @@
 // The debug log: a file in the data directory and standard error, written only while enabled.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ public:
     static bool enabled();
     static void setEchoToStderr(bool echo);
     static void write(std::string_view text);
+    // What an exception says, for a log line: its what() or "an unknown exception".
+    static std::string describe(std::exception_ptr error);
 };
 
 }  // namespace bs::engine

@@ -39,8 +39,4 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name)
     return load;
 }
 
-void SceneManager::onActiveSceneChanged(std::function<void(const std::string&, const std::string&)> listener) {
-    listeners_.push_back(std::move(listener));
-}
-
 }  // namespace bs::engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/signal.h"
+
 namespace bs::engine {
 
 class GameObject;
@@ -50,7 +52,16 @@ public:
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
 
     // Fires after a new scene's objects were made and before any of them starts.
-    void onActiveSceneChanged(std::function<void(const std::string& previous, const std::string& next)> listener);
+    using SceneChanged = Signal<const std::string& /*previous*/, const std::string& /*next*/>;
+    SceneChanged activeSceneChanged;
+    // A listener that ends with `receiver`.
+    Connection onActiveSceneChanged(const Component* receiver, SceneChanged::Handler listener) {
+        return activeSceneChanged.connect(receiver, std::move(listener));
+    }
+    // A listener that ends with the returned token.
+    [[nodiscard]] ScopedConnection onActiveSceneChanged(SceneChanged::Handler listener) {
+        return activeSceneChanged.connect(std::move(listener));
+    }
 
 private:
     friend class Engine;
@@ -61,7 +72,6 @@ private:
     std::map<std::string, Entry> builders_;
     std::string pendingSwitch_;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
-    std::vector<std::function<void(const std::string&, const std::string&)>> listeners_;
 };
 
 }  // namespace bs::engine

@@ -11,8 +11,7 @@ bool Button::canBePressed() const {
 
 bool Button::click() {
     if (!canBePressed()) return false;
-    auto handlers = onClick_;  // a handler may change the list
-    for (auto& h : handlers) h();
+    onClick.emit();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 
 namespace bs::engine {
 
@@ -38,15 +39,19 @@ public:
 class Button : public Behaviour<Button> {
 public:
     bool interactable = true;
-    void addListener(std::function<void()> listener) { onClick_.push_back(std::move(listener)); }
-    void removeAllListeners() { onClick_.clear(); }
+    // Fired by click(). A clone of the button starts with no handlers.
+    Signal<> onClick;
+    // A handler that ends with `receiver` (the component whose state it touches).
+    Connection addListener(const Component* receiver, std::function<void()> listener) {
+        return onClick.connect(receiver, std::move(listener));
+    }
+    // A handler that lives as long as the button: for handlers that touch nothing that may go first.
+    Connection addListener(std::function<void()> listener) { return onClick.connect(std::move(listener)); }
+    void removeAllListeners() { onClick.disconnectAll(); }
     // Runs the click handlers; a button that cannot be pressed ignores it.
     bool click();
     bool canBePressed() const;
-    std::size_t listenerCount() const { return onClick_.size(); }
-
-private:
-    std::vector<std::function<void()>> onClick_;
+    std::size_t listenerCount() const { return onClick.size(); }
 };
 
 class InputField : public Behaviour<InputField> {

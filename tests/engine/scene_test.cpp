@@ -25,7 +25,7 @@ TEST(SceneTest, BackgroundLoadReportsProgressAndSwitchesBeforeStarts) {
     Runner runner(engine);
     engine.scenes.registerScene("A", [](Scene&) { GameObject::create("a")->add<Starter>(); });
     engine.scenes.registerScene("B", [](Scene&) { GameObject::create("b")->add<Starter>(); }, 4);
-    engine.scenes.onActiveSceneChanged(
+    auto token = engine.scenes.onActiveSceneChanged(
         [&](const std::string& from, const std::string& to) { events.push_back("changed:" + from + ">" + to); });
     engine.scenes.loadScene("A");
     runner.step(2);

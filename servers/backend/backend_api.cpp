@@ -1,0 +1,531 @@
+// The endpoints: what each accepts, who may call it, what it stores and answers.
+#include "backend_api.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "backend_records.h"
+#include "session_token.h"
+#include "weekly_period.h"
+
+namespace bs::backend {
+namespace {
+
+constexpr std::size_t kNameLimit = 128;      // bytes of a player's name
+constexpr std::size_t kMessageLimit = 1000;  // bytes of one chat message
+constexpr std::int64_t kLargestGift = 1'000'000'000'000;
+
+// A refusal: thrown by the checks, answered as an error envelope with this status.
+struct Refusal {
+    unsigned status;
+    std::string message;
+};
+
+[[noreturn]] void refuse(unsigned status, std::string message) { throw Refusal{status, std::move(message)}; }
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string appIdOf(std::string_view text) {
+    if (!allDigits(text) || text.size() > 10) refuse(400, "The application id must be a number");
+    return std::string(text);
+}
+
+std::int64_t serverIdOf(std::string_view text, const char* what = "The server id") {
+    const auto id = allDigits(text) && text.size() <= 18 ? wholeNumber(text) : std::nullopt;
+    if (!id || *id <= 0) refuse(400, std::string(what) + " must be a positive whole number");
+    return *id;
+}
+
+std::string facebookIdOf(std::string_view text, const char* what = "The Facebook id") {
+    if (!allDigits(text) || text.size() > 20 || text == "0" || text[0] == '0') {
+        refuse(400, std::string(what) + " must be a number");
+    }
+    return std::string(text);
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            const auto hexValue = [](char c) -> int {
+                if (c >= '0' && c <= '9') return c - '0';
+                if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+                if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+                return -1;
+            };
+            if (i + 2 >= text.size()) refuse(400, "A broken %-escape in the path");
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high < 0 || low < 0) refuse(400, "A broken %-escape in the path");
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string emailOf(std::string_view text) {
+    std::string email = percentDecoded(text);
+    if (email.empty() || email.size() > 254 || email.find('@') == std::string::npos) {
+        refuse(400, "The e-mail id must be an e-mail address");
+    }
+    for (char& c : email) {
+        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f) refuse(400, "The e-mail id must be an e-mail address");
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return email;
+}
+
+// A text member: absent is empty; anything else must be a string within the limit.
+std::string textMember(const nlohmann::json& body, const char* key, std::size_t limit) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) return {};
+    if (!found->is_string()) refuse(400, std::string("\"") + key + "\" must be a string");
+    const auto& text = found->get_ref<const std::string&>();
+    if (text.size() > limit) {
+        refuse(413, std::string("\"") + key + "\" is too long: at most " + std::to_string(limit) + " bytes");
+    }
+    if (text.find('\0') != std::string::npos) refuse(400, std::string("\"") + key + "\" holds a NUL character");
+    return text;
+}
+
+// A whole-number member sent as a JSON number or as decimal text.
+std::optional<std::int64_t> numberMember(const nlohmann::json& body, const char* key) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null()) return std::nullopt;
+    if (found->is_number_integer()) return found->get<std::int64_t>();
+    if (found->is_number_unsigned()) {
+        const auto value = found->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(INT64_MAX)) refuse(400, std::string("\"") + key + "\" is out of range");
+        return static_cast<std::int64_t>(value);
+    }
+    if (found->is_string()) {
+        if (const auto value = wholeNumber(found->get_ref<const std::string&>())) return value;
+    }
+    refuse(400, std::string("\"") + key + "\" must be a whole number");
+}
+
+std::vector<std::string_view> segmentsOf(std::string_view path) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = path.find('/', start);
+        const auto piece = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!piece.empty()) out.push_back(piece);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string json(const Json& value) { return value.dump(); }
+
+}  // namespace
+
+struct BackendApi::Context {
+    Store& store;
+    const ApiRequest& request;
+    std::vector<std::string_view> path;
+    std::int64_t now;
+    std::int64_t period;
+    std::string routeName;
+    std::optional<nlohmann::json> parsedBody;
+
+    const nlohmann::json& body() {
+        if (!parsedBody) {
+            auto parsed = nlohmann::json::parse(request.body, nullptr, false);
+            if (parsed.is_discarded()) refuse(400, "The body is not valid JSON");
+            if (!parsed.is_object()) refuse(400, "The body must be a JSON object");
+            parsedBody = std::move(parsed);
+        }
+        return *parsedBody;
+    }
+};
+
+BackendApi::BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock)
+    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)) {}
+
+ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
+    std::string_view target = request.target;
+    if (const auto query = target.find('?'); query != std::string_view::npos) target = target.substr(0, query);
+    const std::int64_t now = clock_();
+    Context context{store, request, segmentsOf(target), now, weekStart(now, settings_.weekOffsetMinutes), "unknown", {}};
+    try {
+        return route(context);
+    } catch (const Refusal& refusal) {
+        ApiResponse response;
+        response.status = refusal.status;
+        response.route = context.routeName;
+        response.body = json(envelope(refusal.message, nullptr, false));
+        return response;
+    } catch (const SqlError& error) {
+        ApiResponse response;
+        response.status = 503;
+        response.route = context.routeName;
+        response.body = json(envelope("The backend's database failed; try again", nullptr, false));
+        response.note = error.what();
+        return response;
+    } catch (const std::exception& error) {
+        ApiResponse response;
+        response.status = 500;
+        response.route = context.routeName;
+        response.body = json(envelope("The backend failed on this request", nullptr, false));
+        response.note = error.what();
+        return response;
+    }
+}
+
+ApiResponse BackendApi::route(Context& c) const {
+    const auto& method = c.request.method;
+    const int offset = settings_.weekOffsetMinutes;
+    const auto ok = [&](const Json& value, unsigned status = 200) {
+        ApiResponse response;
+        response.status = status;
+        response.route = c.routeName;
+        response.body = json(value);
+        return response;
+    };
+    // Checks the method and the number of path segments of the matched endpoint.
+    const auto expect = [&](const char* name, const char* verb, std::size_t segments) {
+        c.routeName = name;
+        if (c.path.size() != segments) refuse(404, "No such endpoint");
+        if (method != verb) {
+            ApiResponse response;
+            response.status = 405;
+            response.allow = verb;
+            response.route = name;
+            response.body = json(envelope(std::string("Use ") + verb + " here", nullptr, false));
+            return std::optional<ApiResponse>(response);
+        }
+        return std::optional<ApiResponse>();
+    };
+    // The account whose token the request carries, or a 401.
+    const auto signedIn = [&]() -> Account {
+        const auto token = bearerToken(c.request.authorization);
+        if (token.empty()) refuse(401, "This needs \"Authorization: Bearer TOKEN\" of the account");
+        const auto id = verifySessionToken(secret_, token);
+        if (!id) refuse(401, "The session token is not valid");
+        auto account = c.store.account(*id);
+        if (!account) refuse(401, "The session token's account does not exist");
+        return *account;
+    };
+    const auto signedInAs = [&](std::int64_t id) -> Account {
+        Account account = signedIn();
+        if (account.id != id) refuse(403, "The session token belongs to another account");
+        return account;
+    };
+    const auto socialIdentity = [&]() -> SocialIdentity {
+        if (c.request.socialToken.empty()) {
+            refuse(401, std::string("This needs the social network's access token in \"") + kSocialTokenHeaders[0] +
+                            "\"");
+        }
+        SocialCheck check = verifier_.identify(c.request.socialToken);
+        if (!check.identity) {
+            if (check.unreachable) refuse(502, "The social network could not be reached; try again");
+            refuse(401, "The social network refused the access token");
+        }
+        return *check.identity;
+    };
+    const auto board = [&](const std::vector<Account>& rows, std::int64_t rank) {
+        Json payload = Json::array();
+        for (const auto& row : rows) payload.push_back(dashboardPayload(row, offset));
+        Json out = envelope(std::to_string(rank), std::move(payload), true);
+        out["timeleft"] = clientDateTime(c.period, offset);
+        return out;
+    };
+
+    if (c.path.empty()) {
+        c.routeName = "unknown";
+        refuse(404, "No such endpoint");
+    }
+    const std::string_view head = c.path[0];
+
+    if (head == "health") {
+        if (auto wrong = expect("health", "GET", 1)) return *wrong;
+        const bool up = c.store.ping();
+        Json out = Json::object();
+        out["status"] = up ? "ok" : "database unavailable";
+        out["schema"] = schemaVersion();
+        return ok(out, up ? 200 : 503);
+    }
+
+    if (head == "usercreate") {
+        if (auto wrong = expect("usercreate", "POST", 1)) return *wrong;
+        const auto& body = c.body();
+        std::string name = textMember(body, "username", kNameLimit);
+        const std::string appid = appIdOf(textMember(body, "appid", 16));
+        const bool guest = name.empty() || name == "Guest";
+        Account account = c.store.createAccount(appid, guest ? "Guest" : name, "{}", c.now, c.period);
+        // A guest is known by its number, as the game names it.
+        if (guest) {
+            account.username = "Guest" + std::to_string(account.id);
+            SessionWrite rename{account.username, 0, 0, "{}", c.now, c.period};
+            c.store.saveSession(account.id, rename);
+            account = c.store.account(account.id).value_or(account);
+        }
+        const std::string token = issueSessionToken(secret_, account.id, c.now);
+        return ok(envelope("User created", registerPayload(account, offset, token), true));
+    }
+
+    if (head == "usersession") {
+        if (auto wrong = expect("usersession", "PATCH", 2)) return *wrong;
+        const std::int64_t id = serverIdOf(c.path[1]);
+        Account account = signedInAs(id);
+        const auto& body = c.body();
+        if (body.size() > 200) refuse(400, "The session record has too many members");
+        // Check every member before anything is stored.
+        nlohmann::json record = nlohmann::json::object();
+        for (const auto& [key, value] : body.items()) {
+            if (key.size() > 64) refuse(400, "A member name is too long");
+            if (key == "userid") continue;
+            if (value.is_string()) {
+                textMember(body, key.c_str(), settings_.fieldLimit);
+            } else if (!value.is_number() && !value.is_boolean() && !value.is_null()) {
+                refuse(400, "\"" + key + "\" must be a string");
+            }
+            record[key] = value;
+        }
+        const std::string username = textMember(body, "username", kNameLimit);
+        const auto numberText = [&](const char* key) -> std::int64_t {
+            const std::string text = textMember(body, key, 32);
+            if (text.empty()) return 0;
+            const auto value = wholeNumber(text);
+            if (!value) refuse(400, std::string("\"") + key + "\" must be a whole number");
+            return *value;
+        };
+        const std::int64_t balance = numberText("balance");
+        const std::int64_t multibalance = numberText("multibalance");
+        numberText("level");
+        if (const auto appid = textMember(body, "appid", 16); !appid.empty() && appid != account.appid) {
+            refuse(400, "\"appid\" is not this account's application");
+        }
+        // The Facebook id is the account's verified link. A new one is linked only when the
+        // request proves it with the social network's token; otherwise it is not taken.
+        const std::optional<std::int64_t> userid = numberMember(body, "userid");
+        if (userid && *userid < 0) refuse(400, "\"userid\" must be a Facebook id or 0");
+        if (userid && *userid > 0 && std::to_string(*userid) != account.facebookId && !c.request.socialToken.empty()) {
+            const SocialIdentity identity = socialIdentity();
+            if (identity.id != std::to_string(*userid)) refuse(403, "The social access token belongs to another identity");
+            const LinkResult linked = c.store.linkFacebookId(account.id, identity.id);
+            if (linked == LinkResult::takenByOther) refuse(409, "That Facebook id belongs to another account");
+            if (linked == LinkResult::accountHasOther) refuse(409, "This account is linked to another Facebook id");
+        }
+        SessionWrite write{username.empty() ? account.username : username, balance, multibalance, record.dump(),
+                           c.now, c.period};
+        if (!c.store.saveSession(account.id, write)) refuse(404, "No such account");
+        const auto saved = c.store.account(account.id);
+        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset), true));
+    }
+
+    if (head == "userfblogin" || head == "useremaillogin") {
+        const bool facebook = head == "userfblogin";
+        if (auto wrong = expect(facebook ? "userfblogin" : "useremaillogin", "GET", 3)) return *wrong;
+        const std::string appid = appIdOf(c.path[1]);
+        const std::string identityKey = facebook ? facebookIdOf(c.path[2]) : emailOf(c.path[2]);
+        const SocialIdentity identity = socialIdentity();
+        std::string proven = identity.id;
+        if (!facebook) {
+            proven = identity.email;
+            for (char& ch : proven) {
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            }
+        }
+        if (proven != identityKey) refuse(403, "The social access token belongs to another identity");
+        const auto existing = facebook ? c.store.accountByFacebookId(appid, identityKey)
+                                       : c.store.accountByEmail(appid, identityKey);
+        if (existing) {
+            const std::string token = issueSessionToken(secret_, existing->id, c.now);
+            return ok(envelope("Account found", registerPayload(*existing, offset, token), true));
+        }
+        // A new social player: the account that signs this request becomes theirs, so that
+        // the next login finds it.
+        if (const auto token = bearerToken(c.request.authorization); !token.empty()) {
+            if (const auto id = verifySessionToken(secret_, token)) {
+                if (const auto account = c.store.account(*id); account && account->appid == appid) {
+                    if (facebook) {
+                        c.store.linkFacebookId(*id, identityKey);
+                    } else {
+                        c.store.linkEmail(*id, identityKey);
+                    }
+                }
+            }
+        }
+        return ok(envelope("No account for this identity", Json::object(), false));
+    }
+
+    if (head == "userleaderboard" || head == "tournleaderboard") {
+        const bool weekly = head == "userleaderboard";
+        if (auto wrong = expect(weekly ? "userleaderboard" : "tournleaderboard", "GET", 3)) return *wrong;
+        const std::string appid = appIdOf(c.path[1]);
+        const std::int64_t id = serverIdOf(c.path[2]);
+        const auto rows = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
+                                 : c.store.tournamentBoard(appid, settings_.boardSize);
+        std::int64_t rank = 0;
+        if (const auto account = c.store.account(id); account && account->appid == appid) {
+            rank = weekly ? c.store.weeklyRank(*account, c.period) : c.store.tournamentRank(*account);
+        }
+        return ok(board(rows, rank));
+    }
+
+    if (head == "socialleaderboard" || head == "tsocialleaderboard") {
+        const bool weekly = head == "socialleaderboard";
+        if (auto wrong = expect(weekly ? "socialleaderboard" : "tsocialleaderboard", "POST", 1)) return *wrong;
+        const auto& body = c.body();
+        const std::string appid = appIdOf(textMember(body, "appid", 16));
+        const auto list = body.find("list");
+        if (list == body.end() || !list->is_array()) refuse(400, "\"list\" must be an array of Facebook ids");
+        if (list->size() > static_cast<std::size_t>(settings_.friendsLimit)) {
+            refuse(413, "\"list\" holds more than " + std::to_string(settings_.friendsLimit) + " ids");
+        }
+        std::vector<std::string> ids;
+        for (const auto& entry : *list) {
+            if (!entry.is_string()) refuse(400, "\"list\" must hold Facebook ids as strings");
+            ids.push_back(facebookIdOf(entry.get_ref<const std::string&>(), "Each id of \"list\""));
+        }
+        const auto rows = c.store.friendsBoard(appid, ids, !weekly);
+        // The game puts the player's own id last; the message is that player's place.
+        std::int64_t rank = 0;
+        if (!ids.empty()) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].facebookId == ids.back()) rank = static_cast<std::int64_t>(i + 1);
+            }
+        }
+        return ok(board(rows, rank));
+    }
+
+    if (head == "otherplayer") {
+        if (auto wrong = expect("otherplayer", "GET", 3)) return *wrong;
+        const std::string appid = appIdOf(c.path[1]);
+        const std::int64_t id = serverIdOf(c.path[2]);
+        const auto account = c.store.account(id);
+        if (!account || account->appid != appid) refuse(404, "No such player");
+        Json out = envelope(std::to_string(c.store.weeklyRank(*account, c.period)), dashboardPayload(*account, offset), true);
+        out["timeleft"] = clientDateTime(c.period, offset);
+        return ok(out);
+    }
+
+    if (head == "feedback") {
+        if (auto wrong = expect("feedback", "POST", 1)) return *wrong;
+        const Account account = signedIn();
+        const auto& body = c.body();
+        const std::string userid = textMember(body, "userid", 32);
+        if (userid != std::to_string(account.id)) refuse(403, "\"userid\" is not the signed-in account");
+        FeedbackRecord message;
+        message.accountId = account.id;
+        message.appid = appIdOf(textMember(body, "appid", 16));
+        if (message.appid != account.appid) refuse(400, "\"appid\" is not this account's application");
+        message.name = textMember(body, "name", kNameLimit);
+        message.message = textMember(body, "message", kMessageLimit);
+        message.location = textMember(body, "location", 256);
+        message.language = textMember(body, "language", 64);
+        message.messagetype = textMember(body, "messagetype", 8);
+        if (message.message.empty()) refuse(400, "\"message\" is empty");
+        // Only the operators answer, through the operator's command.
+        if (message.messagetype != "1") refuse(403, "A player's message has \"messagetype\" \"1\"");
+        message.createdAt = c.now;
+        const FeedbackRecord stored = c.store.addFeedback(message);
+        return ok(envelope("Feedback received", feedbackPayload(stored), true));
+    }
+
+    if (head == "feedbackhistory") {
+        if (auto wrong = expect("feedbackhistory", "GET", 3)) return *wrong;
+        const std::string appid = appIdOf(c.path[1]);
+        const std::int64_t id = serverIdOf(c.path[2]);
+        signedInAs(id);
+        Json payload = Json::array();
+        for (const auto& message : c.store.feedbackHistory(id, settings_.historyLimit)) {
+            if (message.appid == appid) payload.push_back(feedbackPayload(message));
+        }
+        return ok(envelope("Feedback history", std::move(payload), true));
+    }
+
+    if (head == "creategift") {
+        if (auto wrong = expect("creategift", "POST", 1)) return *wrong;
+        const Account sender = signedIn();
+        const auto& body = c.body();
+        if (sender.facebookId.empty()) refuse(403, "Log in with Facebook to send gifts");
+        GiftRecord gift;
+        gift.giftfrom = textMember(body, "giftfrom", 32);
+        // The sender is the signed-in account, whatever the body says.
+        if (gift.giftfrom != sender.facebookId) refuse(403, "\"giftfrom\" is not the signed-in account's Facebook id");
+        gift.giftto = facebookIdOf(textMember(body, "giftto", 32), "\"giftto\"");
+        gift.appid = appIdOf(textMember(body, "appid", 16));
+        if (gift.appid != sender.appid) refuse(400, "\"appid\" is not this account's application");
+        const auto type = numberMember(body, "gifttype").value_or(1);
+        if (type != 1 && type != 3) refuse(400, "\"gifttype\" must be 1 (chips) or 3 (a request)");
+        gift.gifttype = static_cast<int>(type);
+        gift.giftname = textMember(body, "giftname", 32);
+        if (type == 1) {
+            const auto amount = wholeNumber(gift.giftname);
+            if (!amount || *amount <= 0 || *amount > kLargestGift || gift.giftname[0] == '0' || gift.giftname[0] == '+') {
+                refuse(400, "\"giftname\" must be the amount of chips");
+            }
+        } else if (gift.giftname != "0") {
+            refuse(400, "A request for chips has \"giftname\" \"0\"");
+        }
+        textMember(body, "from_username", kNameLimit);
+        gift.fromUsername = sender.username;
+        gift.senderId = sender.id;
+        gift.createdAt = c.now;
+        const GiftRecord stored = c.store.addGift(gift);
+        return ok(envelope("Gift sent", giftPayload(stored), true));
+    }
+
+    if (head == "sendgift") {
+        if (auto wrong = expect("sendgift", "GET", 3)) return *wrong;
+        const std::string appid = appIdOf(c.path[1]);
+        const std::string facebookId = facebookIdOf(c.path[2]);
+        const Account account = signedIn();
+        if (account.facebookId != facebookId) refuse(403, "These gifts belong to another account");
+        Json payload = Json::array();
+        for (const auto& gift : c.store.waitingGifts(appid, facebookId)) payload.push_back(giftPayload(gift));
+        return ok(envelope("Gifts received", std::move(payload), true));
+    }
+
+    if (head == "giftpatch") {
+        if (auto wrong = expect("giftpatch", "PATCH", 2)) return *wrong;
+        const std::int64_t id = serverIdOf(c.path[1], "The gift id");
+        const Account account = signedIn();
+        if (!c.request.body.empty()) {
+            const auto& body = c.body();
+            if (!body.empty()) refuse(400, "Consuming a gift takes no body");
+        }
+        if (account.facebookId.empty()) refuse(404, "No such gift waiting for this account");
+        switch (c.store.consumeGift(id, account.facebookId, c.now)) {
+            case ConsumeResult::consumed: {
+                const auto gift = c.store.gift(id);
+                return ok(envelope("Gift consumed", gift ? giftPayload(*gift) : Json::object(), true));
+            }
+            case ConsumeResult::alreadyConsumed: {
+                ApiResponse response = ok(envelope("The gift was consumed already", nullptr, false), 409);
+                return response;
+            }
+            case ConsumeResult::notFound:
+                break;
+        }
+        refuse(404, "No such gift waiting for this account");
+    }
+
+    c.routeName = "unknown";
+    refuse(404, "No such endpoint");
+}
+
+}  // namespace bs::backend

@@ -1,0 +1,51 @@
+// The backend's settings: command line over config file over environment over defaults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bs::backend {
+
+inline constexpr unsigned short kDefaultBackendPort = 8000;
+
+struct BackendSettings {
+    std::string bind = "127.0.0.1";  // an IP address; loopback unless the operator says otherwise
+    unsigned short port = kDefaultBackendPort;  // 0 asks the system for a free port
+    std::string dataDir = "backend-data";       // holds the SQLite file and a generated secret
+    std::string db;                             // empty: SQLite in dataDir; else sqlite:PATH or postgresql://...
+    std::string secret;                         // signs session tokens; generated into dataDir when empty
+    std::string graphUrl = "http://127.0.0.1:8010";  // the social network's graph, to check social logins
+    int graphTimeoutSeconds = 5;
+    int ioThreads = 2;
+    int workers = 4;               // threads (and database connections) that run the requests
+    std::size_t bodyLimit = 64 * 1024;
+    std::size_t fieldLimit = 16 * 1024;  // longest text value of any member
+    int requestTimeoutSeconds = 15;
+    int boardSize = 100;           // rows of a global board
+    int friendsLimit = 1000;       // most ids of a friends board request
+    int historyLimit = 200;        // newest chat messages answered
+    int weekOffsetMinutes = 0;     // the weekly period starts on Monday 00:00 at this offset from UTC
+};
+
+struct SettingsParse {
+    std::optional<BackendSettings> settings;
+    std::string command = "serve";  // serve, reply, feedback
+    std::optional<std::int64_t> user;  // reply and feedback: the account
+    std::string message;               // reply: the operator's text
+    std::string error;
+    bool helpAsked = false;
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Reads BRIGHTSTAKE_BACKEND_* from `env`, then the JSON object of --config FILE, then the
+// options, each later source winning. The first argument may name a command (reply,
+// feedback); the server is the default.
+SettingsParse parseBackendSettings(const std::vector<std::string>& args, const EnvLookup& env);
+
+std::string backendUsage();
+
+}  // namespace bs::backend

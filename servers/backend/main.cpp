@@ -1,0 +1,97 @@
+// brightstake-backend: runs the game's REST backend until SIGINT or SIGTERM, or answers a
+// player's feedback from the operator's side (reply, feedback).
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <pthread.h>
+
+#include "backend_server.h"
+#include "weekly_period.h"
+
+namespace {
+
+using namespace bs::backend;
+
+int reply(const SettingsParse& parsed) {
+    auto store = openStore(*parsed.settings);
+    const auto account = store->account(*parsed.user);
+    if (!account) {
+        std::cerr << "brightstake-backend: there is no account " << *parsed.user << "\n";
+        return EXIT_FAILURE;
+    }
+    if (parsed.message.size() > 1000 || parsed.message.find('\0') != std::string::npos) {
+        std::cerr << "brightstake-backend: the message must be 1 to 1000 bytes of text\n";
+        return 2;
+    }
+    FeedbackRecord message;
+    message.accountId = account->id;
+    message.appid = account->appid;
+    message.name = "Admin";
+    message.message = parsed.message;
+    message.messagetype = "2";
+    message.createdAt = static_cast<std::int64_t>(std::time(nullptr));
+    const auto stored = store->addFeedback(message);
+    std::cout << "reply " << stored.id << " stored for account " << account->id << " (" << account->username << ")\n";
+    return EXIT_SUCCESS;
+}
+
+int listFeedback(const SettingsParse& parsed) {
+    auto store = openStore(*parsed.settings);
+    // One line per message: account, time (UTC), who wrote it, the text.
+    for (const auto& message : store->allFeedback(parsed.user)) {
+        std::cout << message.accountId << "\t" << clientDateTime(message.createdAt, 0) << "\t"
+                  << (message.messagetype == "2" ? "operator" : "player") << "\t" << message.name << "\t"
+                  << message.message << "\n";
+    }
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const SettingsParse parsed = parseBackendSettings(args, [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    });
+    if (parsed.helpAsked) {
+        std::cout << backendUsage();
+        return EXIT_SUCCESS;
+    }
+    if (!parsed.settings) {
+        std::cerr << "brightstake-backend: " << parsed.error << "\n" << backendUsage();
+        return 2;
+    }
+    try {
+        if (parsed.command == "reply") return reply(parsed);
+        if (parsed.command == "feedback") return listFeedback(parsed);
+    } catch (const std::exception& error) {
+        std::cerr << "brightstake-backend: " << error.what() << "\n";
+        return EXIT_FAILURE;
+    }
+
+    // The signals are blocked before any thread starts, so every thread inherits the mask
+    // and the main thread alone takes them with sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    BackendServer server(*parsed.settings);
+    if (const std::string error = server.start(); !error.empty()) {
+        std::cerr << "brightstake-backend: " << error << "\n";
+        return EXIT_FAILURE;
+    }
+    // The port goes first on its own line, so that whoever started the server with --port 0
+    // can read where it listens.
+    std::cout << server.port() << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    server.stop();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,95 @@
+// The SQLite engine of the backend's storage.
+#include <sqlite3.h>
+
+#include "sql_database.h"
+
+namespace bs::backend {
+namespace {
+
+// $N placeholders become SQLite's ?N, which binds by the same number.
+std::string sqliteText(std::string_view sql) {
+    std::string out(sql);
+    for (char& c : out) {
+        if (c == '$') c = '?';
+    }
+    return out;
+}
+
+class SqliteDatabase final : public SqlDatabase {
+public:
+    explicit SqliteDatabase(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw SqlError("cannot open " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    }
+    ~SqliteDatabase() override { sqlite3_close(db_); }
+
+    SqlEngine engine() const override { return SqlEngine::sqlite; }
+
+    SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
+        const std::string text = sqliteText(sql);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
+            throw SqlError(std::string("prepare: ") + sqlite3_errmsg(db_));
+        }
+        struct Finalize {
+            sqlite3_stmt* s;
+            ~Finalize() { sqlite3_finalize(s); }
+        } finalize{statement};
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int index = static_cast<int>(i + 1);
+            int rc = SQLITE_OK;
+            if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+                rc = sqlite3_bind_int64(statement, index, *number);
+            } else if (const auto* textValue = std::get_if<std::string>(&params[i])) {
+                rc = sqlite3_bind_text(statement, index, textValue->data(), static_cast<int>(textValue->size()),
+                                       SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_null(statement, index);
+            }
+            if (rc != SQLITE_OK) throw SqlError(std::string("bind: ") + sqlite3_errmsg(db_));
+        }
+        SqlResult result;
+        for (;;) {
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throw SqlError(std::string("step: ") + sqlite3_errmsg(db_));
+            const int columns = sqlite3_column_count(statement);
+            SqlRow row(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) continue;
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                row[static_cast<std::size_t>(c)] =
+                    std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        result.affected = sqlite3_changes64(db_);
+        return result;
+    }
+
+    void script(std::string_view sql) override {
+        char* error = nullptr;
+        const std::string text(sql);
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw SqlError(message);
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlDatabase> openSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+
+}  // namespace bs::backend
