@@ -20,10 +20,15 @@ extern char** environ;
 
 namespace bs::testfiles {
 
-// The path of a program built in this tree ("servers/backend/brightstake-backend").
+// The path of a program built in this tree ("servers/backend/brightstake-backend"): under
+// BRIGHTSTAKE_BINARY_DIR, else under the build folder the test was compiled for.
 inline std::filesystem::path builtProgram(const std::string& relative) {
-    const char* dir = std::getenv("BRIGHTSTAKE_BINARY_DIR");
-    return std::filesystem::path(dir ? dir : ".") / relative;
+    if (const char* dir = std::getenv("BRIGHTSTAKE_BINARY_DIR")) return std::filesystem::path(dir) / relative;
+#ifdef BRIGHTSTAKE_BUILD_DIR
+    return std::filesystem::path(BRIGHTSTAKE_BUILD_DIR) / relative;
+#else
+    return std::filesystem::path(".") / relative;
+#endif
 }
 
 // Runs a program to its end; its exit status, or -1 when it could not start.
