@@ -243,6 +243,24 @@ TEST_F(BackendPlayTest, AnAccountIsRestoredOnAnotherDeviceThroughTheSocialLogin)
     EXPECT_EQ(CrapsGameVar::PlayerData->payload.balance, "5");
 }
 
+TEST_F(BackendPlayTest, ALoginCheckWithAnotherIdentitysTokenGetsNothing) {
+    if (socialMissing()) GTEST_SKIP() << "the social stand-in is not available: " << socialServer->error();
+    linkedPlayer("1001", 50000);
+    // A second device logged in as someone else asks for 1001's account.
+    use("1003");
+    registerGuest();
+    socialLogin();
+    closeDialogs();
+    const std::string ownId = LocalPlayer::serverID();
+    const std::int64_t balance = LocalPlayer::balance();
+    LocalPlayer::facebookID("1001");
+    ASSERT_TRUE(run(api().CheckServerHasFBID()));
+    EXPECT_EQ(LocalPlayer::serverID(), ownId);
+    EXPECT_EQ(LocalPlayer::balance(), balance);
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_NE(logText().find("account check refused: status 403"), std::string::npos);
+}
+
 TEST_F(BackendPlayTest, TheBoardsRankPlayersWithTheirOwnRankAndThePeriodStart) {
     std::vector<std::string> ids;
     for (const auto& [balance, winnings] : {std::pair{5000, 30}, std::pair{90000, 10}, std::pair{40000, 20}}) {

@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
 #include "services/services_fixture.h"
 #include "support/scripted_http.h"
 
 #include "profile/craps_game_var.h"
 #include "services/backend_records.h"
+#include "home/home_scene.h"
 
 namespace bs::servicestest {
 namespace {
@@ -365,6 +368,30 @@ TEST_F(GiftTest, ReceivedGiftsAreKeptAndCountedOnlyOnSuccess) {
     server.setHandler([](const RecordedRequest&) { return json(R"({"message":"","payload":[],"success":false})", 401); });
     ASSERT_TRUE(run(api().GetReceivedGifts("1001")));
     EXPECT_EQ(CrapsGameVar::GiftRecievedNo, 2);
+}
+
+// The home screen's loop with the real client: a failed attempt is tried again 3 seconds
+// later, and the loop ends once an id has come.
+TEST_F(WebApiTest, TheHomeScreenRetriesAFailedRegistrationEveryThreeSeconds) {
+    std::atomic<int> attempts{0};
+    server.setHandler([&](const RecordedRequest&) {
+        if (++attempts == 1) return json(R"({"message":"busy","success":false})", 503);
+        return json(R"({"message":"x","payload":{"id":64,"token":"tok-64"},"success":true})");
+    });
+    engine->scenes.registerScene(kHomeSceneName, [](engine::Scene& scene) { buildHomeScene(scene); });
+    engine->scenes.loadScene(kHomeSceneName);
+    runner->step(3);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(LocalPlayer::serverID(), "");
+    runner->advance(2.8);
+    EXPECT_EQ(attempts, 1);
+    runner->advance(0.4);
+    runner->step(2);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(LocalPlayer::serverID(), "64");
+    EXPECT_EQ(LocalPlayer::name(), "Guest64");
+    runner->advance(10);
+    EXPECT_EQ(attempts, 2);
 }
 
 TEST_F(WebApiTest, IdsInPathsCannotReachAnotherEndpoint) {
