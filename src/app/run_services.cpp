@@ -26,11 +26,17 @@ namespace bs::app {
 namespace {
 
 engine::Task registerWithBackend() {
-    if (CoreWebAPI* api = CoreWebAPI::instance) co_await api->RigsterUser();
+    if (CoreWebAPI* api = CoreWebAPI::instance) {
+        engine::Task registration = api->RigsterUser();
+        co_await registration;
+    }
 }
 
 engine::Task fetchReceivedGifts() {
-    if (CoreWebAPI* api = CoreWebAPI::instance) co_await api->GetReceivedGifts(LocalPlayer::facebookID());
+    if (CoreWebAPI* api = CoreWebAPI::instance) {
+        engine::Task fetch = api->GetReceivedGifts(LocalPlayer::facebookID());
+        co_await fetch;
+    }
 }
 
 void uploadSession() {

@@ -139,14 +139,20 @@ engine::Task CoreFaceBook::LogoutFacebook() {
         co_return;
     }
     CoreWebAPI* api = CoreWebAPI::instance;
-    if (api) co_await api->UpdateUserSeesion();
+    if (api) {
+        engine::Task upload = api->UpdateUserSeesion();
+        co_await upload;
+    }
     if (engine::SocialSdk* sdk = social()) sdk->logout();
     LocalPlayer::serverID("");
     LocalPlayer::facebookID("");
     LocalPlayer::isLoggedIn(false);
     LocalPlayer::PlayerFBonServer(false);
     CoreWebAPI::sessionToken("");
-    if ((api = CoreWebAPI::instance)) co_await api->RigsterUser();
+    if ((api = CoreWebAPI::instance)) {
+        engine::Task registration = api->RigsterUser();
+        co_await registration;
+    }
     LocalPlayer::name("Guest" + LocalPlayer::serverID());
     LocalPlayer::SaveLocalPlayer();
     if (onSettingsChanged) onSettingsChanged();

@@ -130,6 +130,8 @@ void CoreWebAPI::profileChanged() {
     if (onProfileChanged) onProfileChanged();
 }
 
+// Every awaited task below is made first and then awaited: GCC 12 destroys temporaries
+// inside a co_await operand twice.
 engine::Task CoreWebAPI::exchange(engine::HttpRequest req, std::shared_ptr<engine::HttpResponse> reply) {
     engine::HttpClient* http = engine::services().http;
     if (!http) {
@@ -153,7 +155,8 @@ engine::Task CoreWebAPI::RigsterUser() {
     withJson(req);
     req.body = registrationBody();
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     if (transportFailed(*reply)) {
         log("registration failed: " + failureText(*reply));
         co_return;
@@ -186,7 +189,8 @@ engine::Task CoreWebAPI::UpdateUserSeesion() {
     if (LocalPlayer::isLoggedIn()) withSocialToken(req);
     req.body = UserSession::fromProfile().toJson();
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     // Nothing in the reply changes the profile; a refusal is for the operators to see.
     if (!statusOk(*reply)) log("session upload failed: " + failureText(*reply));
 }
@@ -194,11 +198,13 @@ engine::Task CoreWebAPI::UpdateUserSeesion() {
 // ---- social-login account checks ----
 
 engine::Task CoreWebAPI::CheckServerHasFBID() {
-    co_await socialAccountCheck(urlGetServerID + encodePathPart(LocalPlayer::facebookID()), kFacebookRestoredDialog);
+    engine::Task step = socialAccountCheck(urlGetServerID + encodePathPart(LocalPlayer::facebookID()), kFacebookRestoredDialog);
+    co_await step;
 }
 
 engine::Task CoreWebAPI::CheckServerHasAppleId() {
-    co_await socialAccountCheck(urlCheckAppleId + encodePathPart(LocalPlayer::emailID()), kAppleRestoredDialog);
+    engine::Task step = socialAccountCheck(urlCheckAppleId + encodePathPart(LocalPlayer::emailID()), kAppleRestoredDialog);
+    co_await step;
 }
 
 engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restoredDialog) {
@@ -208,7 +214,8 @@ engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restore
     withSocialToken(req);
     withSession(req);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     std::string error;
     const auto header = readRegistration(reply->body, &error);
     if (!header) {
@@ -246,16 +253,19 @@ engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restore
 // ---- leaderboards and other players ----
 
 engine::Task CoreWebAPI::UpdateDashboard(std::function<void(const DashboardHeader&)> callback) {
-    co_await leaderboard(urlDashboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
+    engine::Task step = leaderboard(urlDashboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
+    co_await step;
 }
 
 engine::Task CoreWebAPI::TournmentLeaderboard(std::function<void(const DashboardHeader&)> callback) {
-    co_await leaderboard(urlGetTournmentLeaderboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
+    engine::Task step = leaderboard(urlGetTournmentLeaderboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
+    co_await step;
 }
 
 engine::Task CoreWebAPI::leaderboard(std::string url, std::function<void(const DashboardHeader&)> callback) {
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(request("GET", std::move(url)), reply);
+    engine::Task step = exchange(request("GET", std::move(url)), reply);
+    co_await step;
     if (transportFailed(*reply)) {
         log("leaderboard failed: " + failureText(*reply));
         co_return;
@@ -271,11 +281,13 @@ engine::Task CoreWebAPI::leaderboard(std::string url, std::function<void(const D
 }
 
 engine::Task CoreWebAPI::GetFaceBookLeaderboard(std::vector<std::string> FbList) {
-    co_await socialBoard(urlSocialLeaderBoard, std::move(FbList), &OnSocialRankeingLeaderBoard);
+    engine::Task step = socialBoard(urlSocialLeaderBoard, std::move(FbList), &OnSocialRankeingLeaderBoard);
+    co_await step;
 }
 
 engine::Task CoreWebAPI::GetTournmentSocialLeaderboard(std::vector<std::string> FbList) {
-    co_await socialBoard(urlGetTournmentSocialboard, std::move(FbList), &OnSocialTournmentRankeingLeaderBoard);
+    engine::Task step = socialBoard(urlGetTournmentSocialboard, std::move(FbList), &OnSocialTournmentRankeingLeaderBoard);
+    co_await step;
 }
 
 engine::Task CoreWebAPI::socialBoard(std::string url, std::vector<std::string> ids,
@@ -284,7 +296,8 @@ engine::Task CoreWebAPI::socialBoard(std::string url, std::vector<std::string> i
     withJson(req);
     req.body = socialBoardBody(ids);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     if (transportFailed(*reply)) {
         log("friends leaderboard failed: " + failureText(*reply));
         co_return;
@@ -302,7 +315,8 @@ engine::Task CoreWebAPI::OtherUserData(std::string otheruserid, std::function<vo
     engine::HttpRequest req = request("GET", urlGetOtherPlayerdata + encodePathPart(otheruserid));
     withJson(req);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     if (transportFailed(*reply)) {
         log("player record failed: " + failureText(*reply));
         co_return;
@@ -326,7 +340,8 @@ engine::Task CoreWebAPI::FeedbackAllMessage() {
     withJson(req);
     withSession(req);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     if (transportFailed(*reply)) {
         log("chat history failed: " + failureText(*reply));
         co_return;
@@ -354,7 +369,8 @@ engine::Task CoreWebAPI::SubmitFeekback(std::string feedbackMessage) {
     withSession(req);
     req.body = message.toJson();
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     if (!statusOk(*reply)) log("feedback not stored: " + failureText(*reply));
 }
 
@@ -382,7 +398,8 @@ engine::Task CoreWebAPI::SendFriendGift(Gift gift, std::function<void(bool)> don
     withSession(req);
     req.body = gift.toJson();
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     pendingGiftChips_ -= chips;
     const auto header = transportFailed(*reply) ? std::nullopt : readPlain(reply->body);
     const bool accepted = statusOk(*reply) && header && header->success;
@@ -404,7 +421,8 @@ engine::Task CoreWebAPI::GetReceivedGifts(std::string userID) {
     engine::HttpRequest req = request("GET", urlReceivedGifts + encodePathPart(userID));
     withSession(req);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     std::string error;
     const auto header = readReceivedGifts(reply->body, &error);
     if (!header) {
@@ -421,7 +439,8 @@ engine::Task CoreWebAPI::ConsumeGift(std::int32_t comsumedGiftID, std::function<
     withJson(req);
     withSession(req);
     auto reply = std::make_shared<engine::HttpResponse>();
-    co_await exchange(std::move(req), reply);
+    engine::Task step = exchange(std::move(req), reply);
+    co_await step;
     const auto header = transportFailed(*reply) ? std::nullopt : readPlain(reply->body);
     const bool consumed = statusOk(*reply) && header && header->success;
     if (!consumed) log("gift " + std::to_string(comsumedGiftID) + " not consumed: " + failureText(*reply));
@@ -430,7 +449,9 @@ engine::Task CoreWebAPI::ConsumeGift(std::int32_t comsumedGiftID, std::function<
 
 engine::Task CoreWebAPI::CollectGift(std::int32_t giftId, std::int64_t amount, std::function<void(bool)> done) {
     auto consumed = std::make_shared<bool>(false);
-    co_await ConsumeGift(giftId, [consumed](bool ok) { *consumed = ok; });
+    std::function<void(bool)> onConsumed = [consumed](bool ok) { *consumed = ok; };
+    engine::Task consume = ConsumeGift(giftId, std::move(onConsumed));
+    co_await consume;
     if (!*consumed) {
         toast(kRequestFailedToast);
         if (done) done(false);
