@@ -148,6 +148,7 @@ void HouseAds::open(bool rewardedAd) {
     engine::Button* close = ui::makeButton(screen, kCloseButton, rewardedAd ? "SKIP" : "CLOSE", {0, -400},
                                            ui::kButtonSize, rewardedAd ? ui::kButtonAltColour : ui::kButtonColour);
     view->closeLabel = close->gameObject()->getInChildren<engine::Text>();
+    if (rewardedAd && view->closeLabel) view->closeLabel->color = ui::kTextColour;
     engine::Ref<GameObject> ref(canvas);
     close->addListener([ref] {
         if (GameObject* o = ref.get())
