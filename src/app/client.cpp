@@ -74,6 +74,8 @@ int runClient(const Options& options) {
     services.prefs = &prefs;
     services.http = &http;
     services.network = &headless.network;
+    // Headless runs stay offline and repeatable unless told to reach the game's services.
+    headless.network.reachable = engine::Settings::getInt("network.online", 0) != 0;
     // The game's own ads stand in for an ad network; "ads.enabled = 0" turns them off.
     HouseAds houseAds;
     services.ads = &houseAds;
