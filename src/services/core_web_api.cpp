@@ -242,7 +242,8 @@ engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restore
         co_return;
     }
     restore->apply();
-    if (!header->payload.token.empty()) sessionToken(header->payload.token);
+    // The device's old token belongs to the guest account it leaves behind.
+    sessionToken(header->payload.token);
     GameRewards::GetRewardData();
     if (onRewardsReloaded) onRewardsReloaded();
     LocalPlayer::SaveLocalPlayer();
