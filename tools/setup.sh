@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-14
   libboost-dev libboost-system-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev
-  libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libmpg123-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libssl-dev
+  libssl-dev libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libmpg123-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   espeak-ng libespeak-ng-dev libmp3lame-dev
   fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
 )

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Usage: tools/test.sh [preset]  (debug by default; asan for sanitizers)
+# Sets up, builds and runs every test. Usage: tools/test.sh [preset]  (debug by default; asan and
+# clang-asan for the sanitizers with GCC and with clang, clang for a plain clang build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
 tools/setup.sh
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)"
+# BRIGHTSTAKE_JOBS holds the build and test down to fewer jobs on a shared machine.
+jobs="${BRIGHTSTAKE_JOBS:-$(nproc)}"
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs"

@@ -6,6 +6,7 @@
 #include "engine/services.h"
 #include "engine/render.h"
 #include "engine/settings.h"
+#include "platform/beast/beast_websocket.h"
 #include "platform/gl/gl_platform.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/posix/posix_network.h"
@@ -58,6 +59,10 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     platform::PosixNetwork network;
     engine::Network* previousNetwork = engine::services().network;
     engine::services().network = &network;
+    // Real sockets for the game server; headless runs keep the no-server stand-in.
+    platform::BeastWebSockets sockets;
+    engine::WebSocketFactory* previousSockets = engine::services().sockets;
+    engine::services().sockets = &sockets;
     engine.setSimulated(false);
     platform::RunOptions run;
     run.screenshot = options.screenshot;
@@ -71,6 +76,7 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     engine.frame(0);
     engine::services().audio = previous;
     engine::services().network = previousNetwork;
+    engine::services().sockets = previousSockets;
     return code;
 }
 

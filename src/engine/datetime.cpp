@@ -17,6 +17,13 @@ std::tm localFields(std::int64_t seconds) {
     localtime_r(&t, &fields);
     return fields;
 }
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
 }  // namespace
 
 DateTime DateTime::now() {
@@ -56,9 +63,11 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     if (p[2] != '/' || p[5] != '/' || p[10] != ' ' || p[13] != ':' || p[16] != ':') return std::nullopt;
     const int month = digits(0, 2), day = digits(3, 2), year = digits(6, 4);
     const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 60)
+    if (month < 1 || month > 12 || year < 1900 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 60)
         return std::nullopt;
+    // mktime would roll an impossible day over into the next month (31 February is 3 March).
+    if (day < 1 || day > daysInMonth(year, month)) return std::nullopt;
     std::tm fields{};
     fields.tm_year = year - 1900;
     fields.tm_mon = month - 1;

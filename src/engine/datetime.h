@@ -2,7 +2,8 @@
 // that tests can move.
 //
 // Stored form: "MM/dd/yyyy HH:mm:ss" in local time, 24-hour clock, always two digits
-// (four for the year), e.g. "12/22/2026 23:05:09". Parsing accepts exactly that form.
+// (four for the year), e.g. "12/22/2026 23:05:09". Parsing accepts exactly that form, and only
+// dates that exist: "02/29" in leap years alone, no "02/31" or "04/31".
 #pragma once
 
 #include <chrono>

@@ -11,40 +11,6 @@ namespace {
 Engine* gEngine = nullptr;
 }
 
-void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-}
-
-void MainThreadQueue::drain() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(mutex_);
-        work.swap(queue_);
-    }
-    for (auto& w : work) w();
-}
-
-std::size_t MainThreadQueue::pending() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-}
-
-void IoGate::begin() { ++pending_; }
-
-void IoGate::end() {
-    {
-        std::lock_guard lock(mutex_);
-        --pending_;
-    }
-    idle_.notify_all();
-}
-
-bool IoGate::waitIdle(double maxSeconds) {
-    std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return pending_.load() <= 0; });
-}
-
 Engine::Engine() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     if (gEngine) DebugLog::write("a second engine was made; the newest one is current");
     gEngine = this;
@@ -53,6 +19,14 @@ Engine::Engine() : active_(std::make_unique<Scene>("")), persistent_(std::make_u
 
 Engine::~Engine() {
     shuttingDown_ = true;
+    {
+        // Closing the window: every hook of both scenes runs while every object exists.
+        Pass pass(*this);
+        std::vector<GameObject*> roots;
+        for (Scene* scene : {active_.get(), persistent_.get()})
+            for (auto it = scene->roots_.rbegin(); it != scene->roots_.rend(); ++it) roots.push_back(it->get());
+        teardown(roots);
+    }
     active_.reset();
     persistent_.reset();
     if (gEngine == this) gEngine = nullptr;
@@ -80,6 +54,9 @@ void Engine::unregisterComponent(Component* c) {
 
 void Engine::frame(double dt) {
     if (simulated_ && io.pending() > 0) io.waitIdle(30.0);
+    Pass pass(*this);
+    // The engine whose frame runs is the current one (several may live in one process).
+    gEngine = this;
     Scheduler::setCurrent(&scheduler);
     clock.advance(dt);
     mainThread.drain();
@@ -107,7 +84,7 @@ void Engine::runStarts() {
         Component* c = startQueue_[i];
         if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        c->start();
+        c->run(Component::Hook::Start);
     }
     startQueue_.clear();
 }
@@ -117,7 +94,7 @@ void Engine::runUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (!c || !c->started_ || !c->enabledState_ || c->destroyed_) continue;
-        c->update();
+        c->run(Component::Hook::Update);
     }
 }
 
@@ -154,25 +131,58 @@ void Engine::processDestroys() {
 
 void Engine::destroyNow(GameObject* object) {
     if (!object || object->destroyPending_) return;
-    std::vector<GameObject*> subtree;
-    object->collectSubtree(subtree);
-    for (GameObject* g : subtree) g->destroyPending_ = true;
-    for (GameObject* g : subtree) {
-        for (auto& c : g->components_) {
-            if (c->destroyed_) continue;
-            if (c->enabledState_) {
-                c->enabledState_ = false;
-                c->onDisable();
-            }
-            c->onDestroy();
-            c->destroyed_ = true;
-            scheduler.stopAllOwnedBy(c.get());
-            unregisterComponent(c.get());
+    Pass pass(*this);
+    teardown({object});
+}
+
+void Engine::teardown(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> objects;
+    for (GameObject* root : roots)
+        if (root && !root->destroyPending_) root->collectSubtree(objects);
+    std::erase_if(objects, [](GameObject* g) { return g->destroyPending_; });
+    for (GameObject* g : objects) g->destroyPending_ = true;
+    // Hooks may destroy more (their parent, say): those run their own hooks at once, and
+    // nothing is freed before the pass ends. Components are visited by index because a
+    // hook may add one.
+    for (GameObject* g : objects)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->destroyed_ || !c->enabledState_) continue;
+            c->enabledState_ = false;
+            c->run(Component::Hook::Disable);
         }
+    for (GameObject* g : objects)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->destroyed_) continue;
+            c->enabledState_ = false;
+            c->destroyed_ = true;
+            c->run(Component::Hook::Destroy);
+            scheduler.stopAllOwnedBy(c);
+            unregisterComponent(c);
+        }
+    for (GameObject* g : objects) g->activeInHierarchy_ = false;
+    // Out of the hierarchy now; the memory waits for the end of the pass.
+    for (GameObject* root : roots) {
+        if (!root) continue;
+        auto& list = root->parent_ ? root->parent_->children_ : root->scene_->roots_;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == root; });
+        if (it == list.end()) continue;
+        destroyed_.push_back(std::move(*it));
+        list.erase(it);
     }
-    auto& list = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
-    if (it != list.end()) list.erase(it);
+}
+
+void Engine::freeDestroyed() {
+    // Freeing runs destructors that may destroy more; keep going until nothing is left.
+    while (!destroyed_.empty() || !leftScenes_.empty()) {
+        auto objects = std::move(destroyed_);
+        destroyed_.clear();
+        objects.clear();
+        auto scenes = std::move(leftScenes_);
+        leftScenes_.clear();
+        scenes.clear();
+    }
 }
 
 void Engine::dontDestroyOnLoad(GameObject* object) {
@@ -193,7 +203,15 @@ void Engine::switchScene(const std::string& name) {
         return;
     }
     const std::string previous = active_->name();
-    while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
+    {
+        Pass pass(*this);
+        std::vector<GameObject*> roots;
+        for (auto r = active_->roots_.rbegin(); r != active_->roots_.rend(); ++r) roots.push_back(r->get());
+        teardown(roots);
+        // Objects a hook made in the leaving scene go with it.
+        while (!active_->roots_.empty()) teardown({active_->roots_.back().get()});
+    }
+    leftScenes_.push_back(std::move(active_));
     active_ = std::make_unique<Scene>(name);
     it->second.builder(*active_);
     for (auto& load : scenes.loads_)
@@ -206,13 +224,16 @@ void Engine::switchScene(const std::string& name) {
 }
 
 void Engine::pause(bool paused) {
-    for (Component* c : std::vector<Component*>(components_))
-        if (c && !c->destroyed_ && c->awoken_) c->onApplicationPause(paused);
+    Pass pass(*this);
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && !c->destroyed_ && c->awoken_)
+            c->run(paused ? Component::Hook::Pause : Component::Hook::Resume);
 }
 
 void Engine::quit() {
-    for (Component* c : std::vector<Component*>(components_))
-        if (c && !c->destroyed_ && c->awoken_) c->onApplicationQuit();
+    Pass pass(*this);
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && !c->destroyed_ && c->awoken_) c->run(Component::Hook::Quit);
     quitRequested_ = true;
 }
 

@@ -8,7 +8,7 @@
 //   5. frame tasks whose waits have ended resume, in the order the tasks were started;
 //   6. background scene loads advance;
 //   7. objects due for destruction go, then a requested scene switch happens;
-//   8. the input of the frame is cleared.
+//   8. the input of the frame is cleared, and the memory of everything destroyed goes.
 #pragma once
 
 #include <atomic>
@@ -21,40 +21,12 @@
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/main_thread.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 
 namespace bs::engine {
-
-// Work handed to the main thread by other threads; drained once per frame.
-class MainThreadQueue {
-public:
-    void post(std::function<void()> work);
-    void drain();
-    std::size_t pending() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::function<void()>> queue_;
-};
-
-// Counts request-reply I/O in flight, so a simulated clock can wait for the replies instead of
-// racing past their time-outs.
-class IoGate {
-public:
-    void begin();
-    // Call after the result has been posted to the main thread.
-    void end();
-    int pending() const { return pending_.load(); }
-    // Blocks until nothing is in flight or `maxSeconds` of real time have passed.
-    bool waitIdle(double maxSeconds);
-
-private:
-    std::atomic<int> pending_{0};
-    std::mutex mutex_;
-    std::condition_variable idle_;
-};
 
 class Engine {
 public:
@@ -92,6 +64,8 @@ public:
     Input input;
     MainThreadQueue mainThread;
     IoGate io;
+    // Where back ends post the results of work this engine asked for.
+    Delivery delivery() { return {mainThread.poster(), &io}; }
     int targetFrameRate = 40;
     Vec2 screenSize{1920, 1080};
 
@@ -100,8 +74,26 @@ public:
     void unregisterComponent(Component* c);
     void queueStart(Component* c) { startQueue_.push_back(c); }
     void queueDestroy(GameObject* object, double delay);
+    // Runs the hooks of the object and everything below it and takes it out of its scene;
+    // its memory goes at the end of the current pass (at once outside any pass).
     void destroyNow(GameObject* object);
     std::size_t componentCount() const { return liveComponents_; }
+
+    // While a pass is open, destroyed objects stay in memory: a frame, a click, a hook, a
+    // task may destroy anything, its own object included, and go on touching it until the
+    // pass ends. Passes nest; the outermost frees.
+    class Pass {
+    public:
+        explicit Pass(Engine& engine) : engine_(engine) { ++engine_.passDepth_; }
+        ~Pass() {
+            if (--engine_.passDepth_ == 0) engine_.freeDestroyed();
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        Engine& engine_;
+    };
 
 private:
     void runStarts();
@@ -109,6 +101,10 @@ private:
     void advanceLoads();
     void processDestroys();
     void switchScene(const std::string& name);
+    // Two phases: every disable hook, then every destroy hook, of all the objects while all
+    // of them exist; their memory goes when the pass ends.
+    void teardown(const std::vector<GameObject*>& roots);
+    void freeDestroyed();
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -122,6 +118,9 @@ private:
     };
     std::vector<DelayedDestroy> delayed_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> destroyed_;
+    std::vector<std::unique_ptr<Scene>> leftScenes_;
+    int passDepth_ = 0;
     bool simulated_ = true;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;

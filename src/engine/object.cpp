@@ -18,6 +18,36 @@ Component::~Component() {
     }
 }
 
+bool Component::run(Hook hook) {
+    try {
+        switch (hook) {
+            case Hook::Awake: awake(); break;
+            case Hook::Start: start(); break;
+            case Hook::Update: update(); break;
+            case Hook::Enable: onEnable(); break;
+            case Hook::Disable: onDisable(); break;
+            case Hook::Destroy: onDestroy(); break;
+            case Hook::Pause: onApplicationPause(true); break;
+            case Hook::Resume: onApplicationPause(false); break;
+            case Hook::Quit: onApplicationQuit(); break;
+        }
+        return true;
+    } catch (...) {
+        static constexpr const char* kNames[] = {"awake",   "start",     "update", "onEnable", "onDisable",
+                                                 "onDestroy", "onApplicationPause", "onApplicationPause", "onApplicationQuit"};
+        const bool disables = hook == Hook::Awake || hook == Hook::Start || hook == Hook::Update || hook == Hook::Enable;
+        DebugLog::write("\"" + (object_ ? object_->name : std::string("?")) + "\" threw " +
+                        DebugLog::describe(std::current_exception()) + " in " + kNames[static_cast<int>(hook)] +
+                        (disables ? "; the component is disabled" : ""));
+        if (disables) {
+            enabled_ = false;
+            enabledState_ = false;
+            stopAllTasks();
+        }
+        return false;
+    }
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
 }
@@ -28,11 +58,10 @@ void Component::setEnabled(bool enabled) {
     if (!object_ || !object_->activeInHierarchy() || destroyed_) return;
     if (enabled && !enabledState_) {
         enabledState_ = true;
-        onEnable();
-        if (!started_) Engine::current().queueStart(this);
+        if (run(Hook::Enable) && !started_) Engine::current().queueStart(this);
     } else if (!enabled && enabledState_) {
         enabledState_ = false;
-        onDisable();
+        run(Hook::Disable);
         stopAllTasks();
     }
 }
@@ -57,14 +86,15 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 GameObject::~GameObject() {
     // Children first, then own components, each told it is going if nobody did.
     children_.clear();
-    for (auto& c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (!c->destroyed_) {
-            if (c->enabledState_) c->onDisable();
-            c->onDestroy();
+            if (c->enabledState_) c->run(Component::Hook::Disable);
+            c->run(Component::Hook::Destroy);
             c->destroyed_ = true;
             if (Engine::exists()) {
-                Engine::current().scheduler.stopAllOwnedBy(c.get());
-                Engine::current().unregisterComponent(c.get());
+                Engine::current().scheduler.stopAllOwnedBy(c);
+                Engine::current().unregisterComponent(c);
             }
         }
     }
@@ -180,7 +210,7 @@ void GameObject::setActive(bool active) {
 void GameObject::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyPending_;
     if (now == activeInHierarchy_) {
-        for (auto& c : children_) c->refreshActive(now);
+        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
         return;
     }
     activeInHierarchy_ = now;
@@ -189,16 +219,15 @@ void GameObject::refreshActive(bool parentActive) {
         if (now) {
             if (!c->awoken_) {
                 c->awoken_ = true;
-                c->awake();
+                c->run(Component::Hook::Awake);
             }
             if (c->enabled_ && !c->enabledState_ && activeInHierarchy_) {
                 c->enabledState_ = true;
-                c->onEnable();
-                if (!c->started_) Engine::current().queueStart(c);
+                if (c->run(Component::Hook::Enable) && !c->started_) Engine::current().queueStart(c);
             }
         } else if (c->enabledState_) {
             c->enabledState_ = false;
-            c->onDisable();
+            c->run(Component::Hook::Disable);
             c->stopAllTasks();
         }
     }
@@ -212,11 +241,10 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     Engine::current().registerComponent(raw);
     if (activeInHierarchy_) {
         raw->awoken_ = true;
-        raw->awake();
+        raw->run(Component::Hook::Awake);
         if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) {
             raw->enabledState_ = true;
-            raw->onEnable();
-            Engine::current().queueStart(raw);
+            if (raw->run(Component::Hook::Enable)) Engine::current().queueStart(raw);
         }
     }
     return raw;
@@ -252,7 +280,29 @@ void GameObject::collectSubtree(std::vector<GameObject*>& out) {
     for (auto& c : children_) c->collectSubtree(out);
 }
 
-GameObject* GameObject::cloneInto(GameObject* parent) const {
+// ---- cloning ----
+
+CloneMap::Found CloneMap::find(const void* original) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), original,
+                               [](const Entry& e, const void* k) { return e.original < k; });
+    if (it == entries_.end() || it->original != original) return {};
+    return {it->copy, it->object->aliveToken()};
+}
+
+GameObject* CloneMap::map(const GameObject* original) const {
+    return static_cast<GameObject*>(find(original).copy);
+}
+
+Component* CloneMap::map(const Component* original) const {
+    return static_cast<Component*>(find(original).copy);
+}
+
+detail::CloneFixups*& detail::activeCloneFixups() {
+    thread_local CloneFixups* active = nullptr;
+    return active;
+}
+
+GameObject* GameObject::cloneInto(GameObject* parent, CloneMap& map, detail::CloneFixups& fixups) const {
     // Built inactive so that no component wakes before the whole copy exists.
     auto copy = std::make_unique<GameObject>(name);
     GameObject* raw = copy.get();
@@ -265,14 +315,25 @@ GameObject* GameObject::cloneInto(GameObject* parent) const {
     raw->activeInHierarchy_ = false;
     raw->parent_ = parent;
     parent->children_.push_back(std::move(copy));
+    map.entries_.push_back({static_cast<const void*>(this), raw, raw});
     for (const auto& c : components_) {
-        auto cc = c->clone();
+        // Refs copied by the component's copy constructor are noted for mending.
+        detail::activeCloneFixups() = &fixups;
+        std::unique_ptr<Component> cc;
+        try {
+            cc = c->clone();
+        } catch (...) {
+            detail::activeCloneFixups() = nullptr;
+            throw;
+        }
+        detail::activeCloneFixups() = nullptr;
         Component* craw = cc.get();
         craw->object_ = raw;
         raw->components_.push_back(std::move(cc));
+        map.entries_.push_back({static_cast<const void*>(static_cast<const Component*>(c.get())), craw, raw});
         Engine::current().registerComponent(craw);
     }
-    for (const auto& ch : children_) ch->cloneInto(raw);
+    for (const auto& ch : children_) ch->cloneInto(raw, map, fixups);
     return raw;
 }
 
@@ -280,8 +341,18 @@ GameObject* GameObject::clone(GameObject* parent) const {
     // Stage under a detached holder, then move into place and wake.
     GameObject holder("clone-holder");
     holder.activeInHierarchy_ = false;
-    GameObject* made = cloneInto(&holder);
+    CloneMap map;
+    detail::CloneFixups fixups;
+    GameObject* made = cloneInto(&holder, map, fixups);
     made->activeInHierarchy_ = false;
+    // Point references into the template's subtree at the copy's parts, before anything wakes.
+    std::sort(map.entries_.begin(), map.entries_.end(),
+              [](const CloneMap::Entry& a, const CloneMap::Entry& b) { return a.original < b.original; });
+    for (const auto& f : fixups.refs) f.mend(f.ref, map);
+    std::vector<GameObject*> copies;
+    made->collectSubtree(copies);
+    for (GameObject* g : copies)
+        for (auto& c : g->components_) c->onCloned(map);
     auto owned = std::move(holder.children_.front());
     holder.children_.clear();
     if (parent) {

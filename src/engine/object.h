@@ -25,8 +25,12 @@
 
 namespace bs::engine {
 
+class CloneMap;
 class GameObject;
 class Scene;
+namespace detail {
+struct CloneFixups;
+}
 
 class Component {
 public:
@@ -56,9 +60,17 @@ public:
 
     virtual std::unique_ptr<Component> clone() const = 0;
 
+    // Takes part in cloning: a copy whose references into the cloned subtree need mending
+    // beyond its Ref members (those are mended by the engine) does it here.
+    virtual void onCloned(const CloneMap& /*map*/) {}
+
 private:
     friend class GameObject;
     friend class Engine;
+    enum class Hook { Awake, Start, Update, Enable, Disable, Destroy, Pause, Resume, Quit };
+    // Runs one lifecycle hook. A hook that throws is logged with the object's name; a component
+    // that fails in awake, start, update or enable is disabled and its tasks stop.
+    bool run(Hook hook);
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -77,20 +89,72 @@ public:
     }
 };
 
-// A weak reference that turns null when the object it names is destroyed.
+// Template parts to their copies during GameObject::clone: objects and components.
+class CloneMap {
+public:
+    GameObject* map(const GameObject* original) const;
+    Component* map(const Component* original) const;
+
+    struct Found {
+        void* copy = nullptr;
+        std::weak_ptr<void> life;  // of the copied object, or of the object a copied component is on
+    };
+    Found find(const void* original) const;
+
+private:
+    friend class GameObject;
+    struct Entry {
+        const void* original;
+        void* copy;
+        const GameObject* object;
+    };
+    std::vector<Entry> entries_;  // sorted by original
+};
+
+namespace detail {
+// Refs copied while a clone is being made, mended once the whole copy exists.
+struct CloneFixups {
+    struct Entry {
+        void* ref;
+        void (*mend)(void* ref, const CloneMap& map);
+    };
+    std::vector<Entry> refs;
+};
+CloneFixups*& activeCloneFixups();
+}  // namespace detail
+
+// A weak reference that turns null when the object it names is destroyed. A Ref copied into
+// a clone that pointed inside the cloned subtree points at the copy.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(T* target);  // NOLINT: implicit by design
+    Ref(const Ref& other) : target_(other.target_), alive_(other.alive_), base_(other.base_), offset_(other.offset_) {
+        if (auto* fixups = detail::activeCloneFixups(); fixups && base_) fixups->refs.push_back({this, &mend});
+    }
+    Ref& operator=(const Ref& other) = default;
+    Ref(Ref&&) noexcept = default;
+    Ref& operator=(Ref&&) noexcept = default;
     T* get() const;
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
 private:
+    // Works on addresses only, so that a Ref to a type known here only by name can be copied.
+    static void mend(void* self, const CloneMap& map) {
+        auto* ref = static_cast<Ref*>(self);
+        const CloneMap::Found found = map.find(ref->base_);
+        if (!found.copy) return;
+        ref->target_ = reinterpret_cast<T*>(static_cast<char*>(found.copy) + ref->offset_);
+        ref->base_ = found.copy;
+        ref->alive_ = found.life;
+    }
     T* target_ = nullptr;
     std::weak_ptr<void> alive_;
+    const void* base_ = nullptr;  // the GameObject or Component part of the target
+    std::ptrdiff_t offset_ = 0;   // from there to the target
 };
 
 class GameObject {
@@ -167,7 +231,7 @@ private:
     Component* attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     void collectSubtree(std::vector<GameObject*>& out);
-    GameObject* cloneInto(GameObject* parent) const;
+    GameObject* cloneInto(GameObject* parent, CloneMap& map, detail::CloneFixups& fixups) const;
 
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // for roots
@@ -188,10 +252,14 @@ void destroyImmediate(GameObject* object);
 template <class T>
 Ref<T>::Ref(T* target) : target_(target) {
     if (!target) return;
-    if constexpr (std::is_base_of_v<GameObject, T>)
+    if constexpr (std::is_base_of_v<GameObject, T>) {
         alive_ = target->aliveToken();
-    else
+        base_ = static_cast<const GameObject*>(target);
+    } else {
         alive_ = target->gameObject() ? target->gameObject()->aliveToken() : std::weak_ptr<void>{};
+        base_ = static_cast<const Component*>(target);
+    }
+    offset_ = reinterpret_cast<const char*>(target) - static_cast<const char*>(base_);
 }
 
 template <class T>

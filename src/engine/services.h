@@ -70,29 +70,8 @@ public:
     virtual void send(HttpRequest request, std::function<void(const HttpResponse&)> done) = 0;
 };
 
-enum class SocketState { Connecting, Open, Closing, Closed };
-
-// A WebSocket client; messages arrive on the socket's own thread, the user drains them.
-class WebSocketClient {
-public:
-    struct Message {
-        std::string data;
-        bool endOfMessage = true;
-        bool text = true;
-    };
-    virtual ~WebSocketClient() = default;
-    virtual bool connect(const std::string& url, double timeoutSeconds) = 0;  // blocking
-    virtual SocketState state() const = 0;
-    virtual bool send(const std::string& text) = 0;                           // blocking
-    virtual std::optional<Message> receive() = 0;  // blocking; nullopt when closed
-    virtual void close() = 0;                      // status 1000
-};
-
-class WebSocketFactory {
-public:
-    virtual ~WebSocketFactory() = default;
-    virtual std::unique_ptr<WebSocketClient> create() = 0;
-};
+// WebSocket clients: see engine/websocket.h.
+class WebSocketFactory;
 
 class Network {
 public:

@@ -7,8 +7,15 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/object.h"
 
 namespace bs::engine {
+
+const Component*& detail::pendingFrameOwner() {
+    thread_local const Component* pending = nullptr;
+    return pending;
+}
+
 namespace {
 Scheduler* gCurrent = nullptr;
 // Frame times summed in binary floating point drift by a few ulps; a deadline counts as met
@@ -19,6 +26,7 @@ constexpr double kTimeSlack = 1e-9;
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     p.finished = true;
+    if (p.parent) p.parent->awaiting = nullptr;
     if (p.continuation) {
         if (p.entry) p.entry->leaf = p.continuation;
         return p.continuation;
@@ -33,24 +41,18 @@ void TaskHandle::stop() {
 
 bool TaskHandle::running() const { return scheduler_ && scheduler_->running(id_); }
 
-WaitUntil WaitWhile(std::function<bool()> condition) {
-    return WaitUntil{[c = std::move(condition)] { return !c(); }};
-}
-
-WaitUntil WaitFor(TaskHandle handle) {
-    return WaitUntil{[handle] { return !handle.running(); }};
-}
-
 Scheduler::~Scheduler() {
-    for (auto& e : entries_) destroyEntry(*e);
+    // By index: a frame's locals may stop or (refused now) start tasks as they go.
+    closing_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) destroyEntry(*entries_[i]);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
 Scheduler* Scheduler::current() { return gCurrent; }
 void Scheduler::setCurrent(Scheduler* scheduler) { gCurrent = scheduler; }
 
-TaskHandle Scheduler::start(Task task, const void* owner) {
-    if (!task.valid()) return {};
+TaskHandle Scheduler::start(Task task, const Component* owner) {
+    if (!task.valid() || closing_) return {};
     auto entry = std::make_unique<TaskEntry>();
     entry->id = nextId_++;
     entry->owner = owner;
@@ -84,25 +86,43 @@ std::size_t Scheduler::count() const {
 }
 
 void Scheduler::stop(std::uint64_t id) {
-    TaskEntry* e = find(id);
-    if (!e || e->stopped || e->finished) return;
-    e->stopped = true;
-    if (!e->running) destroyEntry(*e);
+    if (TaskEntry* e = find(id)) stopEntry(*e);
 }
 
-void Scheduler::stopAllOwnedBy(const void* owner) {
+void Scheduler::stopEntry(TaskEntry& e) {
+    if (e.stopped || e.finished) return;
+    e.stopped = true;
+    // A running task is stopped at its next wait (it may be stopping itself).
+    if (!e.running) destroyEntry(e);
+}
+
+bool Scheduler::runs(const TaskEntry& e, const Component* owner) {
+    if (e.owner == owner) return true;
+    const Task::Handle root = e.root.handle();
+    for (const Task::promise_type* p = root ? &root.promise() : nullptr; p; p = p->awaiting)
+        if (p->owner == owner) return true;
+    return false;
+}
+
+void Scheduler::stopAllOwnedBy(const Component* owner) {
     if (!owner) return;
-    for (auto& e : entries_)
-        if (e->owner == owner && !e->stopped && !e->finished) {
-            e->stopped = true;
-            if (!e->running) destroyEntry(*e);
-        }
+    // By index and re-reading the size: stopping runs the destructors of a task's locals,
+    // which may start or stop other tasks.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        TaskEntry& e = *entries_[i];
+        if (!e.stopped && !e.finished && runs(e, owner)) stopEntry(e);
+    }
 }
 
 void Scheduler::destroyEntry(TaskEntry& entry) {
     entry.leaf = {};
     entry.wait = {};
     Task dead = std::move(entry.root);  // destroys the coroutine frames, children included
+}
+
+std::string Scheduler::describe(const TaskEntry& e) {
+    const GameObject* g = e.owner ? e.owner->gameObject() : nullptr;
+    return g ? "a frame task of \"" + g->name + "\"" : std::string("a frame task");
 }
 
 void Scheduler::suspendOn(TaskEntry* entry, WaitState::Kind kind, double value, std::function<bool()> condition) {
@@ -126,15 +146,8 @@ void Scheduler::resume(TaskEntry& entry) {
     gCurrent = previous;
     if (entry.finished || entry.stopped) {
         Task::Handle root = entry.root.handle();
-        if (root && root.promise().error) {
-            try {
-                std::rethrow_exception(root.promise().error);
-            } catch (const std::exception& ex) {
-                DebugLog::write(std::string("frame task ended by an exception: ") + ex.what());
-            } catch (...) {
-                DebugLog::write("frame task ended by an unknown exception");
-            }
-        }
+        if (root && root.promise().error)
+            DebugLog::write(describe(entry) + " ended by " + DebugLog::describe(root.promise().error));
         destroyEntry(entry);
     }
 }
@@ -155,7 +168,16 @@ void Scheduler::tick() {
             case WaitState::Kind::Frame: ready = true; break;
             case WaitState::Kind::GameTime: ready = clock_.time() >= w.deadline - kTimeSlack; break;
             case WaitState::Kind::RealTime: ready = clock_.realTime() >= w.deadline - kTimeSlack; break;
-            case WaitState::Kind::Condition: ready = !w.condition || w.condition(); break;
+            case WaitState::Kind::Condition:
+                try {
+                    ready = !w.condition || w.condition();
+                } catch (...) {
+                    DebugLog::write("the wait condition of " + describe(e) + " threw " +
+                                    DebugLog::describe(std::current_exception()) + "; the task is stopped");
+                    stopEntry(e);
+                    continue;
+                }
+                break;
         }
         if (ready && !e.stopped) resume(e);
     }

@@ -11,9 +11,13 @@
 // task, awaited until it has ended). A wait never ends in the frame in which it started, and a
 // deadline is fixed when the wait starts. Tasks resume in the order in which they were started.
 //
-// GCC 12 destroys temporaries inside a co_await operand twice. A condition whose lambda
-// captures anything with a destructor (a string, a shared pointer) must be made a named
-// local first:  WaitUntil ready{[name] { return ...; }};  co_await ready;
+// A coroutine that is a member function of a component belongs to that component: when the
+// component's object is destroyed, every task running the coroutine (as its own or as a child
+// it awaits) is stopped, so no coroutine frame ever resumes on a destroyed object.
+//
+// GCC 12 destroys temporaries inside a co_await operand twice, so under GCC a wait condition
+// must be trivially destructible (capture pointers and references, not strings or shared
+// pointers); the build refuses any other.
 #pragma once
 
 #include <coroutine>
@@ -21,13 +25,31 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace bs::engine {
 
+class Component;
 class Scheduler;
 struct TaskEntry;
+
+namespace detail {
+// The component a coroutine frame being made belongs to, handed from the frame's allocation
+// to its promise (GCC passes the object to the allocation but not to the promise).
+const Component*& pendingFrameOwner();
+
+template <class First>
+const Component* componentOf(First& first) {
+    if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>)
+        return static_cast<const Component*>(&first);
+    else
+        return nullptr;
+}
+}  // namespace detail
 
 class [[nodiscard]] Task {
 public:
@@ -43,8 +65,30 @@ public:
     struct promise_type {
         TaskEntry* entry = nullptr;
         std::coroutine_handle<> continuation;
+        promise_type* parent = nullptr;    // the frame awaiting this one
+        promise_type* awaiting = nullptr;  // the child frame this one awaits
+        const Component* owner = nullptr;  // the component whose member coroutine this is
         std::exception_ptr error;
         bool finished = false;
+
+        promise_type() : owner(std::exchange(detail::pendingFrameOwner(), nullptr)) {}
+        template <class First, class... Rest>
+        promise_type(First& first, Rest&...) : owner(std::exchange(detail::pendingFrameOwner(), nullptr)) {
+            if (const Component* c = detail::componentOf(first)) owner = c;
+        }
+        // Always inlined, so that GCC sees the global allocation and deallocation pair
+        // (it takes an allocation with arguments for a placement form otherwise).
+        template <class... A>
+        [[gnu::always_inline]] static void* operator new(std::size_t size, A&... args) {
+            if constexpr (sizeof...(A) > 0)
+                detail::pendingFrameOwner() = [](auto& first, auto&...) { return detail::componentOf(first); }(args...);
+            else
+                detail::pendingFrameOwner() = nullptr;
+            return ::operator new(size);
+        }
+        [[gnu::always_inline]] static void operator delete(void* frame, std::size_t /*size*/) {
+            ::operator delete(frame);
+        }
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -74,8 +118,7 @@ public:
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.promise().finished; }
-        template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept;
+        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume();
     };
     ChildAwaiter operator co_await() && noexcept { return ChildAwaiter{handle_}; }
@@ -107,7 +150,7 @@ struct TaskEntry {
     Task root;
     std::coroutine_handle<> leaf;
     WaitState wait;
-    const void* owner = nullptr;
+    const Component* owner = nullptr;
     bool stopped = false;
     bool finished = false;
     bool running = false;
@@ -151,19 +194,34 @@ struct WaitRealSeconds {
     void await_resume() const noexcept {}
 };
 
+// Waits until the condition holds; it is checked once per frame. The condition is held by
+// value in the awaiter and handed to the scheduler when the wait starts.
+template <class Condition>
 struct WaitUntil {
-    std::function<bool()> condition;
+#if defined(__GNUC__) && !defined(__clang__)
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "GCC destroys co_await temporaries twice: a wait condition must be trivially destructible "
+                  "(capture pointers or references, not strings or shared pointers)");
+#endif
+    Condition condition;
     bool await_ready() const { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) noexcept;
     void await_resume() const noexcept {}
 };
+template <class Condition>
+WaitUntil(Condition) -> WaitUntil<Condition>;
 
 // Waits while the condition holds.
-WaitUntil WaitWhile(std::function<bool()> condition);
+template <class Condition>
+auto WaitWhile(Condition condition) {
+    return WaitUntil{[condition] { return !condition(); }};
+}
 
 // Awaiting a handle waits until that separately started task has ended or was stopped.
-WaitUntil WaitFor(TaskHandle handle);
+inline auto WaitFor(TaskHandle handle) {
+    return WaitUntil{[handle] { return !handle.running(); }};
+}
 
 class Clock;
 
@@ -174,10 +232,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Runs the task at once to its first wait; `owner` ties it to an object (may be null).
-    TaskHandle start(Task task, const void* owner = nullptr);
+    // Runs the task at once to its first wait; `owner` ties it to a component (may be null).
+    TaskHandle start(Task task, const Component* owner = nullptr);
     void stop(std::uint64_t id);
-    void stopAllOwnedBy(const void* owner);
+    // Stops the tasks started by `owner` and every task running one of its member coroutines.
+    void stopAllOwnedBy(const Component* owner);
     bool running(std::uint64_t id) const;
     std::size_t count() const;
 
@@ -193,22 +252,27 @@ public:
 private:
     TaskEntry* find(std::uint64_t id) const;
     void resume(TaskEntry& entry);
+    void stopEntry(TaskEntry& entry);
     void destroyEntry(TaskEntry& entry);
     void compact();
+    static bool runs(const TaskEntry& entry, const Component* owner);
+    static std::string describe(const TaskEntry& entry);
 
     const Clock& clock_;
     std::vector<std::unique_ptr<TaskEntry>> entries_;
     std::uint64_t nextId_ = 1;
     bool ticking_ = false;
+    bool closing_ = false;
 };
 
 // ---- inline template parts ----
 
-template <class P>
-std::coroutine_handle<> Task::ChildAwaiter::await_suspend(std::coroutine_handle<P> parent) noexcept {
+inline std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle parent) noexcept {
     TaskEntry* entry = parent.promise().entry;
     child.promise().entry = entry;
     child.promise().continuation = parent;
+    child.promise().parent = &parent.promise();
+    parent.promise().awaiting = &child.promise();
     if (entry) entry->leaf = child;
     return child;
 }
@@ -232,9 +296,11 @@ void WaitRealSeconds::await_suspend(std::coroutine_handle<P> h) noexcept {
     Scheduler::current()->suspendOn(h.promise().entry, WaitState::Kind::RealTime, seconds, {});
 }
 
+template <class Condition>
 template <class P>
-void WaitUntil::await_suspend(std::coroutine_handle<P> h) noexcept {
-    Scheduler::current()->suspendOn(h.promise().entry, WaitState::Kind::Condition, 0, std::move(condition));
+void WaitUntil<Condition>::await_suspend(std::coroutine_handle<P> h) noexcept {
+    Scheduler::current()->suspendOn(h.promise().entry, WaitState::Kind::Condition, 0,
+                                    std::function<bool()>(condition));
 }
 
 }  // namespace bs::engine

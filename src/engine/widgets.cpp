@@ -11,6 +11,9 @@ bool Button::canBePressed() const {
 
 bool Button::click() {
     if (!canBePressed()) return false;
+    // A handler may destroy the button's object (closing its dialog) and more; memory stays
+    // until every handler has run.
+    Engine::Pass pass(Engine::current());
     onClick.emit();
     return true;
 }

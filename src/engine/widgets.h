@@ -52,6 +52,8 @@ public:
     bool click();
     bool canBePressed() const;
     std::size_t listenerCount() const { return onClick.size(); }
+    // A destroyed button calls nothing more, not even the rest of a click under way.
+    void onDestroy() override { onClick.disconnectAll(); }
 };
 
 class InputField : public Behaviour<InputField> {
@@ -61,8 +63,8 @@ public:
     int characterLimit = 0;  // 0: no limit
     bool interactable = true;
     bool focused = false;
-    std::function<void(const std::string&)> onValueChanged;
-    std::function<void(const std::string&)> onEndEdit;
+    Callback<void(const std::string&)> onValueChanged;
+    Callback<void(const std::string&)> onEndEdit;
     // Replaces the text as typing would, honouring the character limit.
     void setTextByTyping(const std::string& value);
     void update() override;

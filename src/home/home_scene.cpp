@@ -33,9 +33,9 @@ void buildOverlays(GameObject* canvas, HomeSceneUIHandler* ui) {
     engine::Button* close =
         ui::makeButton(bar->gameObject(), "closeButton", "CLOSE", {800, 450}, {220, 90}, ui::kButtonAltColour);
     close->gameObject()->setActive(false);
-    close->addListener([bar] { bar->gameObject()->setActive(false); });
-    bar->EnableAllCloseButton = [ui] { ui->EnableAllCloseButton(); };
-    bar->DisableAllCloseButton = [ui] { ui->DisableAllCloseButton(); };
+    close->addListener(bar, [bar] { bar->gameObject()->setActive(false); });
+    bar->EnableAllCloseButton.connect(ui, [ui] { ui->EnableAllCloseButton(); });
+    bar->DisableAllCloseButton.connect(ui, [ui] { ui->DisableAllCloseButton(); });
     ui->closeButton = close->gameObject();
     if (ui->SinglePlayerPanel) ui->SinglePlayerPanel->LoadingScreen = bar->gameObject();
 

@@ -43,7 +43,7 @@ void makeDie(GameObject* parent, const std::string& name, Vec2 at, float size, i
 
 void route(engine::Button* button, HomeSceneUIHandler* ui) {
     const std::string name = button->gameObject()->name;
-    button->addListener([ui, name] { ui->OnUIButtonClick(name); });
+    button->addListener(ui, [ui, name] { ui->OnUIButtonClick(name); });
 }
 
 void addNetworkButton(HomeSceneUIHandler* ui, engine::Button* button, const std::string& sprite, engine::Color online) {

@@ -87,7 +87,7 @@ void buildWatchVideo(GameObject* canvas, HomeSceneUIHandler* ui) {
         const float x = card == earn ? 170.0f : 0.0f;
         engine::Button* close =
             ui::makeButton(card, "closeadspanel", "CLOSE", {x, -200}, {300, 96}, ui::kButtonAltColour);
-        close->addListener([ui] { ui->CloseAdsPanel(); });
+        close->addListener(ui, [ui] { ui->CloseAdsPanel(); });
     }
 }
 

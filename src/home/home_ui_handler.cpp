@@ -238,7 +238,7 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
     const bool lobbyOpen = (MultiplayerPanel && MultiplayerPanel->isActive) || (tournamentPanel && tournamentPanel->isActive);
     // One notice at a time: the check repeats every few seconds while the lobby stays open.
     if (!lobbyOpen || disconnectedDialog_ || !fx()) return;
-    disconnectedDialog_ = fx()->ShowNonDestroyDialog("You're disconnected from internet.", [this] {
+    disconnectedDialog_ = fx()->ShowNonDestroyDialog("You're disconnected from internet.", this, [this] {
         if (MultiplayerPanel) MultiplayerPanel->Hide();
         if (tournamentPanel) tournamentPanel->Hide();
     });

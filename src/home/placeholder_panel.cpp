@@ -29,7 +29,7 @@ HomePlaceholderPanel* makePlaceholderPanel(engine::GameObject* canvas, const std
     ui::makeText(card, "Blurb", blurb, {0, -20}, {980, 120}, 36);
     engine::Button* back = ui::makeButton(card, "back", "BACK", {0, -220});
     auto* behaviour = panel->add<HomePlaceholderPanel>();
-    back->addListener([behaviour] { behaviour->Hide(); });
+    back->addListener(behaviour, [behaviour] { behaviour->Hide(); });
     return behaviour;
 }
 

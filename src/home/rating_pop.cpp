@@ -21,7 +21,7 @@ void RatingPop::wire(const std::string& name, std::function<void()> action) {
     auto* button = object ? object->get<engine::Button>() : nullptr;
     if (!button) return;
     button->removeAllListeners();
-    button->addListener(std::move(action));
+    button->addListener(this, std::move(action));
 }
 
 void RatingPop::awake() {

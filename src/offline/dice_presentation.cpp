@@ -42,7 +42,6 @@ void DiceRollPresenter::awake() {
 const DiceThrowSO* DiceRollPresenter::throws() const { return library ? library : gameThrowLibrary(); }
 
 engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
-    engine::Ref<DiceRollPresenter> self(this);
     const bool multiplayer = isMultiplayer(mode);
 
     // 1: the clock ring goes, the camera heads for the dice, the Done button rests.
@@ -50,18 +49,14 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
     if (hooks.startCameraSwitch) hooks.startCameraSwitch(CameraViews::diceView);
     if (hooks.setCanDone) hooks.setCanDone(false);
     co_await engine::WaitSeconds{waitbeforeThrow};
-    if (!self) co_return;
 
     // 2 and 3: the throw, then the dice camera.
     if (multiplayer) {
         co_await ThrowRBDice(dice1, dice2);
-        if (!self) co_return;
         startTask(DiceCamView());
     } else {
         co_await PerformDiceRoll2(dice1, dice2);
-        if (!self) co_return;
         co_await DiceCamView();
-        if (!self) co_return;
     }
 
     // 4: the faces and the dealer's call, in the phase of the round the dice were rolled in.
@@ -69,7 +64,6 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
     if (TextToSpeech* voice = TextToSpeech::instance) {
         if (!multiplayer) {
             co_await voice->SpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker);
-            if (!self) co_return;
         } else if (!hooks.loadingScreenShowing || !hooks.loadingScreenShowing()) {
             voice->startTask(voice->SpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker));
         }
@@ -77,7 +71,6 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
 
     // 5.
     co_await engine::WaitSeconds{1};
-    if (!self) co_return;
 
     // 6: the strip, the history and the level progress.
     if (hooks.updateLastRolls) hooks.updateLastRolls(dice1, dice2);
@@ -106,7 +99,6 @@ engine::Task DiceRollPresenter::ThrowRBDice(int dice1, int dice2) {
 // The throw lasts 2.5 seconds whether or not there is a recording to play: without one the
 // dice are laid down at rest with the faces up, and the roll still completes.
 engine::Task DiceRollPresenter::throwRecord(const DiceRB* record, int dice1, int dice2) {
-    engine::Ref<DiceRollPresenter> self(this);
     DiceClipPlayer* player = clipPlayer.get();
     if (record && player) {
         player->play(record->animationClip, dice1, dice2);
@@ -122,7 +114,6 @@ engine::Task DiceRollPresenter::throwRecord(const DiceRB* record, int dice1, int
         }
     }
     co_await engine::WaitSeconds{0.5};
-    if (!self) co_return;
     if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip("dice_sound");
     co_await engine::WaitSeconds{2};
 }
@@ -135,7 +126,6 @@ Vec3 DiceRollPresenter::GetDiceMiddlePoint() const {
 }
 
 engine::Task DiceRollPresenter::DiceCamView() {
-    engine::Ref<DiceRollPresenter> self(this);
     engine::Camera* camera = engine::Camera::main();
     if (!camera) co_return;
     engine::Ref<engine::GameObject> cam(camera->gameObject());
@@ -154,7 +144,7 @@ engine::Task DiceRollPresenter::DiceCamView() {
         cam->setWorldRotation(t >= 1 ? look : engine::Quat::slerp(cam->worldRotation(), look, t));
         t += engine::Time::deltaTime() * DiceCamSpeed;
         co_await engine::NextFrame{};
-        if (!self || !cam) co_return;
+        if (!cam) co_return;
     }
     co_await engine::WaitSeconds{diceCamWait};
 }

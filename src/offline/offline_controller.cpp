@@ -234,19 +234,14 @@ void Craps_Offline3DController::CRAPS_CLEAR(const std::string& LINE) {
 }
 
 engine::Task Craps_Offline3DController::DiceRollRoutine() {
-    engine::Ref<Craps_Offline3DController> self(this);
     const DicePair dice = chooseDice();
     rollDice_ = dice;
     SetMarkerAt(dice.total());
 
     co_await DICE_ROLLED(dice.dice1, dice.dice2);
-    if (!self) co_return;
     co_await engine::WaitSeconds{1};
-    if (!self) co_return;
     co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
-    if (!self) co_return;
     co_await engine::WaitSeconds{5};
-    if (!self) co_return;
 
     ROUND_STARTED(IsComeout, Marker);
     if (Craps_Offline3DTable* t = table.get()) t->resetTable();
@@ -269,17 +264,14 @@ void Craps_Offline3DController::logAdvert() {
 }
 
 engine::Task Craps_Offline3DController::DICE_ROLLED(int DICE1, int DICE2) {
-    engine::Ref<Craps_Offline3DController> self(this);
     if (Craps_Offline3DManager* m = manager.get()) {
         co_await m->SwitchCamersView(CameraViews::AnimationView);
-        if (!self) co_return;
     }
     if (Craps_Offline3DTable* t = table.get()) t->canBet = false;
     Craps_Offline3DBackgroundHandler* h = handler.get();
     if (h) h->DisableButtons();
     if (h && h->presenter) {
         co_await h->presenter->PerformDiceRoll(DICE1, DICE2);
-        if (!self) co_return;
     }
     ++ledger_.rolls;
 }

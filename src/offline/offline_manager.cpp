@@ -103,7 +103,6 @@ float nearTo(float angle, float target) {
 }  // namespace
 
 engine::Task Craps_Offline3DManager::MoveCameraTo(CameraViews viewName, engine::Vec3 pos, engine::Vec3 rot, float speed) {
-    engine::Ref<Craps_Offline3DManager> self(this);
     engine::Ref<engine::GameObject> cam(camera());
     if (!cam) co_return;
     const engine::Vec3 startPos = cam->localPosition;
@@ -112,7 +111,7 @@ engine::Task Craps_Offline3DManager::MoveCameraTo(CameraViews viewName, engine::
     float p = 0;
     while (true) {
         // A newer switch has taken the camera over.
-        if (!self || !cam || currentView != viewName) co_return;
+        if (!cam || currentView != viewName) co_return;
         if (p > 1) break;
         cam->localPosition = startPos + (pos - startPos) * p;
         cam->localEulerAngles = startRot + (rot - startRot) * p;

@@ -62,7 +62,6 @@ engine::Task Craps_Offline3DController::ROUND_RESULT(bool COMEROLL, int MARKER, 
 }
 
 engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int marker, int dice1, int dice2) {
-    engine::Ref<Craps_Offline3DController> self(this);
     Craps_Offline3DTable* t = table.get();
     Craps_Offline3DDealer* d = dealer.get();
     if (!t || !d) co_return;
@@ -73,7 +72,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     countBetStatistics();
     d->SetCurrentTableSettings(t->isComeOutRoll, t->marker);
     co_await engine::WaitRealSeconds{1.5};
-    if (!self || !tableRef) co_return;
+    if (!tableRef) co_return;
 
     // 2: the seat's lines, settled.
     CrapsPlayer3D* record = localRecord();
@@ -95,7 +94,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 4: every losing line at once.
     if (!kept.lost.empty()) {
         co_await engine::WaitRealSeconds{0.2};
-        if (!self || !tableRef || !seatRef) co_return;
+        if (!tableRef || !seatRef) co_return;
         ++tableRef->loseCounter;
         for (const auto& [line, amount] : kept.lost) {
             const std::int64_t stake = seatRef->GetBetValueForLine(line);
@@ -108,7 +107,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 5: the wins, last to first, each paid when its chips are home.
     if (!kept.won.empty()) {
         co_await engine::WaitRealSeconds{0.5};
-        if (!self || !tableRef || !seatRef) co_return;
+        if (!tableRef || !seatRef) co_return;
         tableRef->win = true;
         for (std::size_t i = kept.won.size(); i-- > 0;) {
             const auto& [line, amount] = kept.won[i];
@@ -116,7 +115,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
             roundWins += amount - stake;
             ledger_.winnings += amount - stake;
             co_await seatRef->WinLine(line, amount, i == 0);
-            if (!self || !seatRef) co_return;
+            if (!seatRef) co_return;
             if (CrapsPlayer3D* r = localRecord()) {
                 r->totalWins += amount;
                 r->money += amount;
@@ -138,7 +137,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 7: pushes go back to the player one by one.
     if (!kept.pushed.empty()) {
         co_await engine::WaitRealSeconds{0.3};
-        if (!self || !seatRef) co_return;
+        if (!seatRef) co_return;
         for (const auto& [first, second] : kept.pushed) {
             CrapsPlayer3D* r = localRecord();
             if (!r || !r->active) continue;
@@ -146,7 +145,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
             r->money += stake;
             paid(stake);
             co_await seatRef->MoveLine(first, second);
-            if (!self || !seatRef) co_return;
+            if (!seatRef) co_return;
         }
     }
 
@@ -157,7 +156,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 9: come and don't come bets travel to their numbers together.
     if (!kept.moved.empty()) {
         co_await engine::WaitRealSeconds{0.2};
-        if (!self || !seatRef) co_return;
+        if (!seatRef) co_return;
         for (const auto& [from, to] : kept.moved) seatRef->startTask(seatRef->MoveLine(from, to));
     }
 

@@ -6,7 +6,8 @@
 //   1. `auto url = speechRequestUrl(profile.isSoundEnabled, profile.Languageindex,
 //                                   speechtxt, settings.speechHost);`
 //      No URL means nothing is fetched and the call-out ends at once.
-//   2. `SpeechFetch fetch(clock.time());` then send a GET of `*url`.
+//   2. `SpeechFetch fetch(clock.time());` then send a GET of `*url` with a time-out of
+//      kSpeechRequestTimeoutSeconds.
 //   3. When the answer arrives: `auto d = fetch.onReply({status, error}, clock.time());`
 //      - `SpeechReplyAction::LogFailure`: write `d.logLine` to the debug log and end;
 //      - `LoadAndPlay`: put the audio into the speech source and play it;
@@ -27,6 +28,9 @@ inline constexpr std::string_view kDefaultSpeechHost = "http://127.0.0.1:8091";
 inline constexpr std::string_view kSpeechPath = "/translate_tts";
 // An answer this many seconds or more after its request is not played.
 inline constexpr double kSpeechFreshnessSeconds = 3.0;
+// The request gives up when its answer could no longer be played: a host that accepts the
+// connection and never answers must not hold the roll that awaits the call-out any longer.
+inline constexpr double kSpeechRequestTimeoutSeconds = kSpeechFreshnessSeconds;
 inline constexpr std::string_view kSpeechResponseFailedLog = "Text to speech response failed : ";
 inline constexpr std::string_view kSpeechExceptionLog = "Exception in text to speech :";
 

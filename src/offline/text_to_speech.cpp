@@ -50,21 +50,18 @@ engine::Task TextToSpeech::GetAudioClip(std::string url) {
         CrapsGameVar::LogString(speechFailureLogLine("no HTTP client"));
         co_return;
     }
-    // The awaiting caller may outlive this object; its token tells the routine to stop.
-    const std::weak_ptr<void> alive = gameObject() ? gameObject()->aliveToken() : std::weak_ptr<void>{};
     const SpeechFetch fetch(engine::Time::time());
     auto pending = std::make_shared<PendingReply>();
     engine::HttpRequest request;
     request.url = url;
     request.headers.emplace_back("Accept", "audio/mpeg");
+    request.timeoutSeconds = kSpeechRequestTimeoutSeconds;
     http->send(std::move(request), [pending](const engine::HttpResponse& response) {
         pending->response = response;
         pending->done = true;
     });
-    // A named awaiter: GCC 12 destroys a capturing lambda made inside a co_await operand twice.
-    engine::WaitUntil answered{[pending] { return pending->done; }};
-    co_await answered;
-    if (alive.expired()) co_return;
+    // The frame holds `pending`; the condition only looks at it.
+    co_await engine::WaitUntil{[reply = pending.get()] { return reply->done; }};
 
     const engine::HttpResponse& response = pending->response;
     const SpeechReplyDecision decision =

@@ -21,7 +21,7 @@ void ExitDialog::awake() {
         auto* widget = b ? b->get<engine::Button>() : nullptr;
         if (!widget) continue;
         widget->removeAllListeners();
-        widget->addListener([this, answer = answer] { OnButtonClick(answer); });
+        widget->addListener(this, [this, answer = answer] { OnButtonClick(answer); });
     }
 }
 
@@ -34,9 +34,24 @@ void ExitDialog::start() {
     gameObject()->setAsLastSibling();
 }
 
-void ExitDialog::SetCallbacks(std::function<void()> onYes) {
-    onYesClicked = std::move(onYes);
-    onNoClicked = nullptr;
+void ExitDialog::connect(const engine::Component* receiver, std::function<void()> onYes,
+                         std::function<void()> onNo) {
+    onYesClicked.disconnectAll();
+    onNoClicked.disconnectAll();
+    asksNo_ = static_cast<bool>(onNo);
+    for (auto [signal, action] : {std::pair{&onYesClicked, &onYes}, std::pair{&onNoClicked, &onNo}}) {
+        if (!*action) continue;
+        if (receiver)
+            signal->connect(receiver, std::move(*action));
+        else
+            signal->connect(std::move(*action));
+    }
+}
+
+void ExitDialog::SetCallbacks(std::function<void()> onYes) { SetCallbacks(nullptr, std::move(onYes)); }
+
+void ExitDialog::SetCallbacks(const engine::Component* receiver, std::function<void()> onYes) {
+    connect(receiver, std::move(onYes), nullptr);
     engine::GameObject* yes = button(kYes);
     if (yes) yes->setActive(false);
     if (engine::GameObject* no = button(kNo)) no->setActive(false);
@@ -47,8 +62,12 @@ void ExitDialog::SetCallbacks(std::function<void()> onYes) {
 }
 
 void ExitDialog::SetCallbacks(std::function<void()> onYes, std::function<void()> onNo) {
-    onYesClicked = std::move(onYes);
-    onNoClicked = std::move(onNo);
+    SetCallbacks(nullptr, std::move(onYes), std::move(onNo));
+}
+
+void ExitDialog::SetCallbacks(const engine::Component* receiver, std::function<void()> onYes,
+                              std::function<void()> onNo) {
+    connect(receiver, std::move(onYes), std::move(onNo));
     if (engine::GameObject* yes = button(kYes)) yes->setActive(true);
     if (engine::GameObject* no = button(kNo)) no->setActive(true);
     if (engine::GameObject* ok = button(kOk)) ok->setActive(false);
@@ -56,26 +75,26 @@ void ExitDialog::SetCallbacks(std::function<void()> onYes, std::function<void()>
 
 void ExitDialog::OnButtonClick(std::string_view btn) {
     if (answered_) return;
-    std::function<void()> action;
+    engine::Signal<>* action = nullptr;
     if (btn == "yes")
-        action = onYesClicked;
+        action = &onYesClicked;
     else if (btn == "no")
-        action = onNoClicked;
+        action = &onNoClicked;
     else
         return;
     answered_ = true;
-    if (action) action();
+    // The dialog is closed first: an action may change scenes or destroy what it likes.
     engine::destroy(gameObject());
+    action->emit();
 }
 
 void ExitDialog::onDestroy() {
     // Closing without an answer (time-out, or the scene going) counts as no.
-    const bool hasNo = static_cast<bool>(onNoClicked);
     if (!answered_) {
         answered_ = true;
-        if (hasNo) onNoClicked();
+        if (asksNo_) onNoClicked.emit();
     }
-    if (hasNo && GeneralFX::instance) GeneralFX::instance->PlayClip("close_button_sound");
+    if (asksNo_ && GeneralFX::instance) GeneralFX::instance->PlayClip("close_button_sound");
 }
 
 }  // namespace bs

@@ -103,7 +103,8 @@ void GeneralFX::Playmusic(std::string_view clipName) {
 }
 
 engine::GameObject* GeneralFX::openDialog(engine::GameObject* templ, const std::string& message,
-                                          std::function<void()> onYes, std::function<void()> onNo, double lifetime) {
+                                          const engine::Component* receiver, std::function<void()> onYes,
+                                          std::function<void()> onNo, double lifetime) {
     if (!templ) {
         CrapsGameVar::LogString("dialog template missing; message not shown: " + message);
         return nullptr;
@@ -116,26 +117,44 @@ engine::GameObject* GeneralFX::openDialog(engine::GameObject* templ, const std::
     auto* behaviour = dialog->get<ExitDialog>();
     if (!behaviour) behaviour = dialog->add<ExitDialog>();
     if (onNo)
-        behaviour->SetCallbacks(std::move(onYes), std::move(onNo));
+        behaviour->SetCallbacks(receiver, std::move(onYes), std::move(onNo));
     else
-        behaviour->SetCallbacks(std::move(onYes));
+        behaviour->SetCallbacks(receiver, std::move(onYes));
     setChildText(dialog, 0, message);
     return dialog;
 }
 
 engine::GameObject* GeneralFX::ShowDialog(const std::string& message, std::function<void()> onYesClicked,
                                           std::function<void()> onNoClicked) {
-    return openDialog(popDialog, message, std::move(onYesClicked), std::move(onNoClicked), kDialogSeconds);
+    return ShowDialog(message, nullptr, std::move(onYesClicked), std::move(onNoClicked));
 }
 
 engine::GameObject* GeneralFX::ShowNonDestroyDialog(const std::string& message, std::function<void()> onYesClicked,
                                                     std::function<void()> onNoClicked) {
-    return openDialog(StaticDialogpop, message, std::move(onYesClicked), std::move(onNoClicked), 0);
+    return ShowNonDestroyDialog(message, nullptr, std::move(onYesClicked), std::move(onNoClicked));
 }
 
 engine::GameObject* GeneralFX::ShowFacebookDialog(const std::string& message, std::function<void()> onYesClicked,
                                                   std::function<void()> onNoClicked) {
-    return openDialog(FacebookPop, message, std::move(onYesClicked), std::move(onNoClicked), kDialogSeconds);
+    return ShowFacebookDialog(message, nullptr, std::move(onYesClicked), std::move(onNoClicked));
+}
+
+engine::GameObject* GeneralFX::ShowDialog(const std::string& message, const engine::Component* receiver,
+                                          std::function<void()> onYesClicked, std::function<void()> onNoClicked) {
+    return openDialog(popDialog, message, receiver, std::move(onYesClicked), std::move(onNoClicked), kDialogSeconds);
+}
+
+engine::GameObject* GeneralFX::ShowNonDestroyDialog(const std::string& message, const engine::Component* receiver,
+                                                    std::function<void()> onYesClicked,
+                                                    std::function<void()> onNoClicked) {
+    return openDialog(StaticDialogpop, message, receiver, std::move(onYesClicked), std::move(onNoClicked), 0);
+}
+
+engine::GameObject* GeneralFX::ShowFacebookDialog(const std::string& message, const engine::Component* receiver,
+                                                  std::function<void()> onYesClicked,
+                                                  std::function<void()> onNoClicked) {
+    return openDialog(FacebookPop, message, receiver, std::move(onYesClicked), std::move(onNoClicked),
+                      kDialogSeconds);
 }
 
 engine::GameObject* GeneralFX::openPop(engine::GameObject* templ, engine::GameObject* parent, const char* what) {

@@ -52,6 +52,16 @@ public:
     // The social-login variant, closing after 7 seconds.
     engine::GameObject* ShowFacebookDialog(const std::string& message, std::function<void()> onYesClicked = {},
                                            std::function<void()> onNoClicked = {});
+    // The same three with actions that end with `receiver` (the component whose state they
+    // touch): a dialog still open when the receiver goes calls nothing.
+    engine::GameObject* ShowDialog(const std::string& message, const engine::Component* receiver,
+                                   std::function<void()> onYesClicked, std::function<void()> onNoClicked = {});
+    engine::GameObject* ShowNonDestroyDialog(const std::string& message, const engine::Component* receiver,
+                                             std::function<void()> onYesClicked,
+                                             std::function<void()> onNoClicked = {});
+    engine::GameObject* ShowFacebookDialog(const std::string& message, const engine::Component* receiver,
+                                           std::function<void()> onYesClicked,
+                                           std::function<void()> onNoClicked = {});
 
     // A toast for `duration` seconds at the origin of `parentPanel` (the interface root when null).
     engine::GameObject* ShowToast(const std::string& message, float duration, engine::GameObject* parentPanel);
@@ -91,7 +101,8 @@ private:
     void makeSources();
     engine::AudioSource* source(int index);
     engine::GameObject* openDialog(engine::GameObject* templ, const std::string& message,
-                                   std::function<void()> onYes, std::function<void()> onNo, double lifetime);
+                                   const engine::Component* receiver, std::function<void()> onYes,
+                                   std::function<void()> onNo, double lifetime);
     engine::GameObject* openPop(engine::GameObject* templ, engine::GameObject* parent, const char* what);
 
     Sources sources_;

@@ -45,9 +45,9 @@ engine::Task LoadingScreenbar::follow() {
 void LoadingScreenbar::update() {
     timer += engine::Time::deltaTime();
     if (timer > kCloseButtonsAfter) {
-        if (EnableAllCloseButton) EnableAllCloseButton();
-    } else if (DisableAllCloseButton) {
-        DisableAllCloseButton();
+        EnableAllCloseButton.emit();
+    } else {
+        DisableAllCloseButton.emit();
     }
     if (CrapsGameVar::RealtimeLoadingPercentage == 0) showText("Loading");
 }

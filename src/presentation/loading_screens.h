@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/signal.h"
 #include "engine/task.h"
 #include "presentation/progress_screen.h"
 
@@ -16,8 +17,8 @@ public:
     // Seconds this bar has been shown, over all its showings.
     float timer = 0;
     // The home screen's EnableAllCloseButton / DisableAllCloseButton, called every frame.
-    std::function<void()> EnableAllCloseButton;
-    std::function<void()> DisableAllCloseButton;
+    engine::Signal<> EnableAllCloseButton;
+    engine::Signal<> DisableAllCloseButton;
 
     void onEnable() override;
     void update() override;

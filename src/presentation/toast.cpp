@@ -15,7 +15,7 @@ void Toast::awake() {
     // A tap on the toast closes it early; wired per copy so it reaches this toast.
     if (auto* button = gameObject()->get<engine::Button>()) {
         button->removeAllListeners();
-        button->addListener([this] { clicked(); });
+        button->addListener(this, [this] { clicked(); });
     }
 }
 

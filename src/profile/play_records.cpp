@@ -1,11 +1,14 @@
 // The JSON texts of the play records and the win rate.
 #include "profile/play_records.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "profile/craps_game_var.h"
+#include "profile/stored_text.h"
 
 namespace bs {
 namespace {
@@ -15,31 +18,50 @@ using OrderedJson = nlohmann::ordered_json;
 
 std::string dump(const OrderedJson& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// The value as a whole number of Int's range, or none: a JSON integer, a finite float with no
+// fraction, or a text holding a decimal whole number (blanks and a '+' allowed around it).
+template <class Int>
+std::optional<Int> wholeNumber(const Json& value) {
+    constexpr auto kMin = std::numeric_limits<Int>::min();
+    constexpr auto kMax = std::numeric_limits<Int>::max();
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(kMax)) return static_cast<Int>(v);
+        return std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v >= kMin && v <= kMax) return static_cast<Int>(v);
+        return std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        // -kMin as a double is exactly 2^31 or 2^63, the first value past the range.
+        const double below = static_cast<double>(kMin), past = -static_cast<double>(kMin);
+        if (std::isfinite(v) && std::trunc(v) == v && v >= below && v < past) return static_cast<Int>(v);
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const auto v = parseInt64Text(value.get_ref<const std::string&>());
+        if (v && *v >= kMin && *v <= kMax) return static_cast<Int>(*v);
+    }
+    return std::nullopt;
+}
+
 // Takes the members that are present and of the right type into the record's fields.
 class FieldReader {
 public:
     FieldReader(const Json& object, std::string_view record) : object_(object), record_(record) {}
 
+    // A whole number of the field's range, written as a JSON integer, as a float without a
+    // fraction (5.0) or as a decimal text ("5"), as other programs and the backend may write it.
     template <class Int>
     void integer(const char* name, Int& field) {
         const auto it = object_.find(name);
         if (it == object_.end()) return;
-        if (it->is_number_unsigned()) {
-            const auto v = it->get<std::uint64_t>();
-            if (v <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-                field = static_cast<Int>(v);
-                return;
-            }
-        } else if (it->is_number_integer()) {
-            const auto v = it->get<std::int64_t>();
-            if (v >= std::numeric_limits<Int>::min() && v <= std::numeric_limits<Int>::max()) {
-                field = static_cast<Int>(v);
-                return;
-            }
-        }
-        wrong(name, *it);
+        if (const auto value = wholeNumber<Int>(*it)) field = *value;
+        else wrong(name, *it);
     }
-
     void flag(const char* name, bool& field) {
         const auto it = object_.find(name);
         if (it == object_.end()) return;
@@ -54,13 +76,13 @@ public:
         else wrong(name, *it);
     }
 
+    // A status number 0 to 2, in any of the forms of a whole number above.
     void status(const char* name, RewardStatus::Status& field) {
         const auto it = object_.find(name);
         if (it == object_.end()) return;
-        if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 2)
-            field = static_cast<RewardStatus::Status>(it->get<int>());
-        else
-            wrong(name, *it);
+        const auto value = wholeNumber<int>(*it);
+        if (value && *value >= 0 && *value <= 2) field = static_cast<RewardStatus::Status>(*value);
+        else wrong(name, *it);
     }
 
     bool ok() const { return ok_; }

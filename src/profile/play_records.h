@@ -81,9 +81,11 @@ std::string toJsonText(const RewardData& record);
 std::string toJsonText(const RewardStatus& record);
 std::string toJsonText(const RewardPreviousTask& record);
 
-// Sets the fields that the text holds and leaves the others as they are. An empty text
-// changes nothing; a text that is not a JSON object, or a member of the wrong type, is
-// logged and leaves those fields untouched. False when anything was not taken.
+// Sets the fields that the text holds and leaves the others as they are. A whole-number field
+// takes a JSON integer, a float without a fraction (5.0) or a decimal text ("5") within its
+// range. An empty text changes nothing; a text that is not a JSON object, or a member of the
+// wrong type or out of range, is logged and leaves those fields untouched. False when anything
+// was not taken.
 bool readJsonText(std::string_view text, PlayerStatistics& record);
 bool readJsonText(std::string_view text, RewardData& record);
 bool readJsonText(std::string_view text, RewardStatus& record);

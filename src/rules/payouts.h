@@ -2,7 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "float arithmetic must be evaluated in single precision (SSE, not x87)"
+#endif
 
 namespace bs::rules {
 
@@ -21,12 +27,29 @@ inline constexpr std::array<float, 13> kLayFactor = {
 inline constexpr std::array<int, 13> kFieldMultiplier = {0, 0, 2, 1, 1, 0, 0, 0, 0, 1, 1, 1, 3};
 
 // The entry of a factor table, 0 outside it.
-float factorAt(const std::array<float, 13>& table, int total);
+inline float factorAt(const std::array<float, 13>& table, int total) {
+    return total >= 0 && total < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(total)] : 0.0f;
+}
+
+// The smallest whole number not below `value`. Inline and without a library call, for the
+// settlement of every roll: below 2^62 the truncation toward zero is exact, and one step up
+// is needed only when it fell short.
+inline std::int64_t ceilToInt64(float value) {
+    if (!(value > -0x1p62f && value < 0x1p62f)) return static_cast<std::int64_t>(std::ceil(value));
+    const auto truncated = static_cast<std::int64_t>(value);
+    return truncated + (static_cast<float>(truncated) < value ? 1 : 0);
+}
 
 // Everything returned for `stake` on a line paying at `factor`, stake included: the float
 // (factor + 1) times the stake as a float, rounded to single precision, then rounded up.
 // Kept in single precision on purpose: it fixes the house's rounding of every odds-style payout.
-std::int64_t oddsStyleAmount(float factor, std::int32_t stake);
+// The sum and the product are two float operations: there is no multiply-add to fuse, and the
+// check above refuses a build that would carry them out wider.
+inline std::int64_t oddsStyleAmount(float factor, std::int32_t stake) {
+    const float multiplier = factor + 1.0f;
+    const float product = multiplier * static_cast<float>(stake);
+    return ceilToInt64(product);
+}
 
 // Everything returned for an even-money stake: twice the stake, exactly.
 constexpr std::int64_t evenMoneyAmount(std::int32_t stake) { return std::int64_t{stake} * 2; }

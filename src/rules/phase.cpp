@@ -1,4 +1,4 @@
-// The phase of a round and its transition after a roll.
+// The check of a phase's shape.
 #include "rules/phase.h"
 
 #include "rules/line_keys.h"
@@ -7,12 +7,6 @@ namespace bs::rules {
 
 bool Phase::isValid() const {
     return isComeOutRoll ? marker == 0 : isPointNumber(marker);
-}
-
-Phase phaseAfterRoll(Phase phase, int total) {
-    if (phase.isComeOutRoll) return isPointNumber(total) ? Phase::point(total) : Phase::comeOut();
-    if (total == phase.marker || total == 7) return Phase::comeOut();
-    return phase;
 }
 
 }  // namespace bs::rules

@@ -1,6 +1,8 @@
 // The phase of a round (come-out, or a point marked) and how a roll moves it on.
 #pragma once
 
+#include "rules/line_keys.h"
+
 namespace bs::rules {
 
 struct Phase {
@@ -18,6 +20,11 @@ struct Phase {
 
 // The phase after a roll of `total`: a come-out point number marks the point; the point or a
 // seven ends it (point made, seven-out); every other total leaves the phase as it was.
-Phase phaseAfterRoll(Phase phase, int total);
+// Inline: the simulator moves the phase on every roll.
+inline Phase phaseAfterRoll(Phase phase, int total) {
+    if (phase.isComeOutRoll) return isPointNumber(total) ? Phase::point(total) : Phase::comeOut();
+    if (total == phase.marker || total == 7) return Phase::comeOut();
+    return phase;
+}
 
 }  // namespace bs::rules

@@ -143,8 +143,9 @@ engine::Task CoreWebAPI::exchange(engine::HttpRequest req, std::shared_ptr<engin
         *reply = r;
         *done = true;
     });
-    engine::WaitUntil arrived{[done] { return *done; }};
-    co_await arrived;
+    // The flag lives in this frame for as long as the wait does.
+    const bool* arrived = done.get();
+    co_await engine::WaitUntil{[arrived] { return *arrived; }};
 }
 
 // ---- registration and the session ----

@@ -71,10 +71,8 @@ void CrapsTable3D::readPuckPositions() {
 }
 
 engine::Task CrapsTable3D::loadTableModel() {
-    engine::Ref<engine::GameObject> self(gameObject());
     // The model becomes ready on the next frame, as a background load would.
     co_await engine::NextFrame{};
-    if (!self) co_return;
     engine::GameObject* templ =
         TableObjects.empty() ? nullptr : TableObjects[static_cast<std::size_t>(tableModelIndex_)].get();
     if (!templ) {
@@ -91,7 +89,6 @@ engine::Task CrapsTable3D::loadTableModel() {
     if (onTableLoaded) onTableLoaded();
 
     co_await engine::WaitSeconds{1};
-    if (!self) co_return;
     readLayout();
 }
 

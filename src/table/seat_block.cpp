@@ -121,7 +121,6 @@ void CrapsSeatBlock3D::forgetChipsInFlight() {
 }
 
 engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValue) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     CrapsPlayer3D* r = record();
     if (!r || chipValue <= 0) co_return;
     // Chips still flying count against the money they will take.
@@ -140,7 +139,7 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
     // Without a layout position the chip cannot fly, but the bet stands and is paid for.
     if (auto to = linePos(line); to && chip)
         co_await MoveChip(chip, worldOf(PlayerPosObject), *to, chipspeed, false, mode_);
-    if (!self || !flight.current()) co_return;
+    if (!flight.current()) co_return;
 
     if (CrapsTable3D* t = table()) t->SetLineBet(line, BetValue(line), templ, chipValue, isLocal(), index, true);
     if (CrapsPlayer3D* landed = record()) landed->money -= chipValue;
@@ -149,7 +148,6 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
 }
 
 engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     const std::int64_t amount = BetValue(line);
     betValue[line] = 0;
     if (isMultiplayer(mode_) && amount <= 0) co_return;
@@ -158,7 +156,6 @@ engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
     clearDrawnChips(line);
     if (auto from = linePos(line); from && stack)
         co_await MoveChip(stack, *from, worldOf(PlayerPosObject), chipspeed, false, mode_);
-    if (!self) co_return;
 
     if (CrapsPlayer3D* r = record()) {
         r->money += amount;
@@ -168,19 +165,16 @@ engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
 }
 
 engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, bool /*moveChip*/) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     const std::int64_t stake = BetValue(line);
     betValue[line] = 0;
 
     engine::GameObject* stack = makeFlying(GetChipStackObject(amount), winStackHolder.get(), paidStackLifetime(mode_));
     const std::optional<engine::Vec3> at = linePos(line);
     if (at && stack) co_await MoveChip(stack, worldOf(chipsStack), *at, chipspeed, false, mode_);
-    if (!self) co_return;
 
     if (isLocal()) showProfit(line, ToKMB(amount - stake), true);
     clearDrawnChips(line);
     if (at && stack) co_await MoveChip(stack, *at, worldOf(PlayerPosObject), chipspeed, false, mode_);
-    if (!self) co_return;
     if (isLocal()) playClip("win_bet_sound");
 }
 
@@ -201,7 +195,6 @@ engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t /*amount*
 }
 
 engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     if (to == "player") {
         const std::int64_t amount = BetValue(from);
         betValue[from] = 0;
@@ -228,13 +221,11 @@ engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to) {
     const std::optional<engine::Vec3> a = linePos(from);
     const std::optional<engine::Vec3> b = linePos(to);
     if (a && b && chip) co_await MoveChip(chip, *a, *b, chipspeed, false, mode_);
-    if (!self) co_return;
     if (CrapsTable3D* t = table()) t->SetLineBet(to, BetValue(to), templ, BetValue(to), isLocal(), index, false);
     if (chip) engine::destroy(chip);
 }
 
 engine::Task CrapsSeatBlock3D::ImmediatelySetLine(std::string line, std::int32_t amount) {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     if (isMultiplayer(mode_)) {
         if (!gameObject() || !gameObject()->activeInHierarchy()) co_return;
         CrapsTable3D* t = table();
@@ -243,7 +234,6 @@ engine::Task CrapsSeatBlock3D::ImmediatelySetLine(std::string line, std::int32_t
                 CrapsTable3D* table = CrapsTable3D::of(TableMode::Multiplayer);
                 return table && table->isTableLoaded;
             }};
-            if (!self) co_return;
         }
     }
     clearDrawnChips(line);
@@ -255,10 +245,8 @@ engine::Task CrapsSeatBlock3D::EnableChips() {
     static constexpr std::array<const char*, 16> kRedrawn = {
         "comeodds4", "comeodds5", "comeodds6", "comeodds8", "comeodds9", "comeodds10", "buy4", "buy5",
         "buy6",      "buy8",      "buy9",      "buy10",     "hard4",     "hard6",      "hard8", "hard10"};
-    engine::Ref<CrapsSeatBlock3D> self(this);
     for (const char* line : kRedrawn) {
         co_await ImmediatelySetLine(line, BetValue(line));
-        if (!self) co_return;
     }
 }
 
@@ -273,7 +261,6 @@ engine::Task CrapsSeatBlock3D::ImmediatelyClearChips() {
 }
 
 engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {
-    engine::Ref<CrapsSeatBlock3D> self(this);
     const std::string& flag = winStackIPad ? winStackIPadAnimParam : winStackAnimParam;
     engine::Animator* animator = winStackAnimator.get();
     if (animator) {
@@ -284,7 +271,6 @@ engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {
     const float length = animator ? animator->currentStateLength() : 0.0f;
     if (length > 0) co_await engine::WaitSeconds{length};
     else co_await engine::NextFrame{};
-    if (!self) co_return;
     if (engine::GameObject* holder = winStackHolder.get())
         for (const auto& paid : holder->children()) engine::destroy(paid.get());
     if (engine::Animator* a = winStackAnimator.get()) a->setBool(flag, false);

@@ -68,6 +68,24 @@ TEST_F(ExitTest, ForcedExitReturnsEverythingAtOnce) {
     EXPECT_TRUE(dialogs().empty());
 }
 
+// The dialog's destroy hook answers no to the scene handler as the scene goes, which must
+// still be there: by the forced exit, and by closing the window (the fixture's tear-down).
+TEST_F(ExitTest, TheTableClosesSafelyWithItsExitDialogOpen) {
+    openTable();
+    pressKey(engine::Key::Escape);
+    ASSERT_EQ(dialogs().size(), 1u);
+    handler()->ForceExitGame();
+    runner->step(1);
+    EXPECT_TRUE(home(*engine));
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(ExitTest, TheWindowClosesSafelyWithTheExitDialogOpen) {
+    openTable();
+    pressKey(engine::Key::Escape);
+    ASSERT_EQ(dialogs().size(), 1u);
+}
+
 // A chip still flying to the layout is both on the seat's total and not yet off its money:
 // it is returned once.
 TEST_F(ExitTest, ChipInFlightIsCountedOnce) {

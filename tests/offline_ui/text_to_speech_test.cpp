@@ -1,9 +1,18 @@
 // The dealer's voice against the project's real speech service on loopback, through libcurl.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "offline/speech_request.h"
 #include "offline/text_to_speech.h"
 #include "offline_ui/ui_fixture.h"
 #include "platform/curl/curl_http.h"
@@ -45,6 +54,80 @@ struct SpeechTest : UiTest {
         return runner->runUntil([&] { return !call.running(); }, 10);
     }
 };
+
+// A host on loopback that accepts every connection and never answers: it reads nothing and
+// writes nothing, and lets go of the connections when the test ends.
+class SilentHost {
+public:
+    SilentHost() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            while (true) {
+                const int connection = ::accept(listener_, nullptr, nullptr);
+                if (connection < 0 || stopping_) {
+                    if (connection >= 0) ::close(connection);
+                    return;
+                }
+                held_.push_back(connection);
+            }
+        });
+    }
+    ~SilentHost() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        ::close(listener_);
+        for (int connection : held_) ::close(connection);
+    }
+    unsigned short port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::vector<int> held_;
+    std::thread acceptor_;
+};
+
+// The real HTTP client, noting the time-out of each request it sends.
+class TimeoutNotingHttp final : public engine::HttpClient {
+public:
+    explicit TimeoutNotingHttp(engine::HttpClient& inner) : inner_(inner) {}
+    void send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done) override {
+        timeouts.push_back(request.timeoutSeconds);
+        inner_.send(std::move(request), std::move(done));
+    }
+    std::vector<double> timeouts;
+
+private:
+    engine::HttpClient& inner_;
+};
+
+TEST_F(SpeechTest, AHostThatNeverAnswersHoldsTheRollNoLongerThanAnAnswerCouldBePlayed) {
+    SilentHost host;
+    engine::Settings::set(TextToSpeech::kSpeechUrlSetting, "http://127.0.0.1:" + std::to_string(host.port()));
+    TimeoutNotingHttp noting(*http);
+    engine::services().http = &noting;
+
+    const engine::TaskHandle call = speak(3, 4, true, 0);
+    ASSERT_TRUE(waitFor(call));
+    ASSERT_EQ(noting.timeouts.size(), 1u);
+    EXPECT_LE(noting.timeouts[0], kSpeechFreshnessSeconds);
+    EXPECT_GT(noting.timeouts[0], 0.0);
+    EXPECT_FALSE(voice->hasClip());
+    EXPECT_EQ(plays("stream"), 0);
+    EXPECT_NE(logText().find("Text to speech response failed : "), std::string::npos) << logText();
+    engine::services().http = http.get();
+}
 
 TEST_F(SpeechTest, RegistersWhenItsObjectStarts) { EXPECT_EQ(TextToSpeech::instance, voice); }
 

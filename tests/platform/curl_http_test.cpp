@@ -59,3 +59,42 @@ TEST(CurlHttpTest, FailuresAreReportedNotRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply goes to the queue of the engine that sent the request, even once another engine has
+// become current; a reply for an engine that has gone is dropped.
+TEST(CurlHttpTest, RepliesGoToTheEngineThatSentTheRequest) {
+    EchoServer server;
+    auto http = std::make_unique<platform::CurlHttp>();
+    auto first = std::make_unique<engine::Engine>();
+    engine::Runner firstRunner(*first);
+    std::string firstGot;
+    http->send({"GET", server.url("/first"), "", {}, 5.0}, [&](const engine::HttpResponse& r) { firstGot = r.body; });
+    {
+        engine::Engine second;
+        engine::Runner secondRunner(second);
+        bool secondGot = false;
+        http->send({"GET", server.url("/second"), "", {}, 5.0}, [&](const engine::HttpResponse&) { secondGot = true; });
+        secondRunner.step(1);  // waits for its own request only
+        EXPECT_TRUE(secondGot);
+        ASSERT_TRUE(first->io.waitIdle(5));
+        EXPECT_EQ(first->mainThread.pending(), 1u);
+        EXPECT_EQ(second.io.pending(), 0);
+    }
+    // The second engine has gone; the first one's frame makes it current again.
+    firstRunner.step(1);
+    EXPECT_EQ(firstGot, "GET /first HTTP/1.1");
+
+    bool late = false;
+    http->send({"GET", server.url("/late"), "", {}, 5.0}, [&](const engine::HttpResponse&) { late = true; });
+    engine::Engine third;
+    engine::Runner thirdRunner(third);
+    first.reset();
+    http.reset();  // finishes the request: its reply finds its engine gone
+    thirdRunner.step(1);
+    EXPECT_FALSE(late);
+    EXPECT_EQ(third.mainThread.pending(), 0u);
+}
+
+}  // namespace

@@ -105,6 +105,29 @@ TEST_F(DialogTest, PersistentDialogStaysUntilItsSceneEndsWhichCountsAsNo) {
     EXPECT_EQ(yes, 0);
 }
 
+// A dialog outliving the component that asked calls nothing: not on a press, not when it
+// closes by itself.
+TEST_F(DialogTest, ActionsEndWithTheirReceiver) {
+    struct Asker : engine::Behaviour<Asker> {
+        int answers = 0;
+    };
+    auto* asker = GameObject::create("asker")->add<Asker>();
+    auto* other = GameObject::create("other")->add<Asker>();
+    auto count = [](Asker* a) { return [a] { ++a->answers; }; };
+    engine::Ref<GameObject> pressed = fx->ShowNonDestroyDialog("Sorry", asker, count(asker), count(asker));
+    engine::Ref<GameObject> timed = fx->ShowDialog("Leave the table?", asker, count(asker), count(asker));
+    engine::Ref<GameObject> kept = fx->ShowDialog("Still here?", other, count(other), count(other));
+    engine::destroyImmediate(asker->gameObject());
+    runner.step(1);
+    ASSERT_TRUE(pressed);
+    pressed->get<ExitDialog>()->OnButtonClick("yes");
+    runner.advance(8);
+    EXPECT_FALSE(pressed);
+    EXPECT_FALSE(timed);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(other->answers, 1);  // its time-out counted as no
+}
+
 TEST_F(DialogTest, DialogsGoToTheCanvasCentreNewestInFront) {
     GameObject* panel = ui::makePanel(canvas, "Panel", {400, 400}, ui::kPanelColour, {300, 200});
     GameObject* first = fx->ShowDialog("first", onYes, onNo);

@@ -155,6 +155,22 @@ TEST_F(LocalPlayerTest, UnreadableStoredValuesTakeTheirDefaults) {
     EXPECT_NE(text.find("\"_lastBouns\" holds \"yesterday\""), std::string::npos);
 }
 
+TEST_F(LocalPlayerTest, ImpossibleStoredDatesTakeTheirDefaults) {
+    // Read as they stand, these would roll over into March, May and the next year.
+    prefs->setString("_lastBouns", "02/31/2026 10:00:00");
+    prefs->setString("_mystrytime", "04/31/2026 10:00:00");
+    prefs->setString("_spinwheeltime", "02/29/2026 10:00:00");
+    prefs->setString("_dailytasktime", "12/32/2025 00:00:00");
+    ASSERT_TRUE(prefs->flush());
+
+    LocalPlayer::LoadLocalPlayer();
+    EXPECT_EQ(LocalPlayer::lastBounsTime(), now.addDays(-1));
+    EXPECT_EQ(LocalPlayer::MystryTime(), now.addHours(-12));
+    EXPECT_EQ(LocalPlayer::SpinWheelTime(), *DateTime::parse("06/14/2026 00:00:00"));
+    EXPECT_EQ(LocalPlayer::DailyTasktime(), *DateTime::parse("06/14/2026 00:00:00"));
+    EXPECT_NE(log.text().find("\"_lastBouns\" holds \"02/31/2026 10:00:00\""), std::string::npos);
+}
+
 TEST_F(LocalPlayerTest, OlderKeysAreTakenOverOnceAndWinOverAnImport) {
     writeFile(importRoot() / "com.example.oldcraps/shared_prefs/pref.xml",
               R"(<map><long name="BALANCE" value="52000" /></map>)");

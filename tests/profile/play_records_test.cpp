@@ -41,15 +41,15 @@ TEST_F(PlayRecordsTest, ATextSetsOnlyTheFieldsItHolds) {
     // Members of the wrong type, or out of range, keep their field's value; the rest is taken.
     RewardData counters;
     EXPECT_FALSE(readJsonText(R"({"RoundCount":"9","Tab2":true,"rank":3000000000,"Bet":-4,"invite":1.5})", counters));
-    EXPECT_EQ(counters.RoundCount, 0);
+    EXPECT_EQ(counters.RoundCount, 9);
     EXPECT_TRUE(counters.Tab2);
     EXPECT_EQ(counters.rank, 0);
     EXPECT_EQ(counters.Bet, -4);
     EXPECT_EQ(counters.invite, 0);
-    EXPECT_NE(log.text().find("RewardData: member RoundCount holds \"9\""), std::string::npos);
+    EXPECT_NE(log.text().find("RewardData: member invite holds 1.5"), std::string::npos);
 
     RewardStatus statuses;
-    EXPECT_FALSE(readJsonText(R"({"task1":2,"task2":1,"task3":7,"task11":2})", statuses));
+    EXPECT_FALSE(readJsonText(R"({"task1":2,"task2":1.0,"task3":7,"task11":"2"})", statuses));
     EXPECT_EQ(statuses.task1, Status::Collected);
     EXPECT_EQ(statuses.task2, Status::Complete);
     EXPECT_EQ(statuses.task3, Status::NotComplete);
@@ -61,6 +61,48 @@ TEST_F(PlayRecordsTest, ATextSetsOnlyTheFieldsItHolds) {
         EXPECT_EQ(targets.playfrorounds, -1);
     }
     EXPECT_NE(log.text().find("RewardPreviousTask: stored text is not a JSON object"), std::string::npos);
+}
+
+TEST_F(PlayRecordsTest, WholeNumbersAreReadInEveryFormOtherWritersUse) {
+    struct Case {
+        const char* member;  // the JSON value of TBetAmt (64-bit) and of UTournment (32-bit)
+        bool taken64;
+        std::int64_t value64;
+        bool taken32;
+    };
+    const Case cases[] = {
+        {"5", true, 5, true},
+        {"5.0", true, 5, true},
+        {"-5.0", true, -5, true},
+        {"0.0", true, 0, true},
+        {"5e2", true, 500, true},
+        {"\"5\"", true, 5, true},
+        {"\" +5 \"", true, 5, true},
+        {"\"-12\"", true, -12, true},
+        {"2147483648.0", true, 2147483648, false},
+        {"\"2147483648\"", true, 2147483648, false},
+        {"-2147483648.0", true, -2147483648, true},
+        {"9223372036854775807", true, 9223372036854775807, false},
+        {"9.2233720368547758e18", false, 0, false},  // 2^63, one past the 64-bit range
+        {"-9.2233720368547758e18", true, std::numeric_limits<std::int64_t>::min(), false},
+        {"\"9223372036854775808\"", false, 0, false},
+        {"5.5", false, 0, false},
+        {"\"5.0\"", false, 0, false},
+        {"\"5x\"", false, 0, false},
+        {"\"\"", false, 0, false},
+        {"true", false, 0, false},
+        {"null", false, 0, false},
+        {"[5]", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        PlayerStatistics stats;
+        stats.TBetAmt = 77;
+        stats.UTournment = 77;
+        const std::string text = std::string(R"({"TBetAmt":)") + c.member + R"(,"UTournment":)" + c.member + "}";
+        readJsonText(text, stats);
+        EXPECT_EQ(stats.TBetAmt, c.taken64 ? c.value64 : 77) << c.member;
+        EXPECT_EQ(stats.UTournment, c.taken32 ? c.value64 : 77) << c.member;
+    }
 }
 
 TEST_F(PlayRecordsTest, SaveRewardDataWritesEachRecordInFieldOrderAndSavesTheProfile) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <limits>
 
 #include "profile_fixture.h"
 
@@ -103,6 +105,42 @@ void damagePages(const std::string& path) {
     ASSERT_GT(bytes.size(), 4u * 4096);
     for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
     writeFile(path, bytes);
+}
+
+TEST_F(SqlitePreferencesTest, StoredFloatsBeyondSinglePrecisionTakeTheFallback) {
+    struct Case {
+        const char* stored;  // an SQL literal, as another program may have written it
+        bool kept;
+        float value;
+    };
+    const Case cases[] = {
+        {"1e300", false, 0},
+        {"-1e39", false, 0},
+        {"3.5e38", false, 0},
+        {"3.4028234663852886e38", true, std::numeric_limits<float>::max()},
+        {"-3.4028234663852886e38", true, -std::numeric_limits<float>::max()},
+        {"1e-50", true, 0.0f},
+        {"9e999", true, std::numeric_limits<float>::infinity()},
+        {"16777216", true, 16777216.0f},
+        {"0.25", true, 0.25f},
+    };
+    {
+        SqlitePreferences p(path);
+        for (std::size_t i = 0; i < std::size(cases); ++i) p.setFloat("f" + std::to_string(i), 1.0f);
+        ASSERT_TRUE(p.flush());
+    }
+    std::string sql;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        sql += "UPDATE prefs SET value = " + std::string(cases[i].stored) + " WHERE key = 'f" + std::to_string(i) + "';";
+    makeForeignDatabase(path, sql.c_str());
+
+    SqlitePreferences p(path);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string key = "f" + std::to_string(i);
+        EXPECT_EQ(p.hasKey(key), cases[i].kept) << cases[i].stored;
+        EXPECT_EQ(p.getFloat(key, -2.0f), cases[i].kept ? cases[i].value : -2.0f) << cases[i].stored;
+    }
+    EXPECT_NE(log.text().find("skipped \"f0\": float out of range"), std::string::npos) << log.text();
 }
 
 TEST_F(SqlitePreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreStarts) {

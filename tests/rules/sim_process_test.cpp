@@ -69,6 +69,17 @@ TEST_F(SimProcessTest, SettleAnswersEveryLineAndGoesOnAfterBadOnes) {
     EXPECT_EQ(r.out[4], R"({"won":[["lay4",60]],"lost":[["field",10]],"moved":[],"pushed":[]})");
 }
 
+TEST_F(SimProcessTest, SettleRefusesARunawayLineAndGoesOn) {
+    // Ten megabytes of "[" on one line, then a good line.
+    const std::string input = std::string(10 * 1024 * 1024, '[') + "\n" +
+                              "{\"book\": {\"field\": 10}, \"come_out\": true, \"dice\": [1, 1]}\n";
+    const ProcessResult r = runSim("settle", input);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0], R"({"error":"line 1: longer than 65536 bytes, not read"})");
+    EXPECT_EQ(r.out[1], R"({"won":[["field",30]],"lost":[],"moved":[],"pushed":[]})");
+}
+
 TEST_F(SimProcessTest, SettleWithOnlyGoodLinesExitsZero) {
     const ProcessResult r = runSim("settle", "{\"book\": {}, \"come_out\": true, \"dice\": [1, 1]}\n");
     EXPECT_EQ(r.exitCode, 0);
@@ -98,6 +109,22 @@ TEST_F(SimProcessTest, JsonRunParsesAndConservesChips) {
     // The same seed gives the same session.
     const auto again = nlohmann::json::parse(runSim("run --strategy pass-odds --rolls 5000 --seed 42 --json").out.at(0));
     EXPECT_EQ(again["returned"], report["returned"]);
+    EXPECT_EQ(again["threads"], report["threads"]);
+}
+
+TEST_F(SimProcessTest, ThreadedRunsRepeatForTheirThreadCount) {
+    auto report = [this](const std::string& threads) {
+        const ProcessResult r = runSim("run --strategy dontpass-odds --rolls 40000 --seed 8 --json --threads " + threads);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        auto json = nlohmann::json::parse(r.out.at(0));
+        json.erase("rolls_per_second");
+        return json;
+    };
+    const auto four = report("4");
+    EXPECT_EQ(four["threads"], 4);
+    EXPECT_EQ(four["rolls"], 40000);
+    EXPECT_EQ(report("4"), four);
+    EXPECT_NE(report("1")["returned"], four["returned"]);
 }
 
 TEST_F(SimProcessTest, TextRunAndStrategyList) {
@@ -119,7 +146,9 @@ TEST_F(SimProcessTest, BadOptionsExitTwoWithAMessage) {
     for (const Case& c : {Case{"", "a command is needed"}, Case{"deal", "unknown command 'deal'"},
                           Case{"settle --fast", "settle takes no options"},
                           Case{"run --strategy field --rolls ten --seed 1", "--rolls needs"},
-                          Case{"run --strategy field --rolls 10 --seed 1 --dice loaded", "unknown dice 'loaded'"}}) {
+                          Case{"run --strategy field --rolls 10 --seed 1 --dice loaded", "unknown dice 'loaded'"},
+                          Case{"run --strategy field --rolls 4000000000 --seed 1 --stake 2147483647 --table-limit 9000000000000000000",
+                               "more chips than 64 bits count"}}) {
         const ProcessResult r = runSim(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args;

@@ -2,6 +2,9 @@
 // conserving chips, edges where dice counting puts them), options and settle lines.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "sim/run_options.h"
@@ -9,6 +12,7 @@
 #include "sim/sim_seat.h"
 #include "sim/simulator.h"
 #include "sim/strategies.h"
+#include "sim/xoshiro.h"
 
 namespace bs::sim {
 namespace {
@@ -165,6 +169,124 @@ TEST(SimulatorTest, ATableLimitBelowTheStakeBetsNothing) {
     EXPECT_FALSE(r.edge.has_value());
 }
 
+RunOptions threadedRun(std::string_view strategy, std::int64_t rolls, std::uint64_t seed, int threads,
+                       std::string_view dice = "fair") {
+    RunOptions options;
+    options.strategy = strategy;
+    options.rolls = rolls;
+    options.seed = seed;
+    options.threads = threads;
+    options.dice = dice;
+    return options;
+}
+
+void expectSameReport(const RunResult& a, const RunResult& b) {
+    EXPECT_EQ(a.rolls, b.rolls);
+    EXPECT_EQ(a.shooters, b.shooters);
+    EXPECT_EQ(a.staked, b.staked);
+    EXPECT_EQ(a.returned, b.returned);
+    EXPECT_EQ(a.bankrollChange, b.bankrollChange);
+    EXPECT_EQ(a.comeOutRolls, b.comeOutRolls);
+    EXPECT_EQ(a.pointRolls, b.pointRolls);
+    EXPECT_EQ(a.edge, b.edge);
+    EXPECT_EQ(a.ci95, b.ci95);
+}
+
+TEST(ThreadedRunTest, OneThreadIsTheSessionOfTheSeed) {
+    for (std::string_view dice : {"fair", "house"}) {
+        for (const StrategyInfo& info : kStrategies) {
+            std::string error;
+            auto strategy = makeStrategy(info.name, 10);
+            auto source = makeDiceSource(dice, 77, error);
+            const RunResult single = runSimulation(*strategy, *source, 10'001, 1'000'000'000);
+            const RunResult threaded = runSimulation(threadedRun(info.name, 10'001, 77, 1, dice));
+            SCOPED_TRACE(std::string(info.name) + " on " + std::string(dice));
+            expectSameReport(single, threaded);
+            EXPECT_EQ(threaded.threads, 1);
+        }
+    }
+}
+
+TEST(ThreadedRunTest, ThreadsAreSessionsOfTheSeedsStreamsMergedInOrder) {
+    // Three threads over 12,001 rolls play 4,001, 4,000 and 4,000 on streams 0, 1 and 2.
+    SessionTotals expected;
+    const std::int64_t shares[] = {4'001, 4'000, 4'000};
+    for (std::uint64_t k = 0; k < 3; ++k) {
+        auto strategy = makeStrategy("iron-cross", 10);
+        FairDice dice(Xoshiro256StarStar::stream(5, k));
+        expected.merge(strategy->play(dice, shares[k], 1'000'000'000));
+    }
+    const RunResult run = runSimulation(threadedRun("iron-cross", 12'001, 5, 3));
+    expectSameReport(run, resultOf(expected));
+    EXPECT_EQ(run.threads, 3);
+    EXPECT_EQ(run.bankrollChange, run.returned - run.staked);
+    EXPECT_EQ(run.comeOutRolls + run.pointRolls, 12'001);
+
+    // The same seed and thread count repeat the run; another count is another run.
+    expectSameReport(runSimulation(threadedRun("iron-cross", 12'001, 5, 3)), run);
+    EXPECT_NE(runSimulation(threadedRun("iron-cross", 12'001, 5, 2)).returned, run.returned);
+    // Never more threads than rolls.
+    EXPECT_EQ(runSimulation(threadedRun("field", 3, 5, 8)).threads, 3);
+}
+
+TEST(ThreadedRunTest, MergedHandsGiveOneIntervalAroundTheExactEdge) {
+    // The field gives back 350 of every 360 staked; eight streams together still bracket it.
+    const RunResult field = runSimulation(threadedRun("field", 400'000, 9, 8));
+    ASSERT_TRUE(field.ci95);
+    EXPECT_LT(field.ci95->first, 1.0 / 36);
+    EXPECT_GT(field.ci95->second, 1.0 / 36);
+    EXPECT_NEAR(static_cast<double>(field.rolls) / static_cast<double>(field.shooters), 8.53, 0.1);
+}
+
+TEST(ThreadedRunTest, StreamsAreJumpsThatCommuteWithTheGenerator) {
+    Xoshiro256StarStar first = Xoshiro256StarStar::stream(3, 0);
+    EXPECT_EQ(first, Xoshiro256StarStar(3));
+    // A jump is a power of the generator's step, so stepping and jumping commute.
+    Xoshiro256StarStar stepThenJump(3), jumpThenStep(3);
+    stepThenJump.next();
+    stepThenJump.jump();
+    jumpThenStep.jump();
+    jumpThenStep.next();
+    EXPECT_EQ(stepThenJump, jumpThenStep);
+    Xoshiro256StarStar twice(3);
+    twice.jump();
+    twice.jump();
+    EXPECT_EQ(twice, Xoshiro256StarStar::stream(3, 2));
+    EXPECT_NE(Xoshiro256StarStar::stream(3, 1).next(), Xoshiro256StarStar::stream(3, 2).next());
+}
+
+TEST(SessionTotalsTest, SumsThatWouldPass64BitsAreFlaggedNotWrapped) {
+    SessionTotals a, b;
+    a.staked = std::numeric_limits<std::int64_t>::max() - 5;
+    b.staked = 6;
+    a.merge(b);
+    EXPECT_TRUE(a.overflowed);
+    EXPECT_EQ(a.staked, std::numeric_limits<std::int64_t>::max() - 5);
+    SessionTotals c;
+    c.merge(a);
+    EXPECT_TRUE(c.overflowed);
+    EXPECT_TRUE(resultOf(c).overflowed);
+}
+
+TEST(SessionTotalsTest, NoLineReturnsMoreThanTheBoundOfTheTotals) {
+    // Every line, odds behind their bases included, at the smallest and the largest stake, for
+    // every roll in both phases.
+    for (const std::int32_t stake : {1, 7, 2'147'483'647}) {
+        rules::CompactBook book;
+        for (std::size_t i = 0; i < rules::kLineCount; ++i) book.set(static_cast<LineId>(i), stake);
+        for (const Phase phase : {Phase::comeOut(), Phase::point(4), Phase::point(6), Phase::point(9)}) {
+            for (int d1 = 1; d1 <= 6; ++d1) {
+                for (int d2 = 1; d2 <= 6; ++d2) {
+                    rules::CompactSettlement s;
+                    rules::settle(book, phase, d1, d2, {}, s);
+                    for (const rules::LineAmount& won : s.won)
+                        EXPECT_LE(won.amount, kMostReturnedPerChip * stake) << rules::lineKey(won.line);
+                }
+            }
+        }
+    }
+}
+
 std::string errorOf(std::vector<std::string_view> args) {
     auto parsed = parseRunOptions(args);
     const auto* error = std::get_if<std::string>(&parsed);
@@ -182,7 +304,10 @@ TEST(RunOptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(o.json);
     EXPECT_EQ(o.stake, 25);
     EXPECT_EQ(o.tableLimit, 5000);
+    EXPECT_EQ(o.threads, machineThreads());
     EXPECT_TRUE(std::get<RunOptions>(parseRunOptions({"--list"})).list);
+    auto threaded = parseRunOptions({"--strategy", "field", "--rolls", "5", "--seed", "1", "--threads", "3"});
+    EXPECT_EQ(std::get<RunOptions>(threaded).threads, 3);
 }
 
 TEST(RunOptionsTest, RefusesBadOptionsWithAMessage) {
@@ -204,6 +329,14 @@ TEST(RunOptionsTest, RefusesBadOptionsWithAMessage) {
         {{"--strategy", "field", "--rolls", "10", "--seed"}, "--seed needs a value"},
         {{"--strategy", "field", "--rolls", "10", "--seed", "1", "--fast"}, "unknown option '--fast'"},
         {{"--json=yes"}, "--json takes no value"},
+        {{"--strategy", "field", "--rolls", "10", "--seed", "1", "--threads", "0"}, "--threads needs a whole number from 1 to 1024"},
+        {{"--strategy", "field", "--rolls", "10", "--seed", "1", "--threads", "1025"}, "--threads needs"},
+        {{"--strategy", "field", "--rolls", "10", "--seed", "1", "--threads", "two"}, "--threads needs"},
+        // Totals that 64 bits cannot count are refused before a roll is played.
+        {{"--strategy", "field", "--rolls", "4000000000", "--seed", "1", "--stake", "2147483647", "--table-limit",
+          "9000000000000000000"},
+         "could stake and return more chips than 64 bits count"},
+        {{"--strategy", "pass-odds", "--rolls", "9223372036854775807", "--seed", "1"}, "more chips than 64 bits"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(errorOf(c.args).find(c.says), std::string::npos) << "got: " << errorOf(c.args);
@@ -220,6 +353,35 @@ TEST(SettleLineTest, SettlesAGoodLine) {
     const auto comeOut = settleJsonLine(R"({"book": {"dontpassline": 7}, "come_out": true, "dice": [6, 6]})", 2);
     ASSERT_TRUE(comeOut && comeOut->ok);
     EXPECT_EQ(comeOut->json, R"({"won":[],"lost":[],"moved":[],"pushed":[["dontpassline","player"]]})");
+}
+
+TEST(RunOptionsTest, TheLargestRunThatFitsIsTaken) {
+    // The field at 10 a roll returns at most 310 a roll.
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max() / 310;
+    const std::string fits = std::to_string(most), over = std::to_string(most + 1);
+    EXPECT_EQ(errorOf({"--strategy", "field", "--rolls", fits, "--seed", "1"}), "");
+    EXPECT_NE(errorOf({"--strategy", "field", "--rolls", over, "--seed", "1"}).find("64 bits"), std::string::npos);
+    // A table limit below the strategy's stake bounds the roll instead.
+    EXPECT_EQ(errorOf({"--strategy", "field", "--rolls", over, "--seed", "1", "--table-limit", "5"}), "");
+}
+
+TEST(SettleLineTest, LinesLongerThanTheLimitAreReadPastAndReported) {
+    std::istringstream in("short\n" + std::string(kMostSettleLineBytes, 'x') + "\n" +
+                          std::string(kMostSettleLineBytes + 1, '[') + "\nlast");
+    std::string line;
+    EXPECT_EQ(readBoundedLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, "short");
+    EXPECT_EQ(readBoundedLine(in, line), LineRead::Line);  // exactly at the limit
+    EXPECT_EQ(line.size(), kMostSettleLineBytes);
+    EXPECT_EQ(readBoundedLine(in, line), LineRead::TooLong);
+    EXPECT_LE(line.capacity(), kMostSettleLineBytes);
+    EXPECT_EQ(readBoundedLine(in, line), LineRead::Line);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(readBoundedLine(in, line), LineRead::End);
+
+    const SettleLineOutput out = tooLongLineOutput(4);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.json, R"({"error":"line 4: longer than 65536 bytes, not read"})");
 }
 
 TEST(SettleLineTest, SkipsBlankLines) {

@@ -112,7 +112,8 @@ BuildResult buildLayout(const FeltDescription& felt) {
         if (it != felt.puck.on.end())
             asset.onMarkPositions.push_back({name, {f(it->second.x), f(felt.puck.height), f(it->second.y)}});
     }
-    for (const auto& [name, at] : felt.puck.on) {
+    for (const auto& spot : felt.puck.on) {
+        const std::string& name = spot.first;
         const bool known = std::any_of(rules::kPointNumbers.begin(), rules::kPointNumbers.end(),
                                        [&](int number) { return rules::layKey(number) == name; });
         if (!known) result.problems.push_back("puck.on: \"" + name + "\" names no point (lay4 ... lay10)");

@@ -6,8 +6,13 @@
 namespace bs::sim {
 
 std::unique_ptr<DiceSource> makeDiceSource(std::string_view name, std::uint64_t seed, std::string& error) {
-    if (name == "fair") return std::make_unique<FairDice>(seed);
-    if (name == "house") return std::make_unique<HouseDiceSource>(seed);
+    return makeDiceSource(name, seed, 0, error);
+}
+
+std::unique_ptr<DiceSource> makeDiceSource(std::string_view name, std::uint64_t seed, std::uint64_t stream,
+                                           std::string& error) {
+    if (name == "fair") return std::make_unique<FairDice>(Xoshiro256StarStar::stream(seed, stream));
+    if (name == "house") return std::make_unique<HouseDiceSource>(Xoshiro256StarStar::stream(seed, stream));
     error = "unknown dice '" + std::string(name) + "'; the dice available are 'fair' and 'house'";
     return nullptr;
 }

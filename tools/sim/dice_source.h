@@ -31,6 +31,7 @@ public:
 class FairDice final : public DiceSource {
 public:
     explicit FairDice(std::uint64_t seed) : rng_(seed) {}
+    explicit FairDice(Xoshiro256StarStar rng) : rng_(rng) {}
 
     std::pair<int, int> roll() override {
         // One draw of the 36 ordered pairs gives both faces at once.
@@ -43,7 +44,10 @@ private:
 };
 
 // The dice a run asked for by name: "fair", or "house" for the offline table's dice (see
-// house_dice_source.h); nullptr and a message for any other name.
+// house_dice_source.h); nullptr and a message for any other name. `stream` picks one of the
+// seed's independent streams (see Xoshiro256StarStar::stream); stream 0 is the seed's own.
 std::unique_ptr<DiceSource> makeDiceSource(std::string_view name, std::uint64_t seed, std::string& error);
+std::unique_ptr<DiceSource> makeDiceSource(std::string_view name, std::uint64_t seed, std::uint64_t stream,
+                                           std::string& error);
 
 }  // namespace bs::sim

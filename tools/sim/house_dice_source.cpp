@@ -7,8 +7,8 @@
 #include "sim/sim_seat.h"
 
 namespace bs::sim {
-HouseDiceSource::HouseDiceSource(std::uint64_t seed)
-    : rng_(seed), house_([this](int min, int max) {
+HouseDiceSource::HouseDiceSource(Xoshiro256StarStar rng)
+    : rng_(rng), house_([this](int min, int max) {
           if (max <= min) return min;
           return min + static_cast<int>(rng_.below(static_cast<std::uint64_t>(max - min)));
       }) {}

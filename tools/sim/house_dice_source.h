@@ -19,7 +19,8 @@ namespace bs::sim {
 // while a point is on.
 class HouseDiceSource final : public DiceSource {
 public:
-    explicit HouseDiceSource(std::uint64_t seed);
+    explicit HouseDiceSource(std::uint64_t seed) : HouseDiceSource(Xoshiro256StarStar(seed)) {}
+    explicit HouseDiceSource(Xoshiro256StarStar rng);
 
     std::pair<int, int> roll() override;
     std::pair<int, int> rollAt(const SimSeat& seat, rules::Phase phase) override;

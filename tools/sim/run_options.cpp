@@ -1,8 +1,11 @@
 // Reading the run options: --name value or --name=value, each checked for range.
 #include "sim/run_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
+#include <thread>
 
 #include "sim/strategies.h"
 
@@ -26,10 +29,26 @@ std::string knownStrategies() {
     return names;
 }
 
+// Whether every total of the run fits 64 bits: each roll stakes at most what the strategy puts
+// down on one roll (and never more than the table limit holds), and every chip staked comes
+// back at most kMostReturnedPerChip times.
+bool totalsFit(const RunOptions& options) {
+    const auto strategy = makeStrategy(options.strategy, options.stake);
+    const std::int64_t perRoll = std::min(options.tableLimit, strategy->mostStakedPerRoll());
+    const __int128 mostReturned = static_cast<__int128>(options.rolls) * perRoll * kMostReturnedPerChip;
+    return mostReturned <= std::numeric_limits<std::int64_t>::max();
+}
+
 }  // namespace
+
+int machineThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMostThreads));
+}
 
 std::variant<RunOptions, std::string> parseRunOptions(const std::vector<std::string_view>& args) {
     RunOptions options;
+    options.threads = machineThreads();
     bool haveStrategy = false, haveRolls = false, haveSeed = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -45,7 +64,7 @@ std::variant<RunOptions, std::string> parseRunOptions(const std::vector<std::str
             continue;
         }
         if (name != "--strategy" && name != "--rolls" && name != "--seed" && name != "--stake" &&
-            name != "--table-limit" && name != "--dice") {
+            name != "--table-limit" && name != "--dice" && name != "--threads") {
             return "unknown option '" + std::string(args[i]) + "'";
         }
         std::string_view value;
@@ -81,6 +100,13 @@ std::variant<RunOptions, std::string> parseRunOptions(const std::vector<std::str
             auto limit = wholeNumber<std::int64_t>(value);
             if (!limit || *limit < 1) return "--table-limit needs a whole number of at least 1, not '" + std::string(value) + "'";
             options.tableLimit = *limit;
+        } else if (name == "--threads") {
+            auto threads = wholeNumber<int>(value);
+            if (!threads || *threads < 1 || *threads > kMostThreads) {
+                return "--threads needs a whole number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+                       std::string(value) + "'";
+            }
+            options.threads = *threads;
         } else {
             options.dice = value;
         }
@@ -90,6 +116,10 @@ std::variant<RunOptions, std::string> parseRunOptions(const std::vector<std::str
     if (!haveStrategy) return std::string("--strategy is required; known strategies: ") + knownStrategies();
     if (!haveRolls) return std::string("--rolls is required");
     if (!haveSeed) return std::string("--seed is required");
+    if (!totalsFit(options)) {
+        return "--rolls " + std::to_string(options.rolls) + " at --stake " + std::to_string(options.stake) +
+               " could stake and return more chips than 64 bits count; lower --rolls, --stake or --table-limit";
+    }
     return options;
 }
 

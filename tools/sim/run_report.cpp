@@ -34,6 +34,7 @@ std::string formatRunJson(std::string_view strategy, const RunResult& result) {
     out["point_rolls"] = result.pointRolls;
     out["rolls_per_second"] = rollsPerSecond(result);
     out["bankroll_change"] = result.bankrollChange;
+    out["threads"] = result.threads;
     return out.dump();
 }
 
@@ -60,6 +61,7 @@ std::string formatRunText(std::string_view strategy, const RunResult& result) {
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.0f", rollsPerSecond(result));
     line("rolls per second", speed);
+    line("threads", std::to_string(result.threads));
     return text;
 }
 

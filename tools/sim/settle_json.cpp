@@ -114,6 +114,37 @@ OrderedJson amounts(const rules::FixedList<rules::LineAmount>& list) {
 
 }  // namespace
 
+LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t limit) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool readAny = false;
+    bool tooLong = false;
+    while (true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!readAny) return LineRead::End;
+            break;
+        }
+        readAny = true;
+        if (c == '\n') break;
+        if (tooLong) continue;
+        if (line.size() == limit) {
+            tooLong = true;
+            std::string().swap(line);
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+SettleLineOutput tooLongLineOutput(long lineNumber) {
+    const json out = {{"error", "line " + std::to_string(lineNumber) + ": longer than " +
+                                    std::to_string(kMostSettleLineBytes) + " bytes, not read"}};
+    return SettleLineOutput{out.dump(), false};
+}
+
 std::optional<SettleLineOutput> settleJsonLine(std::string_view line, long lineNumber) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "rules/phase.h"
+#include "sim/dice_source.h"
+#include "sim/session_totals.h"
 #include "sim/sim_seat.h"
 
 namespace bs::sim {
@@ -16,6 +18,10 @@ public:
     virtual ~Strategy() = default;
     // Puts this roll's chips down before the dice are thrown in `phase`.
     virtual void placeBets(rules::Phase phase, SimSeat& seat) = 0;
+    // The most this strategy puts down on any one roll, before the table limit.
+    virtual std::int64_t mostStakedPerRoll() const = 0;
+    // Plays one session of `rolls` rolls on `dice` at a fresh seat (see playSession).
+    virtual SessionTotals play(DiceSource& dice, std::int64_t rolls, std::int64_t tableLimit) = 0;
 };
 
 struct StrategyInfo {

@@ -35,10 +35,17 @@ CurlHttp::~CurlHttp() {
 }
 
 void CurlHttp::send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done) {
-    if (engine::Engine::exists()) engine::Engine::current().io.begin();
+    Job job{std::move(request), std::move(done), {}, {}, false};
+    // The reply goes to the engine that sent the request, whichever is current when it comes.
+    if (engine::Engine::exists()) {
+        engine::Delivery delivery = engine::Engine::current().delivery();
+        job.reply = delivery.queue;
+        job.inFlight = delivery.ticket();
+        job.hasEngine = true;
+    }
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({std::move(request), std::move(done)});
+        jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
 }
@@ -54,12 +61,12 @@ void CurlHttp::work() {
             jobs_.pop_front();
         }
         engine::HttpResponse response = perform(job.request);
-        if (engine::Engine::exists()) {
-            auto& engine = engine::Engine::current();
-            engine.mainThread.post([done = std::move(job.done), response = std::move(response)] {
+        if (job.hasEngine) {
+            // Dropped if that engine has gone meanwhile.
+            job.reply.post([done = std::move(job.done), response = std::move(response)] {
                 if (done) done(response);
             });
-            engine.io.end();
+            job.inFlight.end();
         } else if (job.done) {
             job.done(response);
         }

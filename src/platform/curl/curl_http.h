@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/main_thread.h"
 #include "engine/services.h"
 
 namespace bs::platform {
@@ -21,6 +22,9 @@ private:
     struct Job {
         engine::HttpRequest request;
         std::function<void(const engine::HttpResponse&)> done;
+        engine::MainThreadQueue::Poster reply;  // the queue of the engine that sent it
+        engine::IoGate::Ticket inFlight;
+        bool hasEngine = false;
     };
     void work();
     static engine::HttpResponse perform(const engine::HttpRequest& request);

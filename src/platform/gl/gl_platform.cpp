@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/run_loop.h"
 #include "platform/gl/draw_list.h"
 #include "platform/gl/gl_renderer.h"
 
@@ -301,38 +302,46 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
 
 }  // namespace
 
+namespace {
+// The window's side of each frame: its events before, drawing, screenshots and the button map after.
+class WindowHost : public engine::FrameHost {
+public:
+    WindowHost(GlPlatform& platform, const RunOptions& options) : platform_(platform), options_(options) {}
+    void beginFrame(engine::Engine& engine) override {
+        platform_.pumpEvents(engine);
+        shotRequested_ = !options_.shotDir.empty() && engine.input.getKeyDown(engine::Key::F12);
+    }
+    void endFrame(engine::Engine& engine) override {
+        platform_.render(engine);
+        if (shotRequested_) {
+            const std::string path = options_.shotDir + "/shot-" + std::to_string(++shots_) + ".png";
+            if (!platform_.screenshot(path)) engine::DebugLog::write("window: the screenshot " + path + " could not be written");
+        }
+        if (!options_.buttonMapFile.empty() && ++mapCountdown_ >= 10) {
+            mapCountdown_ = 0;
+            writeButtonMap(engine, platform_, options_.buttonMapFile, options_);
+        }
+    }
+    bool keepRunning() const override { return !platform_.shouldClose(); }
+
+private:
+    GlPlatform& platform_;
+    const RunOptions& options_;
+    bool shotRequested_ = false;
+    int shots_ = 0;
+    int mapCountdown_ = 10;
+};
+}  // namespace
+
 int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     engine.setSimulated(false);
     const auto started = Clock::now();
-    auto previous = started;
-    bool first = true;
-    int shots = 0;
-    int mapCountdown = 10;
-    while (!platform.shouldClose() && !engine.quitRequested()) {
-        const auto frameStart = Clock::now();
-        const double frameSeconds = 1.0 / std::max(1, engine.targetFrameRate);
-        // Real time since the last frame, held to a quarter second so that a stall (a
-        // dragged window, a debugger) does not fling the game forward.
-        double dt = first ? frameSeconds : std::chrono::duration<double>(frameStart - previous).count();
-        dt = std::clamp(dt, 0.0, 0.25);
-        previous = frameStart;
-        first = false;
-        platform.pumpEvents(engine);
-        const bool shotRequested = !options.shotDir.empty() && engine.input.getKeyDown(engine::Key::F12);
-        engine.frame(dt);
-        platform.render(engine);
-        if (shotRequested) {
-            const std::string path = options.shotDir + "/shot-" + std::to_string(++shots) + ".png";
-            if (!platform.screenshot(path)) engine::DebugLog::write("window: the screenshot " + path + " could not be written");
-        }
-        if (!options.buttonMapFile.empty() && ++mapCountdown >= 10) {
-            mapCountdown = 0;
-            writeButtonMap(engine, platform, options.buttonMapFile, options);
-        }
-        if (options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= options.quitAfter) break;
-        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds)));
-    }
+    WindowHost host(platform, options);
+    engine::RunLoop loop(engine, host);
+    loop.run([&] {
+        return options.quitAfter <= 0 || std::chrono::duration<double>(Clock::now() - started).count() < options.quitAfter;
+    });
     if (!options.screenshot.empty() && !platform.screenshot(options.screenshot)) {
         engine::DebugLog::write("window: the screenshot " + options.screenshot + " could not be written");
         return 1;

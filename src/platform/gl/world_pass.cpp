@@ -174,7 +174,8 @@ struct Walker {
         if (!g.activeInHierarchy()) return;
         const Mat4 model = parent * g.localMatrix();
         for (const auto& c : g.components()) {
-            const std::type_info& type = typeid(*c);
+            const engine::Component& component = *c;
+            const std::type_info& type = typeid(component);
             if (type == typeid(engine::Canvas) && c->enabled()) return;  // an interface: the other pass
             if (type == typeid(MeshRenderer) && c->enabled())
                 addMesh(static_cast<const MeshRenderer&>(*c), model);

@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <unistd.h>
 
@@ -94,20 +95,32 @@ void OfflineSocial::shareLink(const std::string&, std::function<void(bool)> done
 }
 
 namespace {
-class ClosedSocket : public engine::WebSocketClient {
+class ClosedSocket : public engine::WebSocket {
 public:
-    bool connect(const std::string& url, double) override {
-        engine::DebugLog::write("no game server can be reached from this device: " + url);
-        return false;
+    explicit ClosedSocket(engine::Delivery delivery) : WebSocket(std::move(delivery)) {}
+    void connect(const std::string& url) override {
+        if (state_ != State::Unconnected) {
+            postFailed("this socket has already been used; make a new one to connect again");
+            return;
+        }
+        state_ = State::Closed;
+        engine::IoGate::Ticket attempt = connectTicket();
+        postFailed("no game server can be reached from this device: " + url);
+        postClosed(1006, "");
     }
-    engine::SocketState state() const override { return engine::SocketState::Closed; }
-    bool send(const std::string&) override { return false; }
-    std::optional<Message> receive() override { return std::nullopt; }
+    State state() const override { return state_; }
+    void send(std::string) override { postFailed("the connection is not open"); }
     void close() override {}
+    void abort() override { state_ = State::Aborted; }
+
+private:
+    std::atomic<State> state_{State::Unconnected};
 };
 }  // namespace
 
-std::unique_ptr<engine::WebSocketClient> NoSockets::create() { return std::make_unique<ClosedSocket>(); }
+std::unique_ptr<engine::WebSocket> NoSockets::create(engine::Delivery delivery) {
+    return std::make_unique<ClosedSocket>(std::move(delivery));
+}
 
 HeadlessPlatform::HeadlessPlatform() {
     auto& s = engine::services();

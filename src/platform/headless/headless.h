@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "engine/websocket.h"
 
 namespace bs::platform {
 
@@ -65,10 +66,12 @@ public:
     void showInterstitial() override {}
 };
 
-// Sockets of a device without a game server: every connection attempt fails at once.
+// Sockets of a device without a game server: every connection attempt fails on the next
+// frame, and every message sent is lost.
 class NoSockets : public engine::WebSocketFactory {
 public:
-    std::unique_ptr<engine::WebSocketClient> create() override;
+    using engine::WebSocketFactory::create;
+    std::unique_ptr<engine::WebSocket> create(engine::Delivery delivery) override;
 };
 
 // Owns one of each headless service and installs them into engine::services() for its

@@ -220,7 +220,14 @@ bool SqlitePreferences::loadAll(std::string& why) {
             }
             values_[std::move(key)] = static_cast<int>(v);
         } else if (kind == KindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            values_[std::move(key)] = static_cast<float>(sqlite3_column_double(stmt.get(), 2));
+            // A finite double beyond the float range has no float value: it is skipped, as an
+            // integer out of range is, and the reader takes its default.
+            const double v = sqlite3_column_double(stmt.get(), 2);
+            if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+                log("skipped \"" + key + "\": float out of range");
+                continue;
+            }
+            values_[std::move(key)] = static_cast<float>(v);
         } else if (kind == KindFloat && type == SQLITE_TEXT) {
             // Values without a finite number are kept as words, since SQLite has no NaN.
             const std::string word = stmt.columnText(2);

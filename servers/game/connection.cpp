@@ -1,0 +1,269 @@
+// The transport side of a connection: HTTP or WebSocket, reading, the bounded send queue,
+// time-outs and closing. What the messages mean is connection_messages.cpp.
+#include "connection.h"
+
+#include <boost/asio/post.hpp>
+
+#include <ctime>
+
+namespace bs::game {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+namespace {
+
+std::chrono::steady_clock::duration seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+// The client's wall-clock text form: "MM/dd/yyyy HH:mm:ss".
+std::string clockText(std::int64_t naiveSeconds) {
+    const std::time_t t = static_cast<std::time_t>(naiveSeconds);
+    std::tm fields{};
+    gmtime_r(&t, &fields);
+    char text[32];
+    std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &fields);
+    return text;
+}
+
+}  // namespace
+
+Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
+    : ws_(std::move(socket)), shared_(shared), tokens_(shared.settings.rateBurst),
+      lastRefill_(std::chrono::steady_clock::now()) {
+    beast::error_code ec;
+    const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+    peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+}
+
+Connection::~Connection() {
+    if (open_) shared_.metrics.connections.fetch_sub(1);
+}
+
+void Connection::start() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+}
+
+void Connection::readRequest() {
+    parser_.emplace();
+    parser_->header_limit(8 * 1024);
+    parser_->body_limit(1024);
+    beast::get_lowest_layer(ws_).expires_after(seconds(shared_.settings.handshakeSeconds));
+    http::async_read(ws_.next_layer(), buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRequest(ec); });
+}
+
+void Connection::onRequest(beast::error_code ec) {
+    if (ec) return;  // a client that never finished asking: nothing to answer
+    if (!websocket::is_upgrade(parser_->get())) return answerHttp();
+    if (shared_.metrics.connections.load() >= static_cast<std::int64_t>(shared_.settings.maxConnections)) {
+        note(Refused::Room, "too many connections");
+        return closeNow();
+    }
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = seconds(shared_.settings.handshakeSeconds);
+    timeouts.idle_timeout = seconds(shared_.settings.idleSeconds);
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
+    ws_.read_message_max(shared_.settings.maxMessageBytes);
+    ws_.text(true);
+    ws_.async_accept(parser_->release(), [self = shared_from_this()](beast::error_code e) { self->onAccepted(e); });
+}
+
+void Connection::answerHttp() {
+    const auto& request = parser_->get();
+    auto response = std::make_shared<http::response<http::string_body>>();
+    response->version(request.version());
+    response->keep_alive(false);
+    const std::string_view target(request.target().data(), request.target().size());
+    if (request.method() != http::verb::get) {
+        response->result(http::status::method_not_allowed);
+        response->set(http::field::allow, "GET");
+        response->body() = "Only GET is served here.\n";
+    } else if (target == "/health") {
+        response->result(http::status::ok);
+        response->set(http::field::content_type, "application/json");
+        response->body() = R"({"status":"ok","connections":)" + std::to_string(shared_.metrics.connections.load()) +
+                           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) + "}\n";
+    } else if (target == "/metrics") {
+        response->result(http::status::ok);
+        response->set(http::field::content_type, "text/plain; version=0.0.4");
+        response->body() = shared_.metrics.prometheusText();
+    } else {
+        response->result(http::status::not_found);
+        response->set(http::field::content_type, "text/plain");
+        response->body() = "Not found. The game is served over WebSocket; /health and /metrics over HTTP.\n";
+    }
+    response->prepare_payload();
+    response_ = response;
+    http::async_write(ws_.next_layer(), *response_, [self = shared_from_this()](beast::error_code, std::size_t) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    });
+}
+
+void Connection::onAccepted(beast::error_code ec) {
+    if (ec) return;
+    open_ = true;
+    shared_.metrics.connections.fetch_add(1);
+    shared_.metrics.connectionsTotal.fetch_add(1);
+    shared_.registerConnection(shared_from_this());
+    readMessage();
+}
+
+void Connection::readMessage() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onMessage(ec); });
+}
+
+void Connection::onMessage(beast::error_code ec) {
+    if (ec) {
+        if (ec == websocket::error::message_too_big) {
+            refuse(Refused::Oversized, "", "a message above " + std::to_string(shared_.settings.maxMessageBytes) + " bytes", false);
+        } else if (ec == beast::error::timeout) {
+            shared_.metrics.idleTimeouts.fetch_add(1);
+            note(Refused::Count, "silent past the idle time, closed");
+        }
+        return finish();
+    }
+    shared_.metrics.messagesIn.fetch_add(1, std::memory_order_relaxed);
+    if (admit()) {
+        if (!ws_.got_text()) {
+            refuse(Refused::Malformed, "", "a binary message");
+        } else {
+            const auto data = buffer_.data();
+            handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        }
+    }
+    buffer_.consume(buffer_.size());
+    if (!finished_) readMessage();
+}
+
+bool Connection::admit() {
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - lastRefill_).count();
+    lastRefill_ = now;
+    tokens_ = std::min(shared_.settings.rateBurst, tokens_ + elapsed * shared_.settings.rateLimit);
+    if (tokens_ >= 1) {
+        tokens_ -= 1;
+        return true;
+    }
+    shared_.metrics.refused(Refused::Flood);
+    note(Refused::Flood, "sending faster than " + std::to_string(static_cast<int>(shared_.settings.rateLimit)) +
+                             " messages a second; the excess is dropped");
+    if (++floodDrops_ >= shared_.settings.floodDisconnect) {
+        shared_.log("connection " + peer_ + ": closed for flooding");
+        closing_ = true;
+        queue_.clear();
+        if (!writing_) closeNow();
+    } else if (table_ && !serverId_.empty()) {
+        // A dropped bet was already on the client's layout: the table's state brings it back
+        // (one table_info for a whole burst).
+        table_->resync(serverId_);
+    }
+    return false;
+}
+
+void Connection::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!serverId_.empty()) {
+        shared_.lobby.unbind(serverId_, this);
+        if (table_) table_->detach(serverId_, this);
+    }
+    table_.reset();
+    queue_.clear();
+}
+
+void Connection::deliver(Text message) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
+        self->push(std::move(message));
+    });
+}
+
+void Connection::push(Text message) {
+    if (!open_ || finished_ || closing_) return;
+    if (queue_.size() >= shared_.settings.sendQueueLimit) {
+        // A reader this far behind would only fall further; it is let go.
+        shared_.metrics.sendQueueDrops.fetch_add(1);
+        shared_.log("connection " + peer_ + ": reads too slowly (" + std::to_string(queue_.size()) +
+                    " messages waiting), dropped");
+        queue_.clear();
+        return closeNow();
+    }
+    queue_.push_back(std::move(message));
+    if (!writing_) writeNext();
+}
+
+void Connection::writeNext() {
+    if (queue_.empty()) {
+        writing_ = false;
+        if (closing_ && !finished_) {
+            writing_ = true;
+            ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {
+                self->writing_ = false;
+            });
+        }
+        return;
+    }
+    writing_ = true;
+    ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) {
+            self->writing_ = false;
+            self->queue_.clear();
+            return;
+        }
+        self->shared_.metrics.messagesOut.fetch_add(1, std::memory_order_relaxed);
+        if (!self->queue_.empty()) self->queue_.pop_front();
+        self->writeNext();
+    });
+}
+
+void Connection::closeNow() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+void Connection::seated(std::shared_ptr<Table> table) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), table = std::move(table)]() mutable {
+        if (self->finished_) {
+            // The connection went while the seat was being given: the seat starts its grace time.
+            if (table && !self->serverId_.empty()) table->detach(self->serverId_, self.get());
+            return;
+        }
+        self->table_ = std::move(table);
+    });
+}
+
+void Connection::stamp() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        std::int64_t clientNow = now;
+        if (self->clockOffset_) {
+            clientNow += *self->clockOffset_;
+        } else {
+            // No clock of the client's known: our own local time.
+            std::tm local{};
+            const std::time_t t = static_cast<std::time_t>(now);
+            localtime_r(&t, &local);
+            clientNow = now + local.tm_gmtoff;
+        }
+        ZoResponse::TimeStamp stamp;
+        stamp.timestamp = clockText(clientNow);
+        self->push(std::make_shared<const std::string>(protocol::encode(stamp)));
+    });
+}
+
+void Connection::close(std::string_view reason) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), reason = std::string(reason)] {
+        if (self->finished_ || self->closing_ || !self->open_) return;
+        self->shared_.log("connection " + self->peer_ + ": closing, " + reason);
+        self->closing_ = true;
+        if (!self->writing_) self->writeNext();
+    });
+}
+
+}  // namespace bs::game

@@ -1,0 +1,95 @@
+// One client connection: the HTTP request it opens with (a WebSocket upgrade, or GET /health and
+// /metrics), then the WebSocket with its framing, limits, identity and the messages it sends.
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "lobby.h"
+#include "metrics.h"
+#include "multiplayer/net/zo_codec.h"
+
+namespace bs::game {
+
+// What every connection shares; it outlives them all.
+struct ServerShared {
+    const GameSettings& settings;
+    Metrics& metrics;
+    Lobby& lobby;
+    std::function<void(const std::string&)> log;
+    std::function<void(const std::shared_ptr<class Connection>&)> registerConnection;
+};
+
+class Connection : public SeatLink, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(asio::ip::tcp::socket&& socket, ServerShared& shared);
+    ~Connection() override;
+
+    void start();
+
+    // SeatLink
+    void deliver(Text message) override;
+    void seated(std::shared_ptr<Table> table) override;
+    void stamp() override;
+    void close(std::string_view reason) override;
+
+private:
+    void readRequest();
+    void onRequest(boost::beast::error_code ec);
+    void answerHttp();
+    void onAccepted(boost::beast::error_code ec);
+    void readMessage();
+    void onMessage(boost::beast::error_code ec);
+    void finish();
+
+    void push(Text message);
+    void writeNext();
+    void closeNow();
+
+    bool admit();
+    void handle(std::string_view text);
+    void refuse(Refused kind, std::string_view request, const std::string& why, bool answer = true);
+    void note(Refused kind, const std::string& why);
+    void reply(const protocol::Json& message);
+
+    void onSetPlayerInfo(const protocol::Json& json);
+    void onJoin(const protocol::Json& json, const std::string& type);
+    void onCreatePrivate(const protocol::Json& json);
+    void onBet(const protocol::Json& json);
+    bool namesAnotherSeat(const protocol::Json& json) const;
+    void leaveTable();
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    ServerShared& shared_;
+    std::string peer_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> response_;
+
+    bool open_ = false;       // the WebSocket handshake is done
+    bool finished_ = false;
+    bool writing_ = false;
+    bool closing_ = false;    // a close frame goes out once the queue has drained
+    std::deque<Text> queue_;
+
+    double tokens_ = 0;
+    std::chrono::steady_clock::time_point lastRefill_;
+    int floodDrops_ = 0;
+    std::bitset<static_cast<std::size_t>(Refused::Count)> logged_;
+
+    std::string serverId_;     // bound by "set_player_info"
+    ServerPlayer profile_;
+    std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
+    std::shared_ptr<Table> table_;
+};
+
+}  // namespace bs::game

@@ -1,0 +1,260 @@
+// What a connection's messages mean: identity, the lobby and rooms, and the table requests,
+// each checked before anything is done with it.
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "connection.h"
+#include "multiplayer/net/zo_texts.h"
+#include "session_token.h"
+
+namespace bs::game {
+
+namespace {
+
+using protocol::Json;
+using protocol::Missing;
+
+constexpr std::size_t kMaxIdLength = 64;
+constexpr std::size_t kMaxNameLength = 64;
+
+bool printable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
+}
+
+// "MM/dd/yyyy HH:mm:ss" read as calendar fields with no time zone: seconds of that wall-clock
+// moment as if it were UTC, so the difference to our own UTC seconds is the client's offset.
+std::optional<std::int64_t> naiveSeconds(std::string_view text) {
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() != 19) return std::nullopt;
+    const std::string copy(text);
+    if (std::sscanf(copy.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &month, &day, &year, &hour, &minute, &second) != 6) {
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 || hour > 23 || minute > 59 || second > 60) {
+        return std::nullopt;
+    }
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    return static_cast<std::int64_t>(timegm(&fields));
+}
+
+std::string textMember(const Json& json, const char* name) {
+    const auto found = json.find(name);
+    return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void Connection::note(Refused kind, const std::string& why) {
+    const auto index = static_cast<std::size_t>(kind);
+    if (index < logged_.size()) {
+        if (logged_.test(index)) return;
+        logged_.set(index);
+    }
+    shared_.log("connection " + peer_ + (serverId_.empty() ? "" : " (player " + serverId_ + ")") + ": " + why);
+}
+
+void Connection::reply(const Json& message) { push(std::make_shared<const std::string>(message.dump())); }
+
+void Connection::refuse(Refused kind, std::string_view request, const std::string& why, bool answer) {
+    shared_.metrics.refused(kind);
+    note(kind, std::string(refusedName(kind)) + (request.empty() ? "" : " in " + std::string(request)) + ": " + why);
+    // Clients ignore types they do not know; this one says what was refused, for tools and tests.
+    if (answer) reply(Json{{"type", "refused"}, {"request", std::string(request)}, {"msg", why}});
+}
+
+void Connection::handle(std::string_view text) {
+    protocol::ParsedObject parsed = protocol::parseObject(protocol::stripEndMarker(text));
+    if (!parsed.error.empty()) return refuse(Refused::Malformed, "", parsed.error);
+    const Json& json = parsed.json;
+    const auto type = protocol::typeOf(json);
+    if (!type) return refuse(Refused::BadFields, "", "the message has no type");
+    const std::string& t = *type;
+
+    if (t == "set_player_info") return onSetPlayerInfo(json);
+    if (t == "static_lobby_info") return reply(protocol::toJson(shared_.lobby.lobbyInfo()));
+
+    const bool known = t == "join_static_room" || t == "join_tournament" || t == "join_private_room" ||
+                       t == "create_private_room" || t == "table_info" || t == "table_update" ||
+                       t == "leave_room_terminate" || t == "Bot_Stats" || t == "CRAPS_BET" || t == "CRAPS_CLEAR" ||
+                       t == "kick_private_room" || t == "invite_private_room";
+    if (!known) return refuse(Refused::UnknownType, t, "unknown message type");
+    if (serverId_.empty()) return refuse(Refused::NotIdentified, t, "say who you are with set_player_info first");
+    if (namesAnotherSeat(json)) return refuse(Refused::Identity, t, "a message can only speak for its own seat");
+
+    if (t == "join_static_room" || t == "join_tournament" || t == "join_private_room") return onJoin(json, t);
+    if (t == "create_private_room") return onCreatePrivate(json);
+    if (t == "leave_room_terminate") return leaveTable();
+    if (!table_) return refuse(Refused::NotSeated, t, "not seated at a table");
+
+    if (t == "table_info") return table_->sendTableInfo(serverId_, true);
+    if (t == "table_update") return table_->sendTableUpdate(serverId_);
+    if (t == "Bot_Stats") return table_->sendBotStats(serverId_, textMember(json, "TOKEN"));
+    if (t == "CRAPS_BET") return onBet(json);
+    if (t == "CRAPS_CLEAR") {
+        ZoRequest::CrapsClearBet clear;
+        if (auto r = protocol::decode(json, clear, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        return table_->clear(serverId_, clear.bet_name);
+    }
+    if (t == "kick_private_room") {
+        ZoRequest::KickFriend kick;
+        if (auto r = protocol::decode(json, kick, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        return table_->kick(serverId_, kick.friend_token);
+    }
+    ZoRequest::InviteFriend invite;
+    if (auto r = protocol::decode(json, invite, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+    table_->invite(serverId_, invite.friend_id);
+}
+
+bool Connection::namesAnotherSeat(const Json& json) const {
+    // No request needs to name its sender's seat; one that names somebody else's is refused
+    // rather than quietly applied to the sender.
+    for (const char* member : {"TOKEN", "player_id", "server_id"}) {
+        const auto found = json.find(member);
+        if (found == json.end()) continue;
+        if (std::string_view(member) == "TOKEN" && json.value("type", "") == "Bot_Stats") continue;
+        if (!found->is_string()) return true;
+        const auto value = found->get<std::string>();
+        if (!value.empty() && value != serverId_) return true;
+    }
+    return false;
+}
+
+void Connection::onSetPlayerInfo(const Json& json) {
+    ZoRequest::SetPlayerInfo info;
+    if (auto r = protocol::decode(json, info); !r) return refuse(Refused::BadFields, "set_player_info", r.error);
+    if (info.server_id.empty() || info.server_id.size() > kMaxIdLength || !printable(info.server_id) ||
+        info.server_id.rfind("bot", 0) == 0) {
+        return refuse(Refused::BadFields, "set_player_info", "server_id must be a short printable id");
+    }
+    if (info.name.size() > kMaxNameLength || !printable(info.name) || info.fb_id.size() > kMaxIdLength ||
+        !printable(info.fb_id)) {
+        return refuse(Refused::BadFields, "set_player_info", "name and fb_id must be short printable texts");
+    }
+    if (info.balance < 0 || info.level < 0) {
+        return refuse(Refused::BadFields, "set_player_info", "balance and level cannot be negative");
+    }
+    bool proven = false;
+    if (!shared_.settings.sessionSecret.empty()) {
+        const std::string why = checkSessionToken(shared_.settings.sessionSecret, textMember(json, "session_token"),
+                                                  info.server_id, static_cast<std::int64_t>(std::time(nullptr)),
+                                                  static_cast<std::int64_t>(shared_.settings.sessionMaxAge));
+        if (!why.empty()) return refuse(Refused::Identity, "set_player_info", why);
+        proven = true;
+    }
+    if (!serverId_.empty() && serverId_ != info.server_id) {
+        // Seated, a connection keeps the id it sat down with.
+        if (table_) return refuse(Refused::Identity, "set_player_info", "this connection already plays as another player");
+        shared_.lobby.unbind(serverId_, this);
+        serverId_.clear();
+    }
+    if (shared_.lobby.bind(info.server_id, shared_from_this(), proven) == Lobby::Bind::Taken) {
+        return refuse(Refused::Identity, "set_player_info", "this player is already connected");
+    }
+    const bool fresh = serverId_.empty();
+    serverId_ = info.server_id;
+    profile_.server_id = info.server_id;
+    profile_.token = info.server_id;
+    profile_.name = info.name;
+    profile_.fb_id = info.fb_id;
+    profile_.balance = info.balance;
+    profile_.level = info.level;
+    profile_.avatar_id = info.avatar_id;
+    if (const auto client = naiveSeconds(info.timestamp)) {
+        clockOffset_ = *client - static_cast<std::int64_t>(std::time(nullptr));
+    }
+    reply(Json{{"type", "valid_info"}});
+    // Back on a new connection: the seat, its money and its bets come back with the table's state.
+    if (fresh && !table_) {
+        if (auto table = shared_.lobby.tableOf(serverId_)) table->reattach(serverId_, shared_from_this());
+    }
+}
+
+void Connection::leaveTable() {
+    if (table_) table_->leave(serverId_);
+    table_.reset();
+}
+
+void Connection::onJoin(const Json& json, const std::string& type) {
+    std::shared_ptr<Table> table;
+    std::string code;
+    auto fail = [&](const std::string& msg) {
+        shared_.metrics.refused(Refused::Room);
+        ZoResponse::SuccessMsgResponse answer;
+        answer.type = type;
+        answer.msg = msg;
+        reply(protocol::toJson(answer));
+    };
+    if (type == "join_static_room") {
+        ZoRequest::JoinStaticRoom join;
+        if (auto r = protocol::decode(json, join); !r) return refuse(Refused::BadFields, type, r.error);
+        table = shared_.lobby.staticRoom(join.room_name);
+        if (!table) return fail("This room does not exist any more.");
+    } else if (type == "join_tournament") {
+        ZoRequest::JoinTournament join;
+        if (auto r = protocol::decode(json, join); !r) return refuse(Refused::BadFields, type, r.error);
+        table = shared_.lobby.tournament(join.tournament_name);
+        if (!table) return fail("This tournament table does not exist.");
+    } else {
+        ZoRequest::JoinPrivateRoom join;
+        if (auto r = protocol::decode(json, join); !r) return refuse(Refused::BadFields, type, r.error);
+        const std::string_view name = join.room_name;
+        const auto prefix = protocol::kPrivateRoomPrefix;
+        code = name.substr(0, prefix.size()) == prefix ? std::string(name.substr(prefix.size())) : std::string(name);
+        table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
+        if (!table) return fail("No room with this code. Please check the code and try again.");
+        code = table->config().code;
+    }
+    if (table_ && table_ != table) leaveTable();
+    JoinAsk ask;
+    ask.player = profile_;
+    ask.link = shared_from_this();
+    ask.answerType = type;
+    ask.code = code;
+    table->join(std::move(ask));
+}
+
+void Connection::onCreatePrivate(const Json& json) {
+    ZoRequest::CreatePrivateRoom create;
+    if (auto r = protocol::decode(json, create); !r) return refuse(Refused::BadFields, "create_private_room", r.error);
+    std::array<std::int64_t, 4> chips = shared_.settings.privateChips;
+    if (!create.chips.empty()) {
+        bool rising = create.chips.size() == 4;
+        for (std::size_t i = 0; rising && i < 4; ++i) {
+            rising = create.chips[i] > 0 && (i == 0 || create.chips[i] > create.chips[i - 1]);
+        }
+        if (!rising) return refuse(Refused::BadFields, "create_private_room", "chips must be four rising positive values");
+        for (std::size_t i = 0; i < 4; ++i) chips[i] = create.chips[i];
+    }
+    leaveTable();
+    std::string error;
+    auto table = shared_.lobby.createPrivateRoom(serverId_, profile_.fb_id, chips, error);
+    if (!table) {
+        shared_.metrics.refused(Refused::Room);
+        ZoResponse::SuccessMsgResponse answer;
+        answer.type = "create_private_room";
+        answer.msg = error;
+        return reply(protocol::toJson(answer));
+    }
+    JoinAsk ask;
+    ask.player = profile_;
+    ask.link = shared_from_this();
+    ask.answerType = "create_private_room";
+    ask.code = table->config().code;
+    table->join(std::move(ask));
+}
+
+void Connection::onBet(const Json& json) {
+    ZoRequest::CrapsBet bet;
+    if (auto r = protocol::decode(json, bet, Missing::Refuse); !r) return refuse(Refused::BadFields, "CRAPS_BET", r.error);
+    if (bet.bet_name.size() > 32) return refuse(Refused::BadFields, "CRAPS_BET", "bet_name names no line");
+    table_->bet(serverId_, bet.bet_name, bet.bet_value);
+}
+
+}  // namespace bs::game

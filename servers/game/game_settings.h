@@ -1,0 +1,76 @@
+// The game server's settings: defaults, a JSON config file, then the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bs::game {
+
+inline constexpr unsigned short kDefaultGamePort = 5566;
+
+// One public table of the lobby, or a tournament table.
+struct RoomSpec {
+    std::string name;
+    std::int64_t min_bet = 0;
+    std::int64_t max_bet = 0;       // the table limit: most a seat may have on the layout
+    std::int64_t entry = 0;         // balance needed to sit down
+    std::int64_t max_players = 4;
+    std::array<std::int64_t, 4> chips{};
+    int bots = 0;                   // seats the server's bots keep filled while people play
+};
+
+struct GameSettings {
+    std::string bind = "127.0.0.1";
+    unsigned short port = kDefaultGamePort;  // 0 asks the system for a free one
+    int ioThreads = 0;                       // 0: one per core
+    std::string dataDir;                     // roll logs; empty keeps none
+
+    // The round, in seconds. The clock ticks `clockTick` apart, so the window is
+    // bettingSeconds / clockTick ticks; CLOCK_UPDATE counts those down.
+    double bettingSeconds = 15;
+    double clockTick = 1;
+    double rollSeconds = 5;       // from DICE_ROLLED to ROUND_RESULT
+    double resultSeconds = 7;     // from ROUND_RESULT to SYNC and the next round
+    double resyncDelay = 1;       // a refused bet's table_info waits for the client's chip flights
+
+    double graceSeconds = 20;           // a dropped connection keeps its seat this long
+    double privateIdleSeconds = 600;    // a private room without a bet or a join closes after this
+    double idleSeconds = 60;            // a silent connection is pinged at half, closed at the end
+    double handshakeSeconds = 10;
+
+    std::size_t maxMessageBytes = 64 * 1024;
+    double rateLimit = 30;          // messages per second, sustained
+    double rateBurst = 60;
+    int floodDisconnect = 300;      // messages dropped by the rate limit before the connection goes
+    std::size_t sendQueueLimit = 2048;  // messages waiting for a slow reader before it is dropped
+    std::size_t maxPrivateRooms = 2000;
+    std::size_t maxConnections = 10000;
+
+    std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
+    double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good
+
+    std::vector<RoomSpec> rooms;        // the lobby's rooms, in order
+    std::vector<RoomSpec> tournaments;  // "tournament_1" to "tournament_3"
+    std::array<std::int64_t, 4> privateChips{1000, 2000, 5000, 10000};
+    std::int64_t privateLimit = 1000000000;
+};
+
+GameSettings defaultSettings();
+
+struct SettingsParse {
+    std::optional<GameSettings> settings;
+    std::string error;
+    bool helpAsked = false;
+};
+
+// The defaults, then --config FILE (JSON, members named as in the usage text), then the other
+// options, which win. The secret comes from "session_secret_file" / --session-secret-file or the
+// environment variable BRIGHTSTAKE_SESSION_SECRET, never from the command line itself.
+SettingsParse parseGameSettings(const std::vector<std::string>& args, const char* envSecret);
+
+std::string gameUsage();
+
+}  // namespace bs::game

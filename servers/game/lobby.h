@@ -1,0 +1,69 @@
+// The server's directory: the lobby's rooms, the tournament tables, the private rooms by code,
+// and which connection speaks for which player. Safe from any thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table.h"
+
+namespace bs::game {
+
+class Lobby : public TableHost {
+public:
+    using ExecutorPicker = std::function<asio::any_io_executor()>;
+    using LogSink = std::function<void(const std::string&)>;
+
+    Lobby(const GameSettings& settings, Metrics& metrics, ExecutorPicker pick, LogSink log);
+
+    ZoResponse::LobbyInfo lobbyInfo() const;
+    std::shared_ptr<Table> staticRoom(const std::string& name) const;
+    std::shared_ptr<Table> tournament(const std::string& name) const;
+    // Codes are read without regard to letter case.
+    std::shared_ptr<Table> privateRoom(const std::string& code) const;
+    // A new private room with its creator's identity; none (with the reason) when no more can open.
+    std::shared_ptr<Table> createPrivateRoom(const std::string& creatorToken, const std::string& creatorFbId,
+                                             const std::array<std::int64_t, 4>& chips, std::string& error);
+
+    enum class Bind { Bound, Taken };
+    // Binds a player id to a connection. Another live connection keeps the id unless
+    // `takeOver` (a valid signed token) says otherwise; that one is then closed.
+    Bind bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver);
+    void unbind(const std::string& serverId, const SeatLink* link);
+    // The table the player sits at, if any.
+    std::shared_ptr<Table> tableOf(const std::string& serverId) const;
+
+    std::vector<std::shared_ptr<Table>> allTables() const;
+
+    // TableHost
+    void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) override;
+    void seatReleased(const std::string& token, const Table* table) override;
+    void tableClosed(const std::shared_ptr<Table>& table) override;
+    void log(const std::string& line) override;
+
+private:
+    struct Identity {
+        std::weak_ptr<SeatLink> link;
+        std::weak_ptr<Table> table;
+    };
+
+    std::shared_ptr<Table> makeTable(const RoomSpec& spec, TableKind kind, int roomIndex);
+
+    const GameSettings& settings_;
+    Metrics& metrics_;
+    ExecutorPicker pick_;
+    LogSink log_;
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Table>> rooms_;
+    std::vector<std::shared_ptr<Table>> tournaments_;
+    std::map<std::string, std::shared_ptr<Table>> private_;
+    std::map<std::string, Identity> identities_;
+    int nextTableId_ = 1;
+};
+
+}  // namespace bs::game

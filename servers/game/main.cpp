@@ -1,0 +1,44 @@
+// brightstake-game: runs the game server until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+
+#include "game_server.h"
+
+int main(int argc, char** argv) {
+    using namespace bs::game;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const SettingsParse parsed = parseGameSettings(args, std::getenv("BRIGHTSTAKE_SESSION_SECRET"));
+    if (parsed.helpAsked) {
+        std::cout << gameUsage();
+        return EXIT_SUCCESS;
+    }
+    if (!parsed.settings) {
+        std::cerr << "brightstake-game: " << parsed.error << "\n" << gameUsage();
+        return 2;
+    }
+
+    // The signals are blocked before any thread starts, so every thread inherits the mask and
+    // the main thread alone takes them with sigwait. A peer that vanishes mid-write must not
+    // kill the process either.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    GameServer server(*parsed.settings);
+    if (const std::string error = server.start(); !error.empty()) {
+        std::cerr << "brightstake-game: " << error << "\n";
+        return EXIT_FAILURE;
+    }
+    // The first line of standard output is the port, so a caller that asked for port 0 can read it.
+    std::cout << server.port() << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    server.stop();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,223 @@
+// One table of the game server: four seats, the round (betting window, dice, settlement,
+// result), the server's bots, and everything the seats are told. The seats' money, books, the
+// phase and whether bets are open live in a table model, the same plain state the game's tables
+// keep, and every bet is checked with its validateBet.
+//
+// A table runs on its own strand: every entry point below may be called from any thread and
+// posts its work there, so the table's state is only ever touched by one thread at a time.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "game_settings.h"
+#include "metrics.h"
+#include "multiplayer/net/zo_messages.h"
+#include "rules/bet_book.h"
+#include "rules/dealer.h"
+#include "rules/phase.h"
+#include "table/table_model.h"
+
+namespace bs::game {
+
+namespace asio = boost::asio;
+using Text = std::shared_ptr<const std::string>;
+
+class Table;
+
+// A seated person's connection, as the table sees it.
+class SeatLink {
+public:
+    virtual ~SeatLink() = default;
+    // Queues one message; safe from any thread.
+    virtual void deliver(Text message) = 0;
+    // The table this connection now sits at, or none once the seat is gone.
+    virtual void seated(std::shared_ptr<Table> table) = 0;
+    // Sends "timestamp" in the client's own clock.
+    virtual void stamp() = 0;
+    // Ends the connection (another connection took the seat over).
+    virtual void close(std::string_view reason) = 0;
+};
+
+// What a table tells the rest of the server.
+class TableHost {
+public:
+    virtual ~TableHost() = default;
+    virtual void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) = 0;
+    virtual void seatReleased(const std::string& token, const Table* table) = 0;
+    virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
+    virtual void log(const std::string& line) = 0;
+};
+
+enum class TableKind { Public, Tournament, Private };
+
+struct TableConfig {
+    RoomSpec spec;
+    TableKind kind = TableKind::Public;
+    int roomIndex = 0;
+    int id = 0;                 // names the roll log; private rooms are never named by their code
+    std::string code;           // private rooms: what joiners type
+    std::string creatorToken;
+    std::string creatorFbId;
+};
+
+struct JoinAsk {
+    ServerPlayer player;          // token and server id set; balance is the money brought
+    std::shared_ptr<SeatLink> link;
+    std::string answerType;       // the request being answered: "join_static_room", ...
+    std::string code;             // for private rooms: must match
+};
+
+class Table : public std::enable_shared_from_this<Table> {
+public:
+    Table(asio::any_io_executor executor, TableConfig config, const GameSettings& settings, Metrics& metrics,
+          TableHost& host);
+    ~Table();
+
+    // Seats the table's bots; called once the table is made.
+    void open();
+    void join(JoinAsk ask);
+    void leave(std::string token);
+    // The connection behind a seat went away: the seat waits out the grace time.
+    void detach(std::string token, const SeatLink* link);
+    // The same player is back on a new connection.
+    void reattach(std::string token, std::shared_ptr<SeatLink> link);
+    void bet(std::string token, std::string line, std::int64_t amount);
+    void clear(std::string token, std::string line);
+    void sendTableInfo(std::string token, bool withHistory);
+    // The seat's full state soon, once however often it is asked for meanwhile.
+    void resync(std::string token);
+    void sendTableUpdate(std::string token);
+    void sendBotStats(std::string token, std::string botToken);
+    void kick(std::string byToken, std::string target);
+    void invite(std::string byToken, std::string friendId);
+    // Stops the table: a roll under way is finished, every seat gets its bets back and the room
+    // closes. `done` runs on the table's strand when it is over.
+    void shutdown(std::function<void()> done);
+
+    const TableConfig& config() const { return config_; }
+    const std::string& name() const { return config_.spec.name; }
+    // Seats taken, bots included; safe from any thread.
+    int activePlayers() const { return activePlayers_.load(std::memory_order_relaxed); }
+
+    // A snapshot of one seat for tests and the benchmark (runs on the caller's thread: only call
+    // it while the table's executor is not running).
+    struct SeatView {
+        std::string token;
+        std::int64_t money = 0;
+        rules::BetBook book;
+        bool bot = false;
+        bool connected = false;
+    };
+    std::vector<SeatView> seatsForTesting() const;
+
+private:
+    enum class Stage { Idle, Betting, Rolling, Result, Closed };
+
+    struct BotRecord {
+        int number = 0;
+        std::int64_t startMoney = 0;
+        int style = 0;
+        int betTick = 0;            // the clock tick at which this round's bets go down
+        std::uint64_t rounds = 0;
+        std::int64_t bets = 0;
+        std::int64_t wins = 0;
+    };
+
+    // Who sits in a seat and how to reach them; the seat's money and book are in `model_`.
+    struct Seat {
+        bool taken = false;
+        bool bot = false;
+        ServerPlayer player;
+        std::shared_ptr<SeatLink> link;
+        std::unique_ptr<asio::steady_timer> grace;
+        std::unique_ptr<asio::steady_timer> resync;
+        BotRecord botRecord;
+    };
+
+    // Runs `work` on the table's strand, keeping the table alive until it has.
+    template <class F>
+    void run(F&& work) {
+        asio::post(strand_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable { work(*self); });
+    }
+
+    Seat* seatOf(std::string_view token);
+    int indexOf(const Seat& seat) const { return static_cast<int>(&seat - seats_.data()); }
+    table::SeatState& state(const Seat& seat) { return model_.seats[static_cast<std::size_t>(indexOf(seat))]; }
+    const table::SeatState& state(const Seat& seat) const {
+        return model_.seats[static_cast<std::size_t>(indexOf(seat))];
+    }
+    int peopleSeated() const;
+    void countSeats();
+
+    void broadcast(const Text& message, const Seat* except = nullptr);
+    void sendTo(Seat& seat, const Text& message);
+    void refuse(Seat& seat, std::string_view request, std::string_view why);
+
+    ZoResponse::TableInfo tableInfoMessage(std::string_view type) const;
+    ZoResponse::RoundHistory historyMessage() const;
+
+    void seatPerson(JoinAsk& ask);
+    void answerJoin(const JoinAsk& ask, bool success, const std::string& msg);
+    // `tellLeaver`: the seat's own player hears its PLAYER_LEFT too (it was removed).
+    void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false);
+    void fillWithBots();
+    void seatBot(Seat& seat);
+    void takeSeat(Seat& seat, const ServerPlayer& player, bool bot);
+    int freeSeatForPerson();
+    void closeRoom(std::string_view why);
+    void touchActivity();
+    void scheduleResync(Seat& seat);
+
+    bool placeBet(Seat& seat, std::string_view line, std::int64_t amount);
+    void botsAct(int tick);
+
+    void startRounds();
+    void startRound();
+    void tick();
+    void roll();
+    void announceResult();
+    void endRound();
+    void after(double seconds, void (Table::*step)());
+
+    void logRoll(int dice1, int dice2, rules::Phase before, rules::Phase after);
+
+    asio::strand<asio::any_io_executor> strand_;
+    TableConfig config_;
+    const GameSettings& settings_;
+    Metrics& metrics_;
+    TableHost& host_;
+
+    std::array<Seat, 4> seats_;
+    std::atomic<int> activePlayers_{0};
+    Stage stage_ = Stage::Idle;
+    table::TableModel model_{TableMode::Multiplayer};
+    rules::Dealer dealer_;
+    std::uint64_t roundId_ = 0;
+    int ticksTotal_ = 1;
+    int ticksLeft_ = 0;
+    int shooter_ = 0;
+    std::deque<std::pair<int, int>> history_;
+    std::vector<std::string> kicked_;
+    std::mt19937_64 botRandom_;
+    asio::steady_timer roundTimer_;
+    asio::steady_timer idleTimer_;
+    std::function<void()> shutdownDone_;
+    std::string logPath_;
+};
+
+}  // namespace bs::game

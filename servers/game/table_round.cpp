@@ -1,0 +1,196 @@
+// The round of a table: ROUND_STARTED, the betting clock, the dice, the settlement of every seat
+// with the rules library's dealer, ROUND_RESULT, and each seat's money with SYNC.
+#include <boost/asio/post.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include "multiplayer/net/zo_codec.h"
+#include "multiplayer/net/zo_texts.h"
+#include "secure_random.h"
+#include "table.h"
+
+namespace bs::game {
+
+namespace {
+
+template <class Message>
+Text encoded(const Message& message) {
+    return std::make_shared<const std::string>(protocol::encode(message));
+}
+
+constexpr std::size_t kHistoryLength = 20;
+
+}  // namespace
+
+void Table::after(double seconds, void (Table::*step)()) {
+    roundTimer_.expires_after(
+        std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
+    roundTimer_.async_wait([self = shared_from_this(), step](boost::system::error_code ec) {
+        if (ec || self->stage_ == Stage::Closed) return;
+        ((*self).*step)();
+    });
+}
+
+void Table::startRounds() {
+    if (stage_ == Stage::Idle && peopleSeated() > 0) startRound();
+}
+
+void Table::startRound() {
+    if (stage_ == Stage::Closed) return;
+    // Rounds run while somebody is there to play them; an empty table rests.
+    if (peopleSeated() == 0) {
+        stage_ = Stage::Idle;
+        model_.canBet = false;
+        return;
+    }
+    stage_ = Stage::Betting;
+    model_.apply(table::RoundStarted{model_.phase});
+    ++roundId_;
+    ticksLeft_ = ticksTotal_;
+    if (!seats_[static_cast<std::size_t>(shooter_)].taken) {
+        for (int i = 0; i < 4; ++i) {
+            if (seats_[static_cast<std::size_t>(i)].taken) {
+                shooter_ = i;
+                break;
+            }
+        }
+    }
+    ZoResponse::RoundStarted started;
+    started.TOKEN = seats_[static_cast<std::size_t>(shooter_)].player.token;
+    started.ROUND_ID = std::to_string(roundId_);
+    started.SHOOTER = started.TOKEN;
+    started.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
+    started.MARKER = protocol::integerText(model_.phase.marker);
+    broadcast(encoded(started));
+    for (auto& seat : seats_) {
+        if (seat.taken && seat.link) seat.link->stamp();
+        if (seat.taken && seat.bot) {
+            seat.botRecord.betTick = 1 + static_cast<int>(botRandom_() % static_cast<std::uint64_t>(ticksTotal_));
+        }
+    }
+    tick();
+}
+
+void Table::tick() {
+    ZoResponse::ClockUpdate clock;
+    clock.TIME = ticksLeft_;
+    clock.TOTAL = ticksTotal_;
+    broadcast(encoded(clock));
+    botsAct(ticksLeft_);
+    if (ticksLeft_ <= 0) return roll();
+    --ticksLeft_;
+    after(settings_.clockTick, &Table::tick);
+}
+
+void Table::roll() {
+    const auto started = std::chrono::steady_clock::now();
+    stage_ = Stage::Rolling;
+    const int dice1 = rollDie();
+    const int dice2 = rollDie();
+    const rules::Phase before = model_.phase;
+    model_.apply(table::DiceRolled{dice1, dice2});
+
+    // Every seat is settled now, in the phase the dice were thrown in, the way the clients settle
+    // it: the kept entries, losses, wins, pushes, then moves.
+    dealer_.SetCurrentTableSettings(before.isComeOutRoll, before.marker);
+    for (auto& seat : seats_) {
+        if (!seat.taken) continue;
+        const rules::SettlementLists& lists = dealer_.rollForPlayer(state(seat).book, dice1, dice2);
+        const table::SettledSeat settled = model_.apply(table::SeatSettled{indexOf(seat), table::keptEntries(lists)});
+        if (seat.bot) {
+            ++seat.botRecord.rounds;
+            seat.botRecord.wins += settled.paid;
+        }
+    }
+    model_.apply(table::PhaseSet{rules::phaseAfterRoll(before, dice1 + dice2)});
+    const rules::Phase& phase_ = model_.phase;
+    if (!before.isComeOutRoll && phase_.isComeOutRoll && dice1 + dice2 == 7) {
+        // Seven-out: the dice pass to the next seat.
+        for (int step = 1; step <= 4; ++step) {
+            const int next = (shooter_ + step) % 4;
+            if (seats_[static_cast<std::size_t>(next)].taken) {
+                shooter_ = next;
+                break;
+            }
+        }
+    }
+    history_.emplace_back(dice1, dice2);
+    if (history_.size() > kHistoryLength) history_.pop_front();
+
+    ZoResponse::DiceRolledMark rolled;
+    rolled.TOKEN = seats_[static_cast<std::size_t>(shooter_)].player.token;
+    rolled.DICE1 = protocol::integerText(dice1);
+    rolled.DICE2 = protocol::integerText(dice2);
+    rolled.SHOOTER = rolled.TOKEN;
+    broadcast(encoded(rolled));
+    metrics_.rounds.fetch_add(1, std::memory_order_relaxed);
+    metrics_.roundLatency(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    logRoll(dice1, dice2, before, model_.phase);
+
+    if (shutdownDone_) return announceResult();
+    after(settings_.rollSeconds, &Table::announceResult);
+}
+
+void Table::announceResult() {
+    stage_ = Stage::Result;
+    ZoResponse::RoundResult result;
+    result.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
+    result.MARKER = protocol::integerText(model_.phase.marker);
+    broadcast(encoded(result));
+    if (shutdownDone_) {
+        closeRoom("the server is stopping");
+        auto done = std::move(shutdownDone_);
+        shutdownDone_ = nullptr;
+        return done();
+    }
+    after(settings_.resultSeconds, &Table::endRound);
+}
+
+void Table::endRound() {
+    // By now every client has settled the roll itself; the table's own money is the authority.
+    for (auto& seat : seats_) {
+        if (!seat.taken) continue;
+        const table::SeatState& st = state(seat);
+        if (seat.bot && st.record.money < config_.spec.chips[0] * 4 && st.record.totalBets == 0) {
+            model_.apply(table::MoneySynced{indexOf(seat), seat.botRecord.startMoney});
+        }
+        ZoResponse::Sync sync;
+        sync.TOKEN = seat.player.token;
+        sync.KEY = "MONEY";
+        sync.VAL = protocol::integerText(st.record.money);
+        broadcast(encoded(sync));
+    }
+    startRound();
+}
+
+void Table::shutdown(std::function<void()> done) {
+    run([done = std::move(done)](Table& t) mutable {
+        if (t.stage_ == Stage::Closed) return done();
+        if (t.stage_ == Stage::Rolling) {
+            // The dice are out: the players see the result before the room closes.
+            t.roundTimer_.cancel();
+            t.shutdownDone_ = std::move(done);
+            return t.announceResult();
+        }
+        t.closeRoom("the server is stopping");
+        done();
+    });
+}
+
+void Table::logRoll(int dice1, int dice2, rules::Phase before, rules::Phase after) {
+    if (logPath_.empty()) return;
+    std::ofstream out(logPath_, std::ios::app);
+    if (!out) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    auto phaseText = [](rules::Phase p) { return p.isComeOutRoll ? std::string("comeout") : "point" + std::to_string(p.marker); };
+    out << stamp << " round " << roundId_ << " dice " << dice1 << ' ' << dice2 << ' ' << phaseText(before) << " -> "
+        << phaseText(after) << '\n';
+}
+
+}  // namespace bs::game
