@@ -13,6 +13,7 @@
 #include "services/services_fixture.h"
 #include "support/scripted_http.h"
 
+#include "home/home_scene.h"
 #include "services/desktop_social.h"
 
 namespace bs::servicestest {
@@ -156,6 +157,20 @@ TEST_F(SocialTest, ALoginInTheBrowserLinksTheAccountAndNamesThePlayer) {
     EXPECT_EQ(storedText("_fbLoginState"), "True");
     // The token never stands in an address.
     for (const auto& r : network.requests()) EXPECT_EQ(r.target.find("social-token-1"), std::string::npos);
+}
+
+// The home screen's button reaches the login, and the header follows it.
+TEST_F(SocialTest, TheHomeButtonLogsInAndTheHeaderShowsTheNewName) {
+    engine->scenes.registerScene(kHomeSceneName, [](engine::Scene& scene) { buildHomeScene(scene); });
+    engine->scenes.loadScene(kHomeSceneName);
+    runner->step(3);
+    ASSERT_TRUE(runner->isShown("loginfacebook"));
+    ASSERT_TRUE(runner->press("loginfacebook"));
+    ASSERT_TRUE(runner->runUntil([] { return LocalPlayer::name() == "Robin"; }, 5));
+    runner->step(2);
+    EXPECT_EQ(runner->text("PlayerName"), "Robin");
+    EXPECT_FALSE(runner->isShown("loginfacebook"));
+    EXPECT_TRUE(LocalPlayer::isLoggedIn());
 }
 
 TEST_F(SocialTest, AChosenAvatarStaysThroughALogin) {
