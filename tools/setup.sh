@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-14
+  build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
   libboost-dev libboost-system-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev
   libssl-dev libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libmpg123-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -1,0 +1,109 @@
+// The client's one connection to the game server, made once for the run and kept across scenes.
+//
+// The bytes move on the socket's own two loops (engine/websocket.h: the receive loop and the
+// send loop). Here, on the main thread: whole messages wait in `receiveQueue` and are handed to
+// ServerResponseHandler once per frame; `Send` encodes a message, appends "<EOF>" and queues it;
+// the connection tracker reopens a lost connection, introduces the player again after each
+// reconnect, and asks for the table state while the table scene is still loading.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/task.h"
+#include "engine/websocket.h"
+#include "multiplayer/net/zo_codec.h"
+#include "multiplayer/net/zo_messages.h"
+
+namespace bs {
+
+inline constexpr const char* kMultiplayerTableScene = "Craps_Multiplayer3D2";
+
+class CoreSocket : public engine::Behaviour<CoreSocket> {
+public:
+    static inline CoreSocket* instance = nullptr;
+
+    static constexpr std::uint64_t MAXREADSIZE = 1048576;
+    static constexpr int kDefaultPort = 5566;
+    static constexpr const char* kDefaultHost = "127.0.0.1";
+
+    // The table scene's loading screen, while it waits for its first table state: the tracker
+    // asks for "table_info" every second while this is shown in that scene. Goes null with it.
+    static inline engine::Ref<engine::GameObject> tableLoadingScreen;
+
+    std::string hostIP = kDefaultHost;
+    std::int32_t port = kDefaultPort;
+    bool useLocalhost = false;
+    std::string server;
+    std::string serverUri;
+    std::unique_ptr<engine::WebSocket> ws;
+    std::string PlayerIP_V4;
+
+    CoreSocket() = default;
+    // A copy has the settings only: the connection belongs to the original.
+    CoreSocket(const CoreSocket& o)
+        : Behaviour(o), hostIP(o.hostIP), port(o.port), useLocalhost(o.useLocalhost), server(o.server) {}
+
+    // Makes the run's connection on a persistent object, from the settings "game.host" and
+    // "game.port"; a second call returns the one made first.
+    static CoreSocket* Create();
+    static CoreSocket* Create(const std::string& host, std::int32_t port);
+
+    // Encodes the message, appends "<EOF>" and queues it on the current client. Never blocks and
+    // never reports failure: a message that cannot go out is logged and lost.
+    template <class Message>
+    static void Send(const Message& message) {
+        SendText(protocol::encode(message));
+    }
+    static void SendText(const std::string& json);
+
+    void CreateAndConnectSocket();
+    bool IsConnecting() const;
+    bool IsConnectionOpen() const;
+    static bool CheckNetwork();
+    static std::string getPlayerIP_V4();
+    bool IsClientIpChnaged();
+    // "set_player_info", only while the connection is open.
+    void SendPlayerInfo();
+    static ZoRequest::SetPlayerInfo playerInfo();
+    // Closes the current connection with the closing handshake; the tracker opens a new one.
+    void DestroyCoreSocket();
+
+    // Statically reachable forms of the above for callers that hold no reference.
+    static bool Open() { return instance && instance->IsConnectionOpen(); }
+    static bool Connecting() { return instance && instance->IsConnecting(); }
+
+    // Connection attempts made so far (for diagnostics and tests).
+    int connectAttempts() const { return connectAttempts_; }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+    void onApplicationQuit() override;
+
+    engine::Task connectionTracker(bool startedConnecting);
+
+private:
+    void buildServer();
+    void wire(engine::WebSocket& client);
+    void onFailed(engine::WebSocket* client, const std::string& error);
+    void retire();
+    bool tableWaitingForState() const;
+    void drainReceived();
+
+    // Written by the socket's events, read by the frame's hand-off; each access holds the lock.
+    std::mutex receiveLock_;
+    std::deque<std::string> receiveQueue_;
+    // Clients being closed or dropped; freed at the next frame, outside their own events.
+    std::vector<std::unique_ptr<engine::WebSocket>> retired_;
+    bool wasOpen_ = false;
+    int connectAttempts_ = 0;
+};
+
+}  // namespace bs

@@ -1,0 +1,105 @@
+// The connection against the real game server: the introduction answered by "valid_info", the
+// "<EOF>" marker, sends before the connection is open, the tracker's reconnect after the server
+// drops the connection, and the table-state requests while the table scene is loading.
+#include <gtest/gtest.h>
+
+#include "net_fixture.h"
+
+using namespace bs;
+using namespace bs::nettest;
+
+namespace {
+
+struct ConnectionTest : NetTest {};
+
+TEST_F(ConnectionTest, TheIntroductionIsAnsweredWithValidInfo) {
+    startServer();
+    LocalPlayer::serverID("p-intro");
+    LocalPlayer::name("Intro");
+    LocalPlayer::balance(12345);
+    Listener* l = makeListener();
+    engine->dontDestroyOnLoad(l->gameObject());
+    l->listen("valid_info");
+    CoreSocket& socket = connect();
+    ASSERT_TRUE(socket.IsConnectionOpen());
+    EXPECT_EQ(socket.server, "ws://127.0.0.1:" + std::to_string(server->port()));
+    socket.SendPlayerInfo();
+    ASSERT_TRUE(pumpUntil([&] { return l->count("valid_info") == 1; }));
+    // The server knows the player by the id and money it was told.
+    WsClient other(server->port());
+    ASSERT_TRUE(other.identify("p-other"));
+    const auto joined = other.joinRoom("Test Table");
+    ASSERT_TRUE(joined && joined->value("success", false));
+}
+
+TEST_F(ConnectionTest, NothingIsSentWhileClosedAndASendBeforeTheOpenCostsOneReconnect) {
+    startServer();
+    CoreSocket* socket = CoreSocket::Create();
+    // Before the first frame there is no client at all: logged and lost.
+    CoreSocket::Send(ZoRequest::DynamicRequest{"static_lobby_info"});
+    EXPECT_NE(logText().find("Core Socket RunSend error: no connection"), std::string::npos);
+    socket->SendPlayerInfo();  // not open: nothing happens
+    runner->step(2);           // starts, and the connect's outcome is in
+    ASSERT_TRUE(socket->IsConnectionOpen());
+    EXPECT_EQ(socket->connectAttempts(), 1);
+
+    // A message sent while a new client is still connecting is lost, and that client dropped.
+    socket->CreateAndConnectSocket();
+    CoreSocket::Send(ZoRequest::DynamicRequest{"static_lobby_info"});
+    ASSERT_TRUE(pumpUntil([&] { return !socket->IsConnectionOpen() && !socket->IsConnecting(); }));
+    EXPECT_NE(logText().find("Core Socket RunSend error: "), std::string::npos);
+    // The tracker opens a new one within its next turns.
+    ASSERT_TRUE(pumpUntil([&] { return socket->IsConnectionOpen(); }, 10));
+    EXPECT_EQ(socket->connectAttempts(), 3);
+}
+
+TEST_F(ConnectionTest, TheTrackerReconnectsAndIntroducesThePlayerAfterTheServerDropsTheConnection) {
+    startServer({"--max-message-bytes", "1024"});
+    LocalPlayer::serverID("p-drop");
+    Listener* l = makeListener();
+    engine->dontDestroyOnLoad(l->gameObject());
+    l->listen("valid_info");
+    CoreSocket& socket = connect();
+    ASSERT_TRUE(socket.IsConnectionOpen());
+    socket.SendPlayerInfo();
+    ASSERT_TRUE(pumpUntil([&] { return l->count("valid_info") == 1; }));
+
+    // Too large for this server: it closes the connection.
+    CoreSocket::SendText(R"({"type":"static_lobby_info","pad":")" + std::string(4000, 'x') + "\"}");
+    ASSERT_TRUE(pumpUntil([&] { return !socket.IsConnectionOpen(); }));
+    // The tracker was still giving its first connection its time (3 + 2 seconds); then it
+    // reconnects and, 3 seconds on, introduces the player again.
+    const double before = engine->clock.realTime();
+    ASSERT_TRUE(pumpUntil([&] { return l->count("valid_info") == 2; }, 10));
+    EXPECT_LE(engine->clock.realTime() - before, 8.5);
+    EXPECT_TRUE(socket.IsConnectionOpen());
+    EXPECT_EQ(socket.connectAttempts(), 2) << logText();
+}
+
+TEST_F(ConnectionTest, WhileTheTableSceneLoadsTheTableStateIsAskedForEverySecond) {
+    startServer();
+    LocalPlayer::serverID("p-load");
+    engine->scenes.registerScene(kMultiplayerTableScene, [](engine::Scene&) {
+        CoreSocket::tableLoadingScreen = engine::GameObject::create("LoadingScreen");
+    });
+    CoreSocket& socket = connect();
+    Listener* l = makeListener();
+    engine->dontDestroyOnLoad(l->gameObject());
+    socket.SendPlayerInfo();
+    CoreSocket::Send(ZoRequest::JoinStaticRoom{"join_static_room", "p-load", "Test Table"});
+    engine->scenes.loadScene(kMultiplayerTableScene);
+    runner->step(1);
+    l->listen("table_info");  // after the scene change, as the table scene would
+    // About one request a second: three answers in a little over two seconds of the tracker.
+    ASSERT_TRUE(pumpUntil([&] { return l->count("table_info") >= 3; }, 10));
+    EXPECT_EQ(l->last("table_info").value("name", ""), "Test Table");
+    // The loading screen closes: no more requests.
+    engine::destroyImmediate(CoreSocket::tableLoadingScreen.get());
+    runner->advance(0.1);
+    const int settled = l->count("table_info");
+    runner->advance(3);
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(l->count("table_info"), settled);
+}
+
+}  // namespace
