@@ -1,4 +1,5 @@
-// The backend operations and what each does with its reply.
+// The backend client's set-up, its session token, the request-and-wait step, registration,
+// the session upload and the social-login account checks.
 #include "services/core_web_api.h"
 
 #include "engine/settings.h"
@@ -8,51 +9,25 @@
 #include "profile/local_player.h"
 #include "profile/stored_text.h"
 #include "services/account_restore.h"
+#include "services/web_api_requests.h"
 #include "services/web_urls.h"
 
 namespace bs {
+
+using webapi::failureText;
+using webapi::log;
+using webapi::reachable;
+using webapi::request;
+using webapi::statusOk;
+using webapi::transportFailed;
+using webapi::withJson;
+using webapi::withSession;
+using webapi::withSocialToken;
+
 namespace {
 
+// The profile key of the session token.
 constexpr const char* kTokenKey = "sessiontoken";
-
-bool reachable() {
-    const engine::Network* network = engine::services().network;
-    return network && network->isReachable();
-}
-
-void log(const std::string& line) { CrapsGameVar::LogString("backend: " + line); }
-
-bool transportFailed(const engine::HttpResponse& r) { return !r.error.empty() || r.status == 0; }
-bool statusOk(const engine::HttpResponse& r) { return r.status >= 200 && r.status < 300; }
-
-std::string failureText(const engine::HttpResponse& r) {
-    if (!r.error.empty()) return r.error;
-    return "status " + std::to_string(r.status);
-}
-
-engine::HttpRequest request(const char* method, std::string url) {
-    engine::HttpRequest r;
-    r.method = method;
-    r.url = std::move(url);
-    return r;
-}
-
-void withJson(engine::HttpRequest& r) { r.headers.emplace_back("Content-Type", "application/json"); }
-
-// Account-private requests carry the device's session token.
-void withSession(engine::HttpRequest& r) {
-    const std::string token = CoreWebAPI::sessionToken();
-    if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
-}
-
-std::string socialTokenHeader() { return engine::Settings::get("backend.social_token_header", "X-Social-Token"); }
-
-// Proof of the social identity, for the requests that link or hand over an account.
-void withSocialToken(engine::HttpRequest& r) {
-    const engine::SocialSdk* social = engine::services().social;
-    const std::string token = social ? social->accessToken() : std::string();
-    if (!token.empty()) r.headers.emplace_back(socialTokenHeader(), token);
-}
 
 }  // namespace
 
@@ -250,221 +225,6 @@ engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restore
     LocalPlayer::SaveLocalPlayer();
     profileChanged();
     dialog(restoredDialog);
-}
-
-// ---- leaderboards and other players ----
-
-engine::Task CoreWebAPI::UpdateDashboard(std::function<void(const DashboardHeader&)> callback) {
-    engine::Task step = leaderboard(urlDashboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
-    co_await step;
-}
-
-engine::Task CoreWebAPI::TournmentLeaderboard(std::function<void(const DashboardHeader&)> callback) {
-    engine::Task step = leaderboard(urlGetTournmentLeaderboard + encodePathPart(LocalPlayer::serverID()), std::move(callback));
-    co_await step;
-}
-
-engine::Task CoreWebAPI::leaderboard(std::string url, std::function<void(const DashboardHeader&)> callback) {
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(request("GET", std::move(url)), reply);
-    co_await step;
-    if (transportFailed(*reply)) {
-        log("leaderboard failed: " + failureText(*reply));
-        co_return;
-    }
-    std::string error;
-    const auto header = readDashboard(reply->body, &error);
-    if (!header) {
-        log("leaderboard reply unreadable: " + error);
-        co_return;
-    }
-    // The board screen tells a refused board from an empty one itself.
-    if (callback) callback(*header);
-}
-
-engine::Task CoreWebAPI::GetFaceBookLeaderboard(std::vector<std::string> FbList) {
-    engine::Task step = socialBoard(urlSocialLeaderBoard, std::move(FbList), &OnSocialRankeingLeaderBoard);
-    co_await step;
-}
-
-engine::Task CoreWebAPI::GetTournmentSocialLeaderboard(std::vector<std::string> FbList) {
-    engine::Task step = socialBoard(urlGetTournmentSocialboard, std::move(FbList), &OnSocialTournmentRankeingLeaderBoard);
-    co_await step;
-}
-
-engine::Task CoreWebAPI::socialBoard(std::string url, std::vector<std::string> ids,
-                                     std::function<void(const DashboardHeader&)>* handler) {
-    engine::HttpRequest req = request("POST", std::move(url));
-    withJson(req);
-    req.body = socialBoardBody(ids);
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    if (transportFailed(*reply)) {
-        log("friends leaderboard failed: " + failureText(*reply));
-        co_return;
-    }
-    std::string error;
-    const auto header = readDashboard(reply->body, &error);
-    if (!header) {
-        CrapsGameVar::LogString("exception " + error);
-        co_return;
-    }
-    if (header->success && *handler) (*handler)(*header);
-}
-
-engine::Task CoreWebAPI::OtherUserData(std::string otheruserid, std::function<void()> callback) {
-    engine::HttpRequest req = request("GET", urlGetOtherPlayerdata + encodePathPart(otheruserid));
-    withJson(req);
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    if (transportFailed(*reply)) {
-        log("player record failed: " + failureText(*reply));
-        co_return;
-    }
-    std::string error;
-    const auto header = readOtherPlayer(reply->body, &error);
-    if (!header) {
-        log("player record unreadable: " + error);
-        co_return;
-    }
-    if (!header->success) co_return;
-    CrapsGameVar::PlayerData = std::make_shared<OtherPlayerHeader>(*header);
-    if (callback) callback();
-}
-
-// ---- the feedback chat ----
-
-engine::Task CoreWebAPI::FeedbackAllMessage() {
-    chatlist.clear();
-    engine::HttpRequest req = request("GET", urlFeedbackChat + encodePathPart(LocalPlayer::serverID()));
-    withJson(req);
-    withSession(req);
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    if (transportFailed(*reply)) {
-        log("chat history failed: " + failureText(*reply));
-        co_return;
-    }
-    std::string error;
-    const auto header = readFeedback(reply->body, &error);
-    if (!header) {
-        log("chat history unreadable: " + error);
-        co_return;
-    }
-    if (header->success) chatlist.insert(chatlist.end(), header->payload.begin(), header->payload.end());
-}
-
-engine::Task CoreWebAPI::SubmitFeekback(std::string feedbackMessage) {
-    FeedbackPayload message;
-    message.appid = std::string(kBackendAppId);
-    message.userid = LocalPlayer::serverID();
-    message.name = LocalPlayer::name();
-    message.message = std::move(feedbackMessage);
-    message.location = "";
-    message.language = "Android";
-    message.messagetype = "1";
-    engine::HttpRequest req = request("POST", urlFeedback);
-    withJson(req);
-    withSession(req);
-    req.body = message.toJson();
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    if (!statusOk(*reply)) log("feedback not stored: " + failureText(*reply));
-}
-
-// ---- gifts ----
-
-engine::Task CoreWebAPI::SendFriendGift(Gift gift, std::function<void(bool)> done) {
-    std::int64_t chips = 0;
-    if (gift.gifttype == 1) {
-        const auto amount = parseInt64Text(gift.giftname);
-        if (!amount || *amount <= 0) {
-            log("gift not sent: the amount \"" + gift.giftname + "\" is not a number of chips");
-            if (done) done(false);
-            co_return;
-        }
-        if (LocalPlayer::balance() - pendingGiftChips_ < *amount) {
-            toast(kNotEnoughToGiftToast);
-            if (done) done(false);
-            co_return;
-        }
-        chips = *amount;
-    }
-    pendingGiftChips_ += chips;
-    engine::HttpRequest req = request("POST", urlSendGift);
-    withJson(req);
-    withSession(req);
-    req.body = gift.toJson();
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    pendingGiftChips_ -= chips;
-    const auto header = transportFailed(*reply) ? std::nullopt : readPlain(reply->body);
-    const bool accepted = statusOk(*reply) && header && header->success;
-    if (!accepted) {
-        log("gift not sent: " + failureText(*reply) + (header ? " " + header->message : std::string()));
-        toast(kRequestFailedToast);
-        if (done) done(false);
-        co_return;
-    }
-    if (chips > 0) {
-        LocalPlayer::balance(LocalPlayer::balance() - chips);
-        LocalPlayer::SaveLocalPlayer();
-        profileChanged();
-    }
-    if (done) done(true);
-}
-
-engine::Task CoreWebAPI::GetReceivedGifts(std::string userID) {
-    engine::HttpRequest req = request("GET", urlReceivedGifts + encodePathPart(userID));
-    withSession(req);
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    std::string error;
-    const auto header = readReceivedGifts(reply->body, &error);
-    if (!header) {
-        log("gifts unreadable: " + (reply->error.empty() ? error : reply->error));
-        co_return;
-    }
-    if (!header->success) co_return;
-    RecievGift = header->payload;
-    CrapsGameVar::GiftRecievedNo = static_cast<int>(RecievGift.size());
-}
-
-engine::Task CoreWebAPI::ConsumeGift(std::int32_t comsumedGiftID, std::function<void(bool)> done) {
-    engine::HttpRequest req = request("PATCH", urlConsumeGift + std::to_string(comsumedGiftID));
-    withJson(req);
-    withSession(req);
-    auto reply = std::make_shared<engine::HttpResponse>();
-    engine::Task step = exchange(std::move(req), reply);
-    co_await step;
-    const auto header = transportFailed(*reply) ? std::nullopt : readPlain(reply->body);
-    const bool consumed = statusOk(*reply) && header && header->success;
-    if (!consumed) log("gift " + std::to_string(comsumedGiftID) + " not consumed: " + failureText(*reply));
-    if (done) done(consumed);
-}
-
-engine::Task CoreWebAPI::CollectGift(std::int32_t giftId, std::int64_t amount, std::function<void(bool)> done) {
-    auto consumed = std::make_shared<bool>(false);
-    std::function<void(bool)> onConsumed = [consumed](bool ok) { *consumed = ok; };
-    engine::Task consume = ConsumeGift(giftId, std::move(onConsumed));
-    co_await consume;
-    if (!*consumed) {
-        toast(kRequestFailedToast);
-        if (done) done(false);
-        co_return;
-    }
-    if (amount > 0) {
-        LocalPlayer::balance(LocalPlayer::balance() + amount);
-        LocalPlayer::SaveLocalPlayer();
-        profileChanged();
-    }
-    if (done) done(true);
 }
 
 }  // namespace bs
