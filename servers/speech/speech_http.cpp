@@ -32,17 +32,23 @@ Response textResponse(http::status status, std::string_view message, unsigned ve
     Response response{status, version};
     response.set(http::field::content_type, "text/plain; charset=utf-8");
     if (status == http::status::method_not_allowed) response.set(http::field::allow, "GET");
-    response.body() = std::string(message) + "\n";
+    response.body() = std::make_shared<const std::string>(std::string(message) + "\n");
     setCommonFields(response, keepAlive);
     return response;
 }
 
-Response audioResponse(const std::string& mp3, unsigned version, bool keepAlive) {
+Response busyResponse(std::string_view message, int retryAfterSeconds, unsigned version, bool keepAlive) {
+    Response response = textResponse(http::status::service_unavailable, message, version, keepAlive);
+    response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+    return response;
+}
+
+Response audioResponse(std::shared_ptr<const std::string> mp3, unsigned version, bool keepAlive) {
     Response response{http::status::ok, version};
     response.set(http::field::content_type, "audio/mpeg");
     // A phrase always renders the same, so clients may keep it.
     response.set(http::field::cache_control, "public, max-age=86400");
-    response.body() = mp3;
+    response.body() = std::move(mp3);
     setCommonFields(response, keepAlive);
     return response;
 }

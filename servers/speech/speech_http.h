@@ -3,6 +3,8 @@
 
 #include <boost/beast/http.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,32 @@
 namespace bs::speech {
 
 namespace http = boost::beast::http;
-using Response = http::response<http::string_body>;
+
+// A response body that refers to one immutable text shared by every answer that sends it, so
+// a rendered phrase is held once however many connections are sending it at a time.
+struct SharedTextBody {
+    using value_type = std::shared_ptr<const std::string>;
+
+    static std::uint64_t size(const value_type& body) { return body ? body->size() : 0; }
+
+    class writer {
+    public:
+        using const_buffers_type = boost::asio::const_buffer;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
+        void init(boost::beast::error_code& ec) { ec = {}; }
+        boost::optional<std::pair<const_buffers_type, bool>> get(boost::beast::error_code& ec) {
+            ec = {};
+            if (!body_) return boost::none;
+            return {{const_buffers_type(body_->data(), body_->size()), false}};
+        }
+
+    private:
+        const value_type& body_;
+    };
+};
+using Response = http::response<SharedTextBody>;
 
 inline constexpr std::string_view kSpeechPath = "/translate_tts";
 
@@ -30,8 +57,11 @@ Route routeRequest(http::verb method, std::string_view target, std::size_t maxTe
 // A plain-text answer; the message gets a final newline.
 Response textResponse(http::status status, std::string_view message, unsigned version, bool keepAlive);
 
-// A 200 with the MP3 stream as audio/mpeg.
-Response audioResponse(const std::string& mp3, unsigned version, bool keepAlive);
+// A 200 with the MP3 stream as audio/mpeg; the answer shares the rendering, never copies it.
+Response audioResponse(std::shared_ptr<const std::string> mp3, unsigned version, bool keepAlive);
+
+// A 503 with Retry-After: the service has as much work as it takes and asks to be asked again.
+Response busyResponse(std::string_view message, int retryAfterSeconds, unsigned version, bool keepAlive);
 
 // The target as it may appear in a log line: bytes outside printable ASCII as \xHH, cut
 // to `limit` characters, so no request can write its own lines into the log.

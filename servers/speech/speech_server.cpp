@@ -9,7 +9,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -42,6 +46,14 @@ struct SpeechServer::Shared {
     const SpeechServerSettings settings;
     PhraseCache cache;
     std::atomic<std::uint64_t> renderings{0};
+    // Open connections, and the cap on them in force (the setting, or less where the
+    // descriptor limit leaves less room).
+    std::atomic<std::size_t> connections{0};
+    std::size_t connectionCap = 0;
+    // Phrases handed to the speech engine and not yet rendered.
+    std::atomic<std::size_t> queued{0};
+    std::atomic<std::uint64_t> refusedConnections{0};
+    std::atomic<std::uint64_t> busyAnswers{0};
     std::mutex logMutex;
     LogSink log;
 };
@@ -53,13 +65,43 @@ constexpr auto kConnectionTimeout = std::chrono::seconds(30);
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr std::size_t kBodyLimit = 4 * 1024;
 
+// Seconds a client is asked to wait before it asks again for a phrase the service is too busy
+// to render now.
+constexpr int kRetryAfterSeconds = 1;
+
+std::string peerOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    return ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+}
+
+// Counts a connection as open for as long as its session lives.
+class ConnectionSlot {
+public:
+    explicit ConnectionSlot(std::atomic<std::size_t>& count) : count_(count) {}
+    ~ConnectionSlot() { count_.fetch_sub(1); }
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+private:
+    std::atomic<std::size_t>& count_;
+};
+
+// The most connections the descriptor limit leaves room for, keeping some for the rest of
+// the process.
+std::size_t descriptorRoom() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    constexpr rlim_t kReserved = 64;
+    return limit.rlim_cur > kReserved * 2 ? static_cast<std::size_t>(limit.rlim_cur - kReserved) : static_cast<std::size_t>(limit.rlim_cur / 2);
+}
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, std::shared_ptr<SpeechServer::Shared> shared, net::thread_pool& renderPool)
-        : stream_(std::move(socket)), shared_(std::move(shared)), renderPool_(renderPool) {
+        : stream_(std::move(socket)), shared_(std::move(shared)), slot_(shared_->connections), renderPool_(renderPool) {
         beast::error_code ec;
-        const auto remote = stream_.socket().remote_endpoint(ec);
-        peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+        peer_ = peerOf(stream_.socket());
     }
 
     void run() {
@@ -99,10 +141,20 @@ private:
         if (!route.job) return respond(textResponse(route.status, route.message, version_, keepAlive_), "-");
 
         const std::string key = route.job->cacheKey();
-        if (auto audio = shared_->cache.find(key)) return respond(audioResponse(*audio, version_, keepAlive_), "hit");
+        if (auto audio = shared_->cache.find(key)) return respond(audioResponse(audio, version_, keepAlive_), "hit");
 
+        // A new phrase never waits behind more than the queue holds: past that the client is
+        // asked to come back.
+        if (shared_->queued.fetch_add(1) >= shared_->settings.renderQueue) {
+            shared_->queued.fetch_sub(1);
+            ++shared_->busyAnswers;
+            return respond(busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version_,
+                                        keepAlive_),
+                           "busy");
+        }
         net::post(renderPool_, [self = shared_from_this(), job = std::move(*route.job), key] {
             RenderResult result = renderPhrase(job);
+            self->shared_->queued.fetch_sub(1);
             net::post(self->stream_.get_executor(),
                       [self, key, result = std::move(result)]() mutable { self->onRendered(key, std::move(result)); });
         });
@@ -117,7 +169,7 @@ private:
         ++shared_->renderings;
         auto audio = std::make_shared<const std::string>(std::move(result.mp3));
         shared_->cache.insert(key, audio);
-        respond(audioResponse(*audio, version_, keepAlive_), "miss");
+        respond(audioResponse(std::move(audio), version_, keepAlive_), "miss");
     }
 
     void respond(Response response, std::string_view cacheNote) {
@@ -125,7 +177,7 @@ private:
         const auto type = response[http::field::content_type];
         shared_->write(peer_ + " \"" + printableForLog(method_, 16) + " " + printableForLog(target_) + "\" " +
                        std::to_string(response.result_int()) + " " + std::string(type.substr(0, type.find(';'))) +
-                       " " + std::to_string(response.body().size()) + " bytes cache=" + std::string(cacheNote) + " " +
+                       " " + std::to_string(SharedTextBody::size(response.body())) + " bytes cache=" + std::string(cacheNote) + " " +
                        std::to_string(elapsed.count()) + " ms");
 
         response_ = std::make_shared<Response>(std::move(response));
@@ -150,6 +202,8 @@ private:
 
     beast::tcp_stream stream_;
     std::shared_ptr<SpeechServer::Shared> shared_;
+    // After shared_, so the count it lowers outlives it.
+    ConnectionSlot slot_;
     net::thread_pool& renderPool_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -182,9 +236,33 @@ struct SpeechServer::Runtime {
                 });
                 return;
             }
-            std::make_shared<Session>(std::move(socket), shared, renderPool)->run();
+            // Beyond the cap a connection is answered and closed at once, so it neither stalls
+            // nor takes the descriptors the open ones need.
+            if (shared->connections.fetch_add(1) >= shared->connectionCap) {
+                shared->connections.fetch_sub(1);
+                refuse(std::move(socket));
+            } else {
+                std::make_shared<Session>(std::move(socket), shared, renderPool)->run();
+            }
             accept();
         });
+    }
+
+    void refuse(tcp::socket socket) {
+        ++shared->refusedConnections;
+        static const std::string kBusy = [] {
+            const std::string text = "The speech service has too many connections open; try again shortly.\n";
+            return "HTTP/1.1 503 Service Unavailable\r\nServer: brightstake-speech\r\nContent-Type: text/plain; "
+                   "charset=utf-8\r\nRetry-After: " + std::to_string(kRetryAfterSeconds) +
+                   "\r\nConnection: close\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+        }();
+        beast::error_code ec;
+        const std::string peer = peerOf(socket);
+        socket.non_blocking(true, ec);
+        if (!ec) socket.write_some(net::buffer(kBusy.data(), kBusy.size()), ec);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+        shared->write(peer + " refused: " + std::to_string(shared->connectionCap) + " connections are open");
     }
 
     std::shared_ptr<Shared> shared;
@@ -207,6 +285,9 @@ std::string SpeechServer::start() {
     const auto address = net::ip::make_address(settings.host, ec);
     if (ec) return "\"" + settings.host + "\" is not an IP address";
 
+    shared_->connections = 0;
+    shared_->queued = 0;
+    shared_->connectionCap = std::min(settings.maxConnections, descriptorRoom());
     auto runtime = std::make_unique<Runtime>(shared_);
     const tcp::endpoint endpoint(address, settings.port);
     auto& acceptor = runtime->acceptor;
@@ -242,5 +323,10 @@ void SpeechServer::stop() {
 PhraseCacheStats SpeechServer::cacheStats() const { return shared_->cache.stats(); }
 
 std::uint64_t SpeechServer::renderings() const { return shared_->renderings.load(); }
+
+SpeechServer::LoadStats SpeechServer::loadStats() const {
+    return {shared_->connections.load(), shared_->connectionCap, shared_->refusedConnections.load(),
+            shared_->busyAnswers.load()};
+}
 
 }  // namespace bs::speech

@@ -45,6 +45,14 @@ public:
     // How many phrases the speech engine has rendered (cache misses that succeeded).
     std::uint64_t renderings() const;
 
+    struct LoadStats {
+        std::size_t openConnections = 0;
+        std::size_t connectionCap = 0;           // in force since start
+        std::uint64_t refusedConnections = 0;    // beyond the cap, answered 503 and closed
+        std::uint64_t busyAnswers = 0;           // new phrases answered 503: the render queue was full
+    };
+    LoadStats loadStats() const;
+
     // Implementation details, named here so that the connections can share them.
     struct Shared;
     struct Runtime;

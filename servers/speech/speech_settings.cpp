@@ -40,6 +40,12 @@ std::string apply(SpeechServerSettings& settings, const std::string& name, const
         (name == "cache-entries" ? settings.cacheEntries : settings.cacheBytes) = static_cast<std::size_t>(*number);
         return {};
     }
+    if (name == "max-connections" || name == "render-queue") {
+        if (!number || *number < 1 || *number > 1'000'000)
+            return source + ": \"" + value + "\" is not a whole number from 1 to 1000000";
+        (name == "max-connections" ? settings.maxConnections : settings.renderQueue) = static_cast<std::size_t>(*number);
+        return {};
+    }
     return "unknown option --" + name;
 }
 
@@ -90,10 +96,13 @@ SettingsParse parseSpeechSettings(const std::vector<std::string>& args, const En
 
 std::string speechUsage() {
     return "usage: brightstake-speech [--host ADDRESS] [--port PORT] [--cache-entries N] [--cache-bytes N]\n"
+           "                          [--max-connections N] [--render-queue N]\n"
            "  --host           IP address to listen on (default 127.0.0.1; env BRIGHTSTAKE_SPEECH_HOST)\n"
            "  --port           TCP port, 0 for any free one (default 8091; env BRIGHTSTAKE_SPEECH_PORT)\n"
            "  --cache-entries  most phrases kept rendered (default 512; 0 turns the cache off)\n"
            "  --cache-bytes    most bytes of rendered phrases kept (default 33554432)\n"
+           "  --max-connections  most connections open at once; more are answered 503 (default 512)\n"
+           "  --render-queue   most phrases waiting to be rendered; more are answered 503 (default 16)\n"
            "Serves GET /translate_tts?ie=UTF-8&tl=LANG&client=tw-ob&q=TEXT as audio/mpeg;\n"
            "LANG is en-US, en, vi-VN, vi, id-ID or id; TEXT is at most 200 characters.\n";
 }

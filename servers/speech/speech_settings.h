@@ -20,6 +20,12 @@ struct SpeechServerSettings {
     std::size_t cacheBytes = 32u * 1024u * 1024u;
     std::size_t maxTextChars = kDefaultMaxTextChars;
     int ioThreads = 2;
+    // Connections open at once; one beyond it is answered 503 and closed at once. Lowered at
+    // start to what the process's descriptor limit leaves room for.
+    std::size_t maxConnections = 512;
+    // Phrases waiting for the speech engine or being rendered; a new phrase beyond it is
+    // answered 503 with Retry-After instead of waiting behind them all.
+    std::size_t renderQueue = 16;
 };
 
 struct SettingsParse {
@@ -31,7 +37,8 @@ struct SettingsParse {
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Reads BRIGHTSTAKE_SPEECH_HOST and BRIGHTSTAKE_SPEECH_PORT from `env`, then the options
-// --host H, --port P, --cache-entries N and --cache-bytes N (also as --name=value), which
+// --host H, --port P, --cache-entries N, --cache-bytes N, --max-connections N and
+// --render-queue N (also as --name=value), which
 // win over the environment. --help or -h sets helpAsked.
 SettingsParse parseSpeechSettings(const std::vector<std::string>& args, const EnvLookup& env);
 

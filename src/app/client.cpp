@@ -3,9 +3,11 @@
 #include "app/client.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "app/data_dir_lock.h"
 #include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
@@ -34,6 +36,50 @@ bool prepareDataDir(const std::string& dir) {
     return true;
 }
 
+// A folder of its own under the system's temporary directory, for a profile that is not kept.
+std::string makeTemporaryDataDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "brightstake-temp-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// Takes the data directory for this process. A directory another copy of the game uses is
+// refused, or, with --temp-profile, traded for a fresh temporary one (returned in `tempDir`).
+// Returns the exit code when the game must stop, 0 to go on.
+int lockDataDir(std::string& dataDir, DataDirLock& lock, const Options& options, std::string& tempDir) {
+    switch (lock.acquire(dataDir)) {
+    case DataDirLock::Result::Locked: return 0;
+    case DataDirLock::Result::Unavailable:
+        // A folder where no lock file can be made is one no copy can write a profile into.
+        std::fprintf(stderr, "brightstake: cannot lock the data directory (%s); going on without a lock\n",
+                     lock.error().c_str());
+        return 0;
+    case DataDirLock::Result::HeldByAnother: break;
+    }
+    const std::string who = lock.holder().empty() ? "another copy of the game" : "another copy of the game (process " + lock.holder() + ")";
+    if (!options.tempProfile) {
+        std::fprintf(stderr,
+                     "brightstake: the data directory %s is in use by %s.\n"
+                     "Close that copy first, or start with --temp-profile to play on a fresh temporary profile "
+                     "that is not kept.\n",
+                     dataDir.c_str(), who.c_str());
+        return kExitDataDirInUse;
+    }
+    tempDir = makeTemporaryDataDir();
+    if (tempDir.empty() || lock.acquire(tempDir) != DataDirLock::Result::Locked) {
+        std::fprintf(stderr, "brightstake: the data directory %s is in use by %s, and no temporary profile can be made\n",
+                     dataDir.c_str(), who.c_str());
+        return kExitDataDirInUse;
+    }
+    std::fprintf(stderr,
+                 "brightstake: the data directory %s is in use by %s; playing on a fresh temporary profile in %s, "
+                 "removed when this game ends\n",
+                 dataDir.c_str(), who.c_str(), tempDir.c_str());
+    dataDir = tempDir;
+    return 0;
+}
+
 int runHeadless(engine::Engine& engine, const Options& options) {
     engine::Runner runner(engine, engine::Runner::Mode::Simulated, 1.0 / engine.targetFrameRate);
     if (options.autoplayRounds > 0) return runAutoplay(runner, options);
@@ -47,11 +93,24 @@ int runHeadless(engine::Engine& engine, const Options& options) {
 }  // namespace
 
 int runClient(const Options& options) {
-    const std::string dataDir = resolveDataDir(options.dataDir);
+    std::string dataDir = resolveDataDir(options.dataDir);
     if (!prepareDataDir(dataDir)) return 1;
+    // Held until this function returns: the profile is written for the last time before that.
+    DataDirLock lock;
+    std::string tempDir;
+    if (const int code = lockDataDir(dataDir, lock, options, tempDir)) return code;
+    struct RemoveTemp {
+        const std::string& dir;
+        ~RemoveTemp() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } removeTemp{tempDir};
 
     std::string settingsError;
-    const std::string settingsFile = options.settingsFile.empty() ? dataDir + "/settings.conf" : options.settingsFile;
+    // A temporary profile still reads the operator's settings of the real data directory.
+    const std::string settingsDir = tempDir.empty() ? dataDir : resolveDataDir(options.dataDir);
+    const std::string settingsFile = options.settingsFile.empty() ? settingsDir + "/settings.conf" : options.settingsFile;
     if (!options.settingsFile.empty() && !std::filesystem::exists(options.settingsFile)) {
         std::fprintf(stderr, "brightstake: the settings file %s does not exist\n", options.settingsFile.c_str());
         return 2;
@@ -59,7 +118,7 @@ int runClient(const Options& options) {
     if (!engine::Settings::loadFile(settingsFile, &settingsError))
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
 
-    engine::DebugLog::open(dataDir + "/debug.log");
+    engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
     engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", 1) != 0);
     if (options.seed)
         engine::Random::seed(*options.seed);
@@ -69,6 +128,9 @@ int runClient(const Options& options) {
     engine::Engine engine;
     platform::HeadlessPlatform headless;
     platform::SqlitePreferences prefs(dataDir + "/prefs.db");
+    if (!tempDir.empty())
+        prefs.addOpenNotice("Another copy of the game is using your profile, so this game plays on a temporary "
+                            "profile that is not kept.");
     platform::CurlHttp http;
     auto& services = engine::services();
     services.prefs = &prefs;

@@ -8,20 +8,37 @@
 namespace bs::app {
 namespace {
 
+// The largest values an option takes: a year of game time, and a million rounds.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+constexpr int kMaxRounds = 1'000'000;
+constexpr int kMaxWindowSide = 16384;
+
+// Plain decimal digits only: no sign, spaces, base prefix or exponent.
+bool digitsOnly(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 template <class T>
 bool number(std::string_view text, T& out) {
+    if (!digitsOnly(text)) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool decimal(std::string_view text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(std::string(text), &used);
-        return used == text.size() && out >= 0;
-    } catch (...) {
+// Seconds as digits with at most one decimal point ("12", "0.5", "2."), above 0 and at most a
+// year: what "inf", "1e308", "0x10" or " 5" would mean is never guessed.
+bool seconds(std::string_view text, double& out) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view part = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if ((whole.empty() && part.empty()) || (!whole.empty() && !digitsOnly(whole)) || (!part.empty() && !digitsOnly(part)))
         return false;
-    }
+    if (whole.size() > 12) return false;
+    out = std::strtod(std::string(text).c_str(), nullptr);
+    return out > 0 && out <= kMaxSeconds;
 }
 
 }  // namespace
@@ -34,6 +51,8 @@ std::string usage() {
            "  --seconds N           headless: run N seconds of game time, then quit\n"
            "  --autoplay N          headless: play N offline rounds and print a JSON summary\n"
            "  --seed S              seed the shared random generator\n"
+           "  --temp-profile        when another copy of the game uses the data directory, play on\n"
+           "                        a fresh temporary profile instead of stopping\n"
            "  --width W --height H  window size\n"
            "  --fullscreen          full-screen window\n"
            "  --screenshot FILE     write a PNG of the last frame before quitting\n"
@@ -61,7 +80,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.fullscreen = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--data-dir needs a folder, not an empty text";
+                return std::nullopt;
+            }
             o.dataDir = v;
+        } else if (a == "--temp-profile") {
+            o.tempProfile = true;
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
             o.settingsFile = v;
@@ -71,16 +96,20 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seconds" || a == "--quit-after") {
             if (!value(v)) return std::nullopt;
             double d = 0;
-            if (!decimal(v, d)) {
-                error = std::string(a) + " takes a number of seconds, not \"" + std::string(v) + "\"";
+            if (!seconds(v, d)) {
+                error = std::string(a) + " takes a number of seconds above 0 and at most " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + " (digits, with a decimal point if need be), not \"" +
+                        std::string(v) + "\"";
                 return std::nullopt;
             }
             (a == "--seconds" ? o.seconds : o.quitAfter) = d;
         } else if (a == "--autoplay" || a == "--width" || a == "--height") {
             if (!value(v)) return std::nullopt;
             int n = 0;
-            if (!number(v, n) || n < 0) {
-                error = std::string(a) + " takes a whole number, not \"" + std::string(v) + "\"";
+            const int most = a == "--autoplay" ? kMaxRounds : kMaxWindowSide;
+            if (!number(v, n) || n < 1 || n > most) {
+                error = std::string(a) + " takes a whole number from 1 to " + std::to_string(most) + ", not \"" +
+                        std::string(v) + "\"";
                 return std::nullopt;
             }
             (a == "--autoplay" ? o.autoplayRounds : a == "--width" ? o.width : o.height) = n;

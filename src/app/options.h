@@ -18,6 +18,8 @@ struct Options {
     double quitAfter = 0;        // windowed: quit after this many seconds
     int width = 0, height = 0;
     bool fullscreen = false;
+    // When the data directory is locked by another copy: play on a fresh temporary profile.
+    bool tempProfile = false;
     bool help = false;
 };
 

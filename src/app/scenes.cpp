@@ -38,7 +38,11 @@ int runAutoplay(engine::Runner& runner, const Options& options) {
         return 1;
     }
     if (!summary.money_adds_up) {
-        std::fprintf(stderr, "brightstake: the money does not add up\n");
+        if (summary.saved_balance != summary.final_balance)
+            std::fprintf(stderr, "brightstake: the money does not add up: the profile's file holds %lld, the game %lld\n",
+                         static_cast<long long>(summary.saved_balance), static_cast<long long>(summary.final_balance));
+        else
+            std::fprintf(stderr, "brightstake: the money does not add up\n");
         return 3;
     }
     return 0;

@@ -26,6 +26,14 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
     // Writes every change since the last flush in one atomic step; false when storage failed.
     virtual bool flush() = 0;
+    // What the player should hear about how storage was opened (a damaged profile kept aside
+    // and a fresh one started), in words for the player; empty when nothing happened.
+    virtual std::string openNotice() const { return {}; }
+    // Why changes cannot reach storage now, in words for the player; empty while they can.
+    virtual std::string saveProblem() const { return {}; }
+    // The value of a text key as storage holds it, read from storage and not from memory;
+    // nothing when the key is not stored there or storage cannot be read.
+    virtual std::optional<std::string> storedString(std::string_view /*key*/) const { return std::nullopt; }
 };
 
 // One playable sound; clips are short effects or music loops, addressed by name.

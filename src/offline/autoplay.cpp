@@ -12,6 +12,7 @@
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/singleplayer_lobby.h"
+#include "profile/craps_game_var.h"
 #include "profile/local_player.h"
 #include "table/craps_table.h"
 #include "table/seat_block.h"
@@ -62,11 +63,17 @@ private:
 
 bool onScene(engine::Engine& engine, std::string_view name) { return engine.activeScene().name() == name; }
 
+// The balance as the profile's file holds it, read back from storage: a save that never
+// reached the disk does not count. -1 when it cannot be read.
 std::int64_t storedBalance() {
     engine::Preferences* prefs = engine::services().prefs;
-    if (!prefs) return LocalPlayer::balance();
+    if (!prefs) return -1;
+    const std::optional<std::string> stored = prefs->storedString("_balance");
+    if (!stored) return -1;
     try {
-        return std::stoll(prefs->getString("_balance", "0"));
+        std::size_t used = 0;
+        const long long value = std::stoll(*stored, &used);
+        return used == stored->size() ? value : -1;
     } catch (...) {
         return -1;
     }
@@ -127,7 +134,13 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
 
     // The home screen, with its single-player button working.
     const std::string tableCard = "table" + std::to_string(options.table);
-    if (!runner.runUntil([&] { return onScene(engine, kHomeScene) && runner.press("offlinemode"); }, patience * 4))
+    // A message to the player (a profile that cannot be saved) is acknowledged as a player would.
+    auto homeButton = [&] {
+        if (!onScene(engine, kHomeScene)) return false;
+        runner.press("OK");
+        return runner.press("offlinemode");
+    };
+    if (!runner.runUntil(homeButton, patience * 4))
         return fail("the home screen's single-player button never became available");
     summary.start_balance = LocalPlayer::balance();
     if (!runner.runUntil([&] { return runner.press(tableCard); }, patience))
@@ -154,6 +167,12 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
         if (!runner.press("roll")) return fail("the roll button could not be pressed in round " + std::to_string(round + 1));
         if (!runner.runUntil([] { return tableReady(); }, patience))
             return fail("round " + std::to_string(round + 1) + " did not finish");
+        // What leaving now would give, counted from the seat itself: the round's save must
+        // have stored exactly this (a check from outside for runs that are killed).
+        if (const Craps_Offline3DTable* t = Craps_Offline3DTable::instance)
+            if (const CrapsPlayer3D* r = t->localRecord())
+                CrapsGameVar::LogString("autoplay: round " + std::to_string(round + 1) + " settled, leaving now gives " +
+                                        std::to_string(r->money + r->totalBets));
     }
 
     // Out by the back key and the exit dialog, then home.

@@ -32,10 +32,10 @@ struct AutoplaySummary {
     int rounds = 0;
     int rolls = 0;
     std::int64_t level = 0;
-    // The balance as the profile store holds it after the visit.
+    // The balance read back from the profile's file after the visit (-1 when unreadable).
     std::int64_t saved_balance = 0;
     // final = start - staked + returned + bonuses = start - lost + winnings + bonuses, and the
-    // stored balance is the one in memory.
+    // balance on disk is the one in memory.
     bool money_adds_up = false;
     // Empty unless the run could not finish; says where it stopped.
     std::string error;

@@ -56,6 +56,7 @@ void Craps_Offline3DController::start() {
 
     OnTableInfo(LocalPlayer::name(), LocalPlayer::serverID(), LocalPlayer::balance(), LocalPlayer::level(),
                 LocalPlayer::facebookID(), LocalPlayer::AvatarIndex());
+    sitDown();
     ROUND_STARTED(true, 0);
     IsComeout = true;
     Marker = 0;
@@ -63,6 +64,7 @@ void Craps_Offline3DController::start() {
 
 void Craps_Offline3DController::onDestroy() {
     lastVisit = ledger_;
+    if (!frozen_) LocalPlayer::seatedBalance = nullptr;
     if (instance == this) instance = nullptr;
 }
 

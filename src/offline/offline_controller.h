@@ -118,6 +118,13 @@ public:
     void onDestroy() override;
 
 private:
+    // What leaving at this moment gives the seat, and what the ledger counts for it.
+    struct ExitReckoning {
+        ExitMoney money;
+        std::int64_t returned = 0, lost = 0, winnings = 0;
+    };
+    ExitReckoning reckonExit();
+    void sitDown();
     void toast(const std::string& message, float seconds) const;
     void showNetGain(std::int64_t bets, std::int64_t winnings);
     void countBetStatistics();

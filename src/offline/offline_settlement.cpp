@@ -203,20 +203,17 @@ void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
 
 void Craps_Offline3DController::countLevelUpBonus(std::int64_t bonus) { ledger_.bonuses += bonus; }
 
-ExitMoney Craps_Offline3DController::freezeForExit() {
-    frozen_ = true;
-    DiceRoutine.stop();
-    DiceRoutine = {};
-    ExitMoney money;
+Craps_Offline3DController::ExitReckoning Craps_Offline3DController::reckonExit() {
+    ExitReckoning r;
     const CrapsSeatBlock3D* seat = localSeat();
     const CrapsPlayer3D* record = localRecord();
-    if (!record) return money;
-    money.offTable = seat ? seat->availableMoney() : record->money;
-    money.onTable = record->totalBets;
+    if (!record) return r;
+    r.money.offTable = seat ? seat->availableMoney() : record->money;
+    r.money.onTable = record->totalBets;
     if (settling_) {
-        money.offTable += owed_;
-        money.onTable = onTableAfter_;
-        ledger_.returned += owed_;
+        r.money.offTable += owed_;
+        r.money.onTable = onTableAfter_;
+        r.returned = owed_;
     } else if (rollDice_ && seat && dealer) {
         // The dice are chosen but not yet settled: the roll stands as it fell.
         Craps_Offline3DTable* t = table.get();
@@ -224,16 +221,40 @@ ExitMoney Craps_Offline3DController::freezeForExit() {
         const rules::SettlementLists kept = keptEntries(dealer->rollForPlayer(seat->betValue, rollDice_->dice1, rollDice_->dice2));
         const SettlementMoney settled = settlementMoney(seat->betValue, kept);
         const std::int64_t flyingHome = record->totalBets - bookTotal(seat->betValue);
-        money.offTable += settled.credit;
-        money.onTable = settled.onTableAfter + flyingHome;
-        ledger_.returned += settled.credit;
-        for (const auto& [line, amount] : kept.lost) ledger_.lost += seat->BetValue(line);
-        for (const auto& [line, amount] : kept.won) ledger_.winnings += amount - seat->BetValue(line);
+        r.money.offTable += settled.credit;
+        r.money.onTable = settled.onTableAfter + flyingHome;
+        r.returned = settled.credit;
+        for (const auto& [line, amount] : kept.lost) r.lost += seat->BetValue(line);
+        for (const auto& [line, amount] : kept.won) r.winnings += amount - seat->BetValue(line);
     }
+    return r;
+}
+
+void Craps_Offline3DController::sitDown() {
+    // Saves during the visit store what leaving at that moment would give.
+    engine::Ref<Craps_Offline3DController> self(this);
+    CrapsGameVar::LogString("table: seated, balance " + std::to_string(LocalPlayer::balance()));
+    LocalPlayer::seatedBalance = [self] {
+        if (!self) return LocalPlayer::balance();
+        const ExitMoney money = self->reckonExit().money;
+        return money.offTable + money.onTable;
+    };
+}
+
+ExitMoney Craps_Offline3DController::freezeForExit() {
+    frozen_ = true;
+    // From here the profile's balance is the one the exit hands over.
+    LocalPlayer::seatedBalance = nullptr;
+    DiceRoutine.stop();
+    DiceRoutine = {};
+    const ExitReckoning r = reckonExit();
+    ledger_.returned += r.returned;
+    ledger_.lost += r.lost;
+    ledger_.winnings += r.winnings;
     settling_ = false;
     rollDice_.reset();
     lastVisit = ledger_;
-    return money;
+    return r.money;
 }
 
 }  // namespace bs

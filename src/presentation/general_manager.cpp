@@ -4,7 +4,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/services.h"
+#include "presentation/general_fx.h"
 #include "presentation/scene_loading.h"
+#include "presentation/startup_scene.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
@@ -50,6 +52,30 @@ engine::Task GeneralManager::CheckAndSetSeverId() {
     co_await engine::WaitSeconds{kStartDelay};
     co_await engine::WaitRealSeconds{loadingTime};
     co_await LoadRealtime(kHomeScene);
+}
+
+void GeneralManager::update() {
+    if (duplicate_) return;
+    const engine::Preferences* prefs = engine::services().prefs;
+    if (!prefs) return;
+    // Told on a scene the player stays on: the start-up scene is gone within seconds.
+    GeneralFX* fx = GeneralFX::instance;
+    const bool canTell = fx && engine::Engine::current().activeScene().name() != kStartupScene;
+    auto tell = [fx](const std::string& message) {
+        if (!fx->ShowNonDestroyDialog(message)) return false;
+        CrapsGameVar::LogString("profile: told the player: " + message);
+        return true;
+    };
+    if (!toldOpenNotice_ && canTell) {
+        const std::string notice = prefs->openNotice();
+        toldOpenNotice_ = notice.empty() || tell(notice);
+    }
+    const std::string problem = prefs->saveProblem();
+    if (problem.empty()) {
+        toldSaveProblem_ = false;
+        return;
+    }
+    if (!toldSaveProblem_ && canTell) toldSaveProblem_ = tell("Your profile cannot be saved: " + problem + ".");
 }
 
 void GeneralManager::onApplicationPause(bool /*paused*/) {

@@ -1,5 +1,6 @@
 // The start-up routine: loads the profile and the records, starts the social network and the
-// registration, and moves on to the home scene; saves the profile on pause and quit.
+// registration, and moves on to the home scene; saves the profile on pause and quit, and tells
+// the player when it cannot be saved.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,8 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
+    // Tells the player, once, when the profile cannot be saved or was found damaged.
+    void update() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 
@@ -37,6 +40,9 @@ public:
 
 private:
     bool duplicate_ = false;
+    // The player has been told of the present save problem; cleared once saving works again.
+    bool toldSaveProblem_ = false;
+    bool toldOpenNotice_ = false;
 };
 
 }  // namespace bs

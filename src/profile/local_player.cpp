@@ -129,6 +129,11 @@ void LocalPlayer::LoadLocalPlayer() {
     ReviewValue_ = in.integer("reviewValue", 6);
 }
 
+std::int64_t LocalPlayer::balanceToStore() {
+    const std::int64_t value = seatedBalance ? seatedBalance() : balance_;
+    return value < 0 ? 0 : value;
+}
+
 void LocalPlayer::SaveLocalPlayer() {
     if (!isInitialized) return;
     if (balance_ < 0) balance_ = 0;
@@ -139,7 +144,8 @@ void LocalPlayer::SaveLocalPlayer() {
     out.text("_serverID", serverID_);
     out.text("_facebookID", facebookID_);
     out.number("_level", level_);
-    out.number("_balance", balance_);
+    const std::int64_t storedBalance = balanceToStore();
+    out.number("_balance", storedBalance);
     out.decimal("_levelProgres", levelProgress_);
     out.text("_fbLoginState", isLoggedIn_);
     out.text("_name", name_);
@@ -195,7 +201,9 @@ void LocalPlayer::SaveLocalPlayer() {
     out.flag("reviewCheck", ReviewCheck_);
     out.integer("reviewValue", ReviewValue_);
 
+    CrapsGameVar::LogString("profile: saving, balance " + int64Text(storedBalance));
     if (!p->flush()) CrapsGameVar::LogString("profile: save failed; the next save tries again");
+    else CrapsGameVar::LogString("profile: saved");
 }
 
 }  // namespace bs

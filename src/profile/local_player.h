@@ -111,6 +111,15 @@ public:
     // Stored under "_rewardcompletedno"; no property reads it.
     static inline int rewardCompletedNo_ = 0;
 
+    // While the player sits at a table: what leaving at this moment would give them (the
+    // seat's money and the chips on the table). Every save stores it as the balance, so a
+    // game that dies at the table comes back as if it had been left at its last save. The
+    // table sets it when the player sits down and clears it when they stand up; the balance
+    // in memory stays the one from before the visit until the table hands the chips over.
+    static inline std::function<std::int64_t()> seatedBalance;
+    // The balance a save stores now.
+    static std::int64_t balanceToStore();
+
     // Not stored: the friends of the last friends request, and whether a load has happened.
     static inline std::vector<PlayerFriend> friends;
     static inline bool isInitialized = false;

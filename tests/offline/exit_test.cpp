@@ -1,5 +1,6 @@
 // Leaving the offline table: the exit dialog, the credit-back of the chips on the layout, the
 // profile written from the seat, and a table left while a roll is under way.
+#include <random>
 #include "offline_fixture.h"
 
 namespace bs::offlinetest {
@@ -121,6 +122,42 @@ TEST_F(ExitTest, RollUnderWayIsSettledWhenTheTableIsLeft) {
         EXPECT_EQ(10000 - visit.staked + visit.returned, LocalPlayer::balance());
         runner->step(2);
         ASSERT_TRUE(home(*engine));
+    }
+}
+
+// However far a visit has gone (a chip in flight, a throw, a settlement half paid), a save
+// stores the balance a forced exit at that moment gives, so a game killed after the save comes
+// back exactly as if it had been left then.
+TEST_F(ExitTest, ASaveAtAnyMomentStoresWhatLeavingThenGives) {
+    std::mt19937 rng(20261224);
+    auto face = [&] { return static_cast<int>(rng() % 6) + 1; };
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        openTable();
+        for (unsigned r = rng() % 3; r > 0; --r) {
+            tap("lowChip", "passline");
+            tap("lowChip", "field");
+            rollAndFinish(face(), face());
+        }
+        for (const char* line : {"passline", "field", "prop12", "dontpassline", "come"})
+            if (rng() % 2) tap(rng() % 2 ? "lowChip" : "midLowChip", line);
+        if (trial % 5 == 0) {
+            // A chip still flying to the layout.
+            ASSERT_TRUE(runner->press("lowChip"));
+            table()->tableGUI()->tapLine("field");
+            runner->step(static_cast<int>(rng() % 8));
+        } else {
+            rollFaces(face(), face());
+            runner->step(static_cast<int>(rng() % 240));
+        }
+        LocalPlayer::SaveLocalPlayer();
+        const std::string saved = storedText("_balance");
+        handler()->ForceExitGame();
+        EXPECT_EQ(saved, std::to_string(LocalPlayer::balance()));
+        runner->step(2);
+        ASSERT_TRUE(home(*engine));
+        LocalPlayer::SaveLocalPlayer();
+        EXPECT_EQ(storedText("_balance"), saved) << "between tables the balance in memory is stored";
     }
 }
 

@@ -37,7 +37,8 @@ TEST_F(RoundDriverTest, PassLineNaturalPaysEvenMoney) {
     EXPECT_EQ(bet("passline"), 0);
     EXPECT_EQ(record()->totalBets, 0);
     EXPECT_EQ(LocalPlayer::balance(), 10000) << "the profile takes the seat's money only when the table is left";
-    EXPECT_EQ(storedText("_balance"), "10000");
+    // The save after the round stores what leaving now would give, so a kill keeps the win.
+    EXPECT_EQ(storedText("_balance"), "10010");
 }
 
 // Come-out 7 keeps the come-out; come-out 6 sets the point; in the point phase an 8 keeps

@@ -2,9 +2,14 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <iterator>
 #include <limits>
+
+#include "support/scratch_mount.h"
 
 #include "profile_fixture.h"
 
@@ -192,14 +197,168 @@ TEST_F(SqlitePreferencesTest, AnEmptyFileOrAMissingFolderIsSimplyANewStore) {
     EXPECT_TRUE(nested.flush());
 }
 
-TEST_F(SqlitePreferencesTest, WithNoUsableFileTheStoreLivesInMemory) {
+TEST_F(SqlitePreferencesTest, WithNoFileThatCanBeMadeNothingIsClaimedSaved) {
     // A plain file where the folder should be: nothing can be created below it.
     writeFile(dir.path / "blocker", "file");
     SqlitePreferences p((dir.path / "blocker" / "prefs.db").string());
     EXPECT_FALSE(p.isPersistent());
+    EXPECT_NE(p.saveProblem().find("prefs.db cannot be created"), std::string::npos) << p.saveProblem();
     p.setString("k", "v");
-    EXPECT_TRUE(p.flush());
+    EXPECT_FALSE(p.flush()) << "a change kept only in memory is not saved";
     EXPECT_EQ(p.getString("k", ""), "v");
+    EXPECT_EQ(readFile(dir.path / "blocker"), "file");
+}
+
+// A profile with a few values, written and closed, and its bytes.
+std::string makeProfile(const std::string& file) {
+    {
+        SqlitePreferences p(file);
+        p.setString("_balance", "4321");
+        p.setString("_name", "Ann");
+        EXPECT_TRUE(p.flush());
+    }
+    return readFile(file);
+}
+
+bool onlyTheProfileIsThere(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find("broken") != std::string::npos) return false;
+    return true;
+}
+
+TEST_F(SqlitePreferencesTest, AFullDiskKeepsTheProfileAndSavesOnceThereIsRoomAgain) {
+    bs::testfiles::ScratchMount disk(1024 * 1024);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << "needs a real full file system: " << disk.unavailable();
+    const std::string file = (disk.path() / "prefs.db").string();
+    makeProfile(file);
+
+    SqlitePreferences p(file);
+    ASSERT_TRUE(p.isPersistent());
+    disk.fill();
+    for (int i = 0; i < 50; ++i) p.setString("big" + std::to_string(i), std::string(8000, 'x'));
+    p.setString("_balance", "5000");
+    EXPECT_FALSE(p.flush());
+    EXPECT_NE(p.saveProblem().find("the disk is full"), std::string::npos) << p.saveProblem();
+    EXPECT_EQ(p.getString("_balance", ""), "5000") << "the game plays on with its values";
+    EXPECT_EQ(SqlitePreferences(file).getString("_balance", ""), "4321") << "the file still holds the last save";
+    EXPECT_FALSE(p.flush()) << "still full";
+
+    disk.removeFiller();
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(p.saveProblem(), "");
+    EXPECT_EQ(p.pendingCount(), 0u);
+    EXPECT_EQ(p.storedString("_balance"), "5000");
+    EXPECT_TRUE(onlyTheProfileIsThere(disk.path()));
+}
+
+TEST_F(SqlitePreferencesTest, AReadOnlyFolderServesTheProfileAndSavesOnceWritable) {
+    bs::testfiles::ScratchMount disk(1024 * 1024);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << "needs a real read-only mount: " << disk.unavailable();
+    const std::string file = (disk.path() / "prefs.db").string();
+    const std::string before = makeProfile(file);
+    ASSERT_TRUE(disk.setReadOnly(true));
+
+    {
+        SqlitePreferences p(file);
+        EXPECT_FALSE(p.isPersistent());
+        EXPECT_TRUE(p.readFromFile());
+        EXPECT_NE(p.saveProblem().find("prefs.db cannot be written: the profile's file or folder is read-only"),
+                  std::string::npos)
+            << p.saveProblem();
+        EXPECT_EQ(p.getString("_balance", ""), "4321") << "the profile read from the file, not defaults";
+        p.setString("_balance", "4400");
+        EXPECT_FALSE(p.flush());
+        EXPECT_EQ(p.pendingCount(), 1u);
+
+        ASSERT_TRUE(disk.setReadOnly(false));
+        EXPECT_TRUE(p.flush()) << p.saveProblem();
+        EXPECT_EQ(p.saveProblem(), "");
+    }
+    SqlitePreferences again(file);
+    EXPECT_EQ(again.getString("_balance", ""), "4400");
+    EXPECT_EQ(again.getString("_name", ""), "Ann");
+    EXPECT_TRUE(onlyTheProfileIsThere(disk.path()));
+}
+
+TEST_F(SqlitePreferencesTest, AFileThatCannotBeReadIsNeverMovedOrOverwritten) {
+    // Root reads any file, so the unreadable profile is a folder in the file's place.
+    std::filesystem::create_directories(path);
+    writeFile(std::filesystem::path(path) / "inside", "kept");
+    {
+        SqlitePreferences p(path);
+        EXPECT_FALSE(p.readFromFile());
+        EXPECT_TRUE(p.movedAsidePath().empty());
+        EXPECT_NE(p.saveProblem().find("prefs.db cannot be read"), std::string::npos) << p.saveProblem();
+        p.setString("_balance", "10000");
+        EXPECT_FALSE(p.flush());
+        EXPECT_FALSE(p.flush());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(readFile(std::filesystem::path(path) / "inside"), "kept");
+    EXPECT_TRUE(onlyTheProfileIsThere(dir.path));
+}
+
+// Runs `body` in a child process that has given up root for the user nobody; its exit code,
+// or -1 when the child could not drop to that user.
+int asNobody(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SqlitePreferencesTest, AFileWithoutReadPermissionIsLeftAsItIs) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+    const std::string before = makeProfile(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The folder is open to the child, so only the file's own permission stands in its way.
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    const int code = asNobody([&] {
+        SqlitePreferences p(path);
+        if (p.readFromFile()) return 1;
+        if (p.saveProblem().find("prefs.db cannot be read") == std::string::npos) return 2;
+        p.setString("_balance", "10000");
+        if (p.flush()) return 3;
+        return 0;
+    });
+    if (code == -1) GTEST_SKIP() << "could not run a child as the user nobody";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_TRUE(onlyTheProfileIsThere(dir.path));
+}
+
+TEST_F(SqlitePreferencesTest, ADamagedFileIsMovedAsideWithItsLogExactlyAsFound) {
+    // A profile whose last saves are still in its write-ahead log, then damage in the file.
+    {
+        SqlitePreferences p(path);
+        for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(200, 'v'));
+        ASSERT_TRUE(p.flush());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 'late' WHERE key = 'key1'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    std::string bytes = readFile(path);
+    for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+    writeFile(path, bytes);
+    const std::string wal = readFile(path + "-wal");
+
+    SqlitePreferences p(path);
+    const std::string kept = p.movedAsidePath();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(readFile(kept) == bytes) << "the damaged file was changed";
+    EXPECT_TRUE(readFile(kept + "-wal") == wal) << "its log was changed or lost";
+    EXPECT_TRUE(std::filesystem::exists(kept + "-shm"));
+    EXPECT_FALSE(p.hasKey("key1"));
+    EXPECT_TRUE(p.isPersistent());
+    EXPECT_EQ(p.saveProblem(), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Reply {
     std::string contentType;
     std::string allow;
     std::string body;
+    std::string retryAfter;
 };
 
 // One connection to 127.0.0.1:port that can carry several requests.
@@ -31,11 +32,16 @@ public:
     }
 
     Reply send(http::verb method, const std::string& target) {
+        write(method, target);
+        return readReply();
+    }
+
+    // The request alone; readReply() takes its answer later.
+    void write(http::verb method, const std::string& target) {
         http::request<http::empty_body> request{method, target, 11};
         request.set(http::field::host, "127.0.0.1");
         request.keep_alive(true);
         http::write(stream_, request);
-        return readReply();
     }
 
     // Writes raw bytes, for requests that a proper client would never send.
@@ -44,16 +50,17 @@ public:
         return readReply();
     }
 
-private:
     Reply readReply() {
         http::response_parser<http::string_body> parser;
         parser.body_limit(16 * 1024 * 1024);
         http::read(stream_, buffer_, parser);
         const auto& response = parser.get();
         return {response.result_int(), std::string(response[http::field::content_type]),
-                std::string(response[http::field::allow]), response.body()};
+                std::string(response[http::field::allow]), response.body(),
+                std::string(response[http::field::retry_after])};
     }
 
+private:
     boost::asio::io_context io_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;

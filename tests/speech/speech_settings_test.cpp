@@ -31,12 +31,16 @@ TEST(SpeechSettings, CommandLineWinsOverTheEnvironment) {
     EXPECT_EQ(parsed.settings->host, "127.0.0.2");
     EXPECT_EQ(parsed.settings->port, 9000);
 
-    parsed = parseSpeechSettings({"--port", "0", "--host=::1", "--cache-entries", "3", "--cache-bytes=4096"}, env);
+    parsed = parseSpeechSettings({"--port", "0", "--host=::1", "--cache-entries", "3", "--cache-bytes=4096",
+                                  "--max-connections", "20", "--render-queue=4"},
+                                 env);
     ASSERT_TRUE(parsed.settings) << parsed.error;
     EXPECT_EQ(parsed.settings->host, "::1");
     EXPECT_EQ(parsed.settings->port, 0);
     EXPECT_EQ(parsed.settings->cacheEntries, 3u);
     EXPECT_EQ(parsed.settings->cacheBytes, 4096u);
+    EXPECT_EQ(parsed.settings->maxConnections, 20u);
+    EXPECT_EQ(parsed.settings->renderQueue, 4u);
 }
 
 TEST(SpeechSettings, RejectsUnusableValues) {
@@ -51,6 +55,8 @@ TEST(SpeechSettings, RejectsUnusableValues) {
         {{"--host", "localhost"}, {}, "not an IP address"},
         {{"--colour", "red"}, {}, "unknown option --colour"},
         {{"8091"}, {}, "unexpected argument"},
+        {{"--max-connections", "0"}, {}, "from 1 to 1000000"},
+        {{"--render-queue", "0x10"}, {}, "from 1 to 1000000"},
         {{}, {{"BRIGHTSTAKE_SPEECH_PORT", "-1"}}, "BRIGHTSTAKE_SPEECH_PORT"},
     };
     for (const auto& c : cases) {

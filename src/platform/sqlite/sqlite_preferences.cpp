@@ -2,6 +2,7 @@
 #include "platform/sqlite/sqlite_preferences.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "platform/sqlite/sqlite_statement.h"
@@ -80,15 +81,29 @@ bool bindValue(SqliteStatement& stmt, const std::string& key, const std::variant
 
 bool SqlitePreferences::flush() {
     if (pending_.empty()) return true;
-    if (!db_) {
-        engine::DebugLog::write("preferences: flush failed: no store is open");
+    // After a failure the file is opened again, so a cause that has gone (space freed, the
+    // folder writable again) lets this save through.
+    if (!db_ && !reopenForWrite()) {
+        engine::DebugLog::write("preferences: flush failed, the changes wait for the next one: " + problem_);
         return false;
     }
+    if (!writePending()) return false;
+    setProblem({});
+    return true;
+}
+
+bool SqlitePreferences::writePending() {
     std::string error;
+    int code = SQLITE_OK;
+    auto note = [&] {
+        if (!error.empty()) return;
+        error = sqlite3_errmsg(db_);
+        code = sqlite3_extended_errcode(db_);
+    };
     auto run = [&](const char* sql) {
         SqliteStatement stmt(db_, sql);
         const bool done = stmt.valid() && stmt.step() == SQLITE_DONE;
-        if (!done && error.empty()) error = sqlite3_errmsg(db_);
+        if (!done) note();
         return done;
     };
     bool ok = run("BEGIN IMMEDIATE");
@@ -97,17 +112,23 @@ bool SqlitePreferences::flush() {
         stmt.reset();
         ok = (it->second ? bindValue(stmt, it->first, *it->second) : stmt.bindText(1, it->first)) &&
              stmt.step() == SQLITE_DONE;
-        if (!ok) error = sqlite3_errmsg(db_);
+        if (!ok) note();
         stmt.reset();
     }
     ok = ok && run("COMMIT");
-    if (!ok) {
-        engine::DebugLog::write("preferences: flush failed, the changes wait for the next one: " + error);
-        if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
-        return false;
+    if (ok) {
+        pending_.clear();
+        return true;
     }
-    pending_.clear();
-    return true;
+    engine::DebugLog::write("preferences: flush failed, the changes wait for the next one: " + error);
+    if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+    const std::string name = std::filesystem::path(path_).filename().string();
+    setProblem(name + " cannot be written: " + describeFailure(code, sqlite3_system_errno(db_)) +
+               "; the game plays on and keeps trying to save");
+    // A connection whose file went away or became read-only does not recover by itself.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) closeDb();
+    return false;
 }
 
 }  // namespace bs::platform

@@ -1,0 +1,102 @@
+// The speech service's bounds over real loopback connections: one shared copy of a phrase
+// for every answer, a cap on open connections, and a bounded render queue.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "speech/speech_client.h"
+#include "speech_http.h"
+#include "speech_server.h"
+
+namespace bs::speech {
+namespace {
+
+using testing::Connection;
+using testing::Reply;
+
+std::unique_ptr<SpeechServer> startServer(std::size_t maxConnections, std::size_t renderQueue) {
+    SpeechServerSettings settings;
+    settings.port = 0;
+    settings.maxConnections = maxConnections;
+    settings.renderQueue = renderQueue;
+    auto server = std::make_unique<SpeechServer>(settings, nullptr);
+    EXPECT_EQ(server->start(), "");
+    return server;
+}
+
+TEST(SpeechLimitsTest, EveryAnswerSharesTheOneRenderedCopy) {
+    const auto rendering = std::make_shared<const std::string>(200 * 1024, 'm');
+    std::vector<Response> answers;
+    for (int i = 0; i < 100; ++i) answers.push_back(audioResponse(rendering, 11, true));
+    for (const Response& answer : answers) {
+        EXPECT_EQ(answer.body().get(), rendering.get());
+        EXPECT_EQ(answer[http::field::content_length], std::to_string(200 * 1024));
+    }
+    EXPECT_EQ(rendering.use_count(), 101);
+}
+
+TEST(SpeechLimitsTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
+    const auto server = startServer(3, 16);
+    std::vector<std::unique_ptr<Connection>> open;
+    for (int i = 0; i < 3; ++i) {
+        open.push_back(std::make_unique<Connection>(server->port()));
+        // An answer means the server has taken the connection.
+        ASSERT_EQ(open.back()->send(http::verb::get, "/nowhere").status, 404u);
+    }
+    EXPECT_EQ(server->loadStats().openConnections, 3u);
+
+    Connection extra(server->port());
+    const Reply refused = extra.readReply();
+    EXPECT_EQ(refused.status, 503u);
+    EXPECT_EQ(refused.retryAfter, "1");
+    EXPECT_NE(refused.body.find("too many connections"), std::string::npos) << refused.body;
+    EXPECT_EQ(server->loadStats().refusedConnections, 1u);
+
+    // The open ones are served as before, and a place that frees up is given again.
+    EXPECT_EQ(open[0]->send(http::verb::get, "/translate_tts?q=hi").status, 200u);
+    open.pop_back();
+    bool served = false;
+    for (int attempt = 0; attempt < 200 && !served; ++attempt) {
+        Connection next(server->port());
+        served = next.send(http::verb::get, "/translate_tts?q=hi").status == 200u;
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST(SpeechLimitsTest, NewPhrasesBeyondTheRenderQueueGet503WithRetryAfter) {
+    const auto server = startServer(64, 2);
+    std::vector<std::unique_ptr<Connection>> clients;
+    for (int i = 0; i < 10; ++i) {
+        clients.push_back(std::make_unique<Connection>(server->port()));
+        ASSERT_EQ(clients.back()->send(http::verb::get, "/nowhere").status, 404u);
+    }
+    // Ten new phrases at once: the speech engine takes them one at a time.
+    auto target = [](int i) {
+        return "/translate_tts?q=the+point+is+" + std::to_string(i) + "+and+the+shooter+is+still+rolling+the+dice";
+    };
+    for (int i = 0; i < 10; ++i) clients[static_cast<std::size_t>(i)]->write(http::verb::get, target(i));
+    int rendered = 0, busy = 0;
+    std::vector<int> refused;
+    for (int i = 0; i < 10; ++i) {
+        const Reply reply = clients[static_cast<std::size_t>(i)]->readReply();
+        if (reply.status == 200u) {
+            ++rendered;
+        } else {
+            ASSERT_EQ(reply.status, 503u) << reply.body;
+            EXPECT_EQ(reply.retryAfter, "1");
+            ++busy;
+            refused.push_back(i);
+        }
+    }
+    EXPECT_GE(rendered, 2);
+    EXPECT_GE(busy, 1) << "ten phrases at once cannot all wait for the speech engine";
+    EXPECT_EQ(server->loadStats().busyAnswers, static_cast<std::uint64_t>(busy));
+    // Asked again later, a refused phrase is rendered.
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(clients[0]->send(http::verb::get, target(refused.front())).status, 200u);
+}
+
+}  // namespace
+}  // namespace bs::speech
