@@ -7,6 +7,7 @@
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
+#include "profile/session_token.h"
 #include "profile/stored_text.h"
 #include "services/account_restore.h"
 #include "services/web_api_requests.h"
@@ -23,13 +24,6 @@ using webapi::transportFailed;
 using webapi::withJson;
 using webapi::withSession;
 using webapi::withSocialToken;
-
-namespace {
-
-// The profile key of the session token.
-constexpr const char* kTokenKey = "sessiontoken";
-
-}  // namespace
 
 std::string encodePathPart(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -78,20 +72,9 @@ void CoreWebAPI::copyUrls() {
     urlConsumeGift = WebUrls::urlConsumeGift;
 }
 
-std::string CoreWebAPI::sessionToken() {
-    const engine::Preferences* prefs = engine::services().prefs;
-    return prefs ? prefs->getString(kTokenKey, "") : std::string();
-}
+std::string CoreWebAPI::sessionToken() { return SessionToken::get(); }
 
-void CoreWebAPI::sessionToken(const std::string& token) {
-    engine::Preferences* prefs = engine::services().prefs;
-    if (!prefs) return;
-    if (token.empty())
-        prefs->deleteKey(kTokenKey);
-    else
-        prefs->setString(kTokenKey, token);
-    prefs->flush();
-}
+void CoreWebAPI::sessionToken(const std::string& token) { SessionToken::set(token); }
 
 void CoreWebAPI::toast(const std::string& message) {
     if (GeneralFX::instance) GeneralFX::instance->ShowToast(message, 2, nullptr);
