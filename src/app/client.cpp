@@ -15,6 +15,9 @@
 #include "engine/random.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
+#include "home/home_controller.h"
+#include "multiplayer/net/core_socket.h"
+#include "platform/beast/beast_websocket.h"
 #include "platform/curl/curl_http.h"
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
@@ -136,8 +139,15 @@ int runClient(const Options& options) {
     services.prefs = &prefs;
     services.http = &http;
     services.network = &headless.network;
-    // Headless runs stay offline and repeatable unless told to reach the game's services.
-    headless.network.reachable = engine::Settings::getInt("network.online", 0) != 0;
+    // Headless runs stay offline and repeatable unless asked to play online; the window installs
+    // its own real sockets and network.
+    platform::BeastWebSockets sockets;
+    if (options.headless && options.online) {
+        services.sockets = &sockets;
+        headless.network.reachable = true;
+    }
+    // A headless run may also be told to reach the game's backend without playing online.
+    if (engine::Settings::getInt("network.online", 0) != 0) headless.network.reachable = true;
     // The game's own ads stand in for an ad network; "ads.enabled = 0" turns them off.
     HouseAds houseAds;
     services.ads = &houseAds;
@@ -150,6 +160,9 @@ int runClient(const Options& options) {
     connectRunServices();
 
     registerScenes(engine, options);
+    // The run's one game-server connection, kept across every scene.
+    CoreSocket::Create();
+    HomeSceneController::UseCoreSocket();
     engine.scenes.loadScene(startupSceneName());
 
     int code = 0;
@@ -162,6 +175,7 @@ int runClient(const Options& options) {
     if (!engine.quitRequested()) engine.quit();
     engine.frame(0);
     disconnectRunServices();
+    HomeSceneController::connections = {};
     services = engine::Services{};
     engine::DebugLog::close();
     return code;

@@ -62,8 +62,9 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The multiplayer lobby, the tournament panel and the achievements have nothing to prepare
-    // while they are placeholders; the table state starts over at a come-out.
+    // The tournament panel and the achievements have nothing to prepare while they are
+    // placeholders; the table state starts over at a come-out.
+    if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
     CrapsGameVar::Marker = 0;
     CrapsGameVar::ComeOut = true;
     if (SinglePlayerPanel) SinglePlayerPanel->updatesingleplayerlobby();
@@ -248,17 +249,20 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 bool HomeSceneUIHandler::anyPanelOpen() const {
     for (const HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                          StatisticsPanel, DailyTaskPanel, MultiplayerPanel, tournamentPanel})
+                                          StatisticsPanel, DailyTaskPanel, tournamentPanel})
         if (p && p->isActive) return true;
-    return SinglePlayerPanel && SinglePlayerPanel->isActive;
+    if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
+    return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
     if (anyPanelOpen()) {
         for (HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                        StatisticsPanel, DailyTaskPanel, MultiplayerPanel, tournamentPanel})
+                                        StatisticsPanel, DailyTaskPanel, tournamentPanel})
             if (p && p->isActive) p->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
+        if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
+        if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();
         return;
     }
     // A second back press while the question is open does not stack another one.

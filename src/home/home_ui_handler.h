@@ -13,6 +13,8 @@
 #include "engine/task.h"
 #include "engine/widgets.h"
 #include "home/placeholder_panel.h"
+#include "multiplayer/lobby/multiplayer_lobby.h"
+#include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
 
 namespace bs {
@@ -46,9 +48,11 @@ public:
     HomePlaceholderPanel* StatisticsPanel = nullptr;
     HomePlaceholderPanel* RewardsPanel = nullptr;
     HomePlaceholderPanel* DailyTaskPanel = nullptr;
-    HomePlaceholderPanel* MultiplayerPanel = nullptr;
+    HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
     HomePlaceholderPanel* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
+    // Private rooms, opened by their own button (and closed by the back key like the others).
+    PrivateRoomLogic* PrivateRoomPanel = nullptr;
     // The free-chips panel holding the spin wheel and the mystery gift.
     HomePlaceholderPanel* GiftPanelGO = nullptr;
     engine::GameObject* MysterAnimationPanel = nullptr;
