@@ -63,7 +63,13 @@ struct Bet3DStruct {
 // Offsets in the drawing space of `Layer`.
 inline constexpr float kChipStep = 0.00124f;              // one chip higher in a stack
 inline constexpr int kMaxDrawnChips = 10;                 // later chips change amounts only
-inline constexpr engine::Vec3 kBetBoxOffset{0, 0.0017f, -0.0074f};
+// A stack's amount tag lies flat beside its top chip (this is the offset to the right; it goes
+// left of a chip that sits left of its spot's middle): the spots print their names in their
+// middle and odds stacks lie in front of their line's, so neither is covered.
+inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.001f, 0};
+inline constexpr float kBetBoxBehind = 0.0097f;      // a thin spot's tag: behind the chip instead,
+inline constexpr float kBetBoxBehindLift = 0.0065f;  // as high as the rail's top
+inline constexpr float kThinSpot = 120;          // spots lower than this (reference units) are thin
 inline constexpr float kOffMarkerLift = 0.0017f;
 // `Layer` and the seats' flight layers draw at this scale, so the stacking offsets above give
 // chips of a sensible size on the 6 x 3 felt.
@@ -188,7 +194,9 @@ private:
     Bet3DStruct* stackForLineState(std::string_view line);
     engine::Vec3 toLayer(engine::Vec3 world) const;
     engine::Vec3 topChipLocal(const Bet3DStruct& stack) const;
-    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text);
+    // The stack's amount tag, beside its top chip on the side away from the middle of the
+    // line's spot (where the spot prints its name).
+    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text, std::string_view lineName);
     void removeOffMarker(Bet3DStruct& stack);
 
     TableMode mode_;

@@ -152,13 +152,13 @@ void FrameBuilder::buildInterface(engine::Engine& engine, Vec2 screen, const UiP
             if (const auto* button = g.get<engine::Button>(); button && button->enabled())
                 c = times(c, buttonTint(*button, node, pointer));
             c.a *= node.alpha;
-            Shape shape = shapeFor(image->sprite, size, pictures_);
-            if (image->pictureBytes && !image->sprite.empty())
-                if (const int id = pictures_.findEncoded(image->sprite, *image->pictureBytes)) {
-                    shape = Shape{};
-                    shape.kind = UiKind::Picture;
-                    shape.picture = id;
-                }
+            Shape shape;
+            if (image->pictureBytes && !image->sprite.empty()) {
+                shape.picture = pictures_.findEncoded(image->sprite, *image->pictureBytes);
+                if (shape.picture) shape.kind = UiKind::Picture;
+            } else {
+                shape = shapeFor(image->sprite, size, pictures_);
+            }
             const float fill = image->filled ? std::clamp(image->fillAmount, 0.0f, 1.0f) : 1.0f;
             if (fill > 0 && c.a > 0) {
                 const float hx = size.x / 2 * fill;
