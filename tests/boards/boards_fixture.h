@@ -23,8 +23,10 @@
 #include "home/home_scene_rank.h"
 #include "home/home_screen_statistcs.h"
 #include "home/home_ui_handler.h"
+#include "home/board_kit.h"
 #include "home/homescene_feedback.h"
 #include "profile/craps_game_var.h"
+#include "profile/game_rewards.h"
 #include "services/desktop_social.h"
 
 namespace bs::boardstest {

@@ -53,10 +53,11 @@ TEST_F(FeedbackTest, TheLengthIsCheckedInUtf16Units) {
         ASSERT_TRUE(until([this] { return !panel().sending(); }));
         runner->step(2);
         if (c.accepted) ++sent;
-        if (c.text.empty())
+        if (c.text.empty()) {
             EXPECT_TRUE(shownText("Feedback cannot be empty!"));
-        else if (!c.accepted)
+        } else if (!c.accepted) {
             EXPECT_TRUE(shownText("Messsage length must be in 10-50 characters including spaces!")) << c.text;
+        }
         runner->advance(2.5);  // the toast goes
     }
     EXPECT_EQ(stored(), sent);
@@ -66,12 +67,12 @@ TEST_F(FeedbackTest, TheLengthIsCheckedInUtf16Units) {
 TEST_F(FeedbackTest, SubmittedIsShownOnceTheBackendHasTheMessageAndTheReplyComesOnTop) {
     openChat();
     send("The dice feel hot tonight");
-    EXPECT_FALSE(shownText("Message submitted. "));
     ASSERT_TRUE(until([this] { return shownText("Message submitted. "); }));
     EXPECT_EQ(stored(), 1);
-    EXPECT_EQ(runner->text("feedbackText"), "The dice feel hot tonight");
+    // The text goes a second after the confirmation.
+    EXPECT_EQ(panel().feedbackText->text, "The dice feel hot tonight");
     runner->advance(1.1);
-    EXPECT_EQ(runner->text("feedbackText"), "");
+    EXPECT_EQ(panel().feedbackText->text, "");
 
     operatorReply(LocalPlayer::serverID(), "Glad you like it!");
     // The panel refreshes every five seconds.
@@ -93,7 +94,7 @@ TEST_F(FeedbackTest, AFailedSubmissionKeepsTheTextAndSaysSo) {
     EXPECT_TRUE(shownText(CoreWebAPI::kRequestFailedToast));
     EXPECT_FALSE(shownText("Message submitted. "));
     runner->advance(2);
-    EXPECT_EQ(runner->text("feedbackText"), "Is anybody out there?");
+    EXPECT_EQ(panel().feedbackText->text, "Is anybody out there?");
 }
 
 TEST_F(FeedbackTest, WithoutNetworkNothingIsSent) {

@@ -106,6 +106,7 @@ TEST_F(GiftsTest, ARequestIsAskedForListedAndAnsweredWithAGift) {
     EXPECT_EQ(LocalPlayer::balance(), 8000);
     ASSERT_TRUE(run(api().GetReceivedGifts("1001")));
     EXPECT_TRUE(api().RecievGift.empty());
+    use("1002");
     ASSERT_TRUE(run(api().GetReceivedGifts("1002")));
     ASSERT_EQ(api().RecievGift.size(), 1u);
     EXPECT_EQ(api().RecievGift[0].giftname, "1000");
