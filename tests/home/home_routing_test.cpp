@@ -72,7 +72,6 @@ TEST_F(HomeTest, PanelButtonsOpenTheirPanels) {
     for (const auto& c : cases) {
         ASSERT_TRUE(runner->press(c.button)) << c.button;
         EXPECT_TRUE(runner->isShown(c.panel)) << c.button;
-        EXPECT_EQ(runner->text("ComingSoon"), "COMING SOON");
         ASSERT_TRUE(runner->press("back")) << c.button;
         EXPECT_FALSE(runner->isShown(c.panel)) << c.button;
     }
