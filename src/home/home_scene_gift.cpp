@@ -109,10 +109,14 @@ engine::Task HomeSceneGift::RecievedGiftDisplay() {
     co_await fetch;
     // A newer rebuild started while this one waited: it fills the list.
     if (mine != rebuild_) co_return;
+    showGifts(backend->RecievGift);
+}
+
+void HomeSceneGift::showGifts(const std::vector<GiftsPayload>& gifts) {
     recievedGifts.clear();
     boards::clearList(RecievContainer);
     no = 0;
-    for (const GiftsPayload& gift : backend->RecievGift) {
+    for (const GiftsPayload& gift : gifts) {
         // A gift handled here but not yet gone from the backend's answer stays hidden.
         if (handled_.count(gift.giftid)) continue;
         recievedGifts.push_back(gift);

@@ -60,6 +60,8 @@ public:
     // Marks the gift handled at the backend, then rebuilds the list and the home badge.
     engine::Task RefershList(std::int32_t giftid);
     void OnFriendsData(bool ok, const std::string& rawJson);
+    // Fills the received list with these gifts and requests.
+    void showGifts(const std::vector<GiftsPayload>& gifts);
 
 private:
     void showSendPage();

@@ -63,16 +63,16 @@ RankElement* makeRankRow(GameObject* parent, HomeSceneRank* screen, int kind, bo
     ui::makePanel(row, "AvatarBack", {80, 80}, boards::kInset, {left + 175, 0})->get<engine::Image>()->raycastTarget = false;
     element->playerimg = ui::makeImage(row, "playerimg", "", {left + 175, 0}, {74, 74});
     element->playerimg->raycastTarget = false;
-    element->playername = label(row, "playername", {left + 420, 0}, {380, 60}, 38, ui::kTextColour,
+    element->playername = label(row, "playername", {left + 415, 0}, {360, 60}, 36, ui::kTextColour,
                                 engine::Text::Align::Left);
-    element->playerlevel = label(row, "playerlevel", {left + 740, 0}, {220, 56}, 32, boards::kSoft);
-    element->playerbalance = label(row, "playerbalance", {left + 950, 0}, {190, 60}, 38, boards::kGold);
+    element->playerlevel = label(row, "playerlevel", {left + 700, 0}, {200, 56}, 30, boards::kSoft);
+    element->playerbalance = label(row, "playerbalance", {left + 920, 0}, {230, 60}, 36, boards::kGold);
     element->playerbalance->bold = true;
     if (ownBar) {
         // The own bar has no info button; its caption says whose row it is.
-        ui::makeText(row, "YouCaption", "YOU", {size.x / 2 - 70, 0}, {110, 56}, 34, boards::kGold)->bold = true;
+        ui::makeText(row, "YouCaption", "YOU", {size.x / 2 - 55, 0}, {100, 56}, 34, boards::kGold)->bold = true;
     } else {
-        engine::Button* info = ui::makeButton(row, "InfoBtn", "i", {size.x / 2 - 60, 0}, {72, 72}, boards::kTabOff);
+        engine::Button* info = ui::makeButton(row, "InfoBtn", "i", {size.x / 2 - 50, 0}, {68, 68}, boards::kTabOff);
         info->gameObject()->get<engine::Image>()->sprite = "#circle";
         auto* caption = info->gameObject()->find("Label")->get<engine::Text>();
         caption->color = boards::kGold;
@@ -93,6 +93,8 @@ HomeSceneRank* buildRankPanel(GameObject* canvas) {
     screen->tournamentTab = boards::makeTab(card, "tournament", "TOURNAMENT", {-475, 330}, {270, 80});
     screen->globalTab = boards::makeTab(card, "global", "GLOBAL", {-160, 330}, {220, 70});
     screen->friendsTab = boards::makeTab(card, "friends", "FRIENDS", {75, 330}, {220, 70});
+    screen->tournamentTab->gameObject()->find("Label")->get<engine::Text>()->fontSize = 34;
+    screen->weeklyTab->gameObject()->find("Label")->get<engine::Text>()->fontSize = 34;
     screen->weeklyTab->addListener(screen, [screen] { screen->onTabClick(0); });
     screen->tournamentTab->addListener(screen, [screen] { screen->onTabClick(1); });
     screen->globalTab->addListener(screen, [screen] {
@@ -156,7 +158,7 @@ HomeSceneRank* buildRankPanel(GameObject* canvas) {
     GameObject* detail = ui::makePanel(card, "DetailCard", {540, 740}, boards::kRow, {600, -110});
     ui::makePanel(detail, "PictureBack", {160, 160}, boards::kInset, {0, 262});
     screen->cardPicture = ui::makeImage(detail, "CardPicture", "", {0, 262}, {150, 150});
-    screen->cardName = ui::makeText(detail, "CardName", "", {0, 150}, {500, 60}, 44, ui::kTextColour);
+    screen->cardName = ui::makeText(detail, "CardName", "", {0, 150}, {520, 60}, 36, ui::kTextColour);
     screen->cardName->bold = true;
     ui::makeText(detail, "LevelCaption", "LEVEL", {-60, 100}, {120, 40}, 28, boards::kSoft);
     screen->cardLevel = ui::makeText(detail, "CardLevel", "", {60, 100}, {120, 40}, 32, ui::kTextColour);
@@ -164,7 +166,7 @@ HomeSceneRank* buildRankPanel(GameObject* canvas) {
     screen->cardRank->bold = true;
     screen->cardBalance = ui::makeText(detail, "CardBalance", "", {130, 40}, {240, 60}, 44, boards::kGold);
     screen->cardBalance->bold = true;
-    screen->cardRounds = boards::makeStat(detail, "CardRounds", "ROUNDS PLAYED", {-130, -50}, {250, 110}, 40);
+    screen->cardRounds = boards::makeStat(detail, "CardRounds", "ROUNDS", {-130, -50}, {250, 110}, 40);
     screen->cardWinRate = boards::makeStat(detail, "CardWinRate", "WIN RATE", {130, -50}, {250, 110}, 40);
     screen->cardBet = boards::makeStat(detail, "CardBet", "TOTAL BET", {-130, -170}, {250, 110}, 40);
     screen->cardWin = boards::makeStat(detail, "CardWin", "TOTAL WON", {130, -170}, {250, 110}, 40);

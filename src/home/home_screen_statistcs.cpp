@@ -56,7 +56,8 @@ void HomeScreenStatistcs::Display() {
         }));
     }
     DisplayStatistics();
-    setText(TaskCompleteText, CrapsGameVar::taskcompleteNo);
+    // Before the daily tasks have counted anything today the number is empty: none done.
+    setText(TaskCompleteText, CrapsGameVar::taskcompleteNo.empty() ? "0" : CrapsGameVar::taskcompleteNo);
     setText(PlayerLevel, std::to_string(LocalPlayer::level()));
     setText(Playername, LocalPlayer::name());
     AvatarIndex = LocalPlayer::AvatarIndex();
@@ -121,6 +122,8 @@ void HomeScreenStatistcs::onEditBoxDIsplay() {
         for (int i = 0; i < ImageGridParent->childCount() && i < kAvatarCells; ++i) {
             engine::GameObject* cell = ImageGridParent->child(i);
             if (cell->childCount() < 3) continue;
+            // The built-in avatars are the home screen's set, known once it has started.
+            if (i < kNoPictureCell) boards::showAvatar(cell->child(1)->get<engine::Image>(), i);
             auto* button = cell->child(2)->get<engine::Button>();
             if (!button) continue;
             button->removeAllListeners();

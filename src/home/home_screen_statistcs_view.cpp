@@ -107,8 +107,10 @@ HomeScreenStatistcs* buildStatisticsPanel(GameObject* canvas) {
     screen->playerimage = ui::makeImage(profile, "playerimage", "", {0, 250}, {200, 200});
     screen->Playername = ui::makeText(profile, "Playername", "", {0, 105}, {480, 70}, 50);
     screen->Playername->bold = true;
-    plainButton(profile, "editprofile", "EDIT PROFILE", {0, 30}, {300, 76}, boards::kTabOff, ui::kTextColour)
-        ->addListener(screen, [screen] { screen->onEditBoxDIsplay(); });
+    engine::Button* edit =
+        plainButton(profile, "editprofile", "EDIT PROFILE", {0, 30}, {320, 76}, boards::kTabOff, ui::kTextColour);
+    edit->gameObject()->find("Label")->get<engine::Text>()->fontSize = 32;
+    edit->addListener(screen, [screen] { screen->onEditBoxDIsplay(); });
     ui::makeText(profile, "LevelCaption", "LEVEL", {-150, -60}, {160, 50}, 32, boards::kSoft);
     screen->PlayerLevel = ui::makeText(profile, "PlayerLevel", "", {150, -60}, {160, 56}, 44, ui::kTextColour);
     screen->PlayerLevel->bold = true;

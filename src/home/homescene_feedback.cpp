@@ -53,10 +53,14 @@ engine::Task HomesceneFeedback::refreshLoop() {
 }
 
 void HomesceneFeedback::setChatMessages() {
-    boards::clearList(RoomContainer);
     CoreWebAPI* api = CoreWebAPI::instance;
-    if (!api) return;
-    for (const FeedbackPayload& message : api->chatlist) {
+    showMessages(api ? api->chatlist : std::vector<FeedbackPayload>{});
+    if (api) api->chatlist.clear();
+}
+
+void HomesceneFeedback::showMessages(const std::vector<FeedbackPayload>& messages) {
+    boards::clearList(RoomContainer);
+    for (const FeedbackPayload& message : messages) {
         // Each newer message goes on top; a spacer above a player's, below an operator's.
         if (message.messagetype == "1") {
             addRow(LocalPlayer::name() + ": " + message.message, true);
@@ -66,7 +70,6 @@ void HomesceneFeedback::setChatMessages() {
             addRow("Admin: " + message.message, false);
         }
     }
-    api->chatlist.clear();
 }
 
 void HomesceneFeedback::addRow(const std::string& text, bool fromPlayer) {
@@ -157,7 +160,7 @@ HomesceneFeedback* buildFeedbackPanel(GameObject* canvas) {
     GameObject* card = frame.card;
     auto* panel = frame.root->add<HomesceneFeedback>();
     HomesceneFeedback::instance = panel;
-    ui::makeText(card, "Intro", "Tell us what you think. Our team answers here.", {-300, 330}, {1100, 60}, 36,
+    ui::makeText(card, "Intro", "Tell us what you think. Our team answers here.", {-250, 330}, {1100, 60}, 36,
                  boards::kSoft, engine::Text::Align::Left);
     panel->RoomContainer = boards::makeScrollList(card, "RoomContainer", {0, -20}, {1600, 620}, 6);
     panel->feedbackText = ui::makeInputField(card, "feedbackText", kPlaceholder, {-140, -405}, {1320, 100});

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "services/backend_records.h"
 
 namespace bs {
 
@@ -28,6 +30,8 @@ public:
     void OnUIButtonClick(const std::string& btnName);
     // Shows the backend client's last history, newest on top, and empties it.
     void setChatMessages();
+    // The conversation from these messages, oldest first.
+    void showMessages(const std::vector<FeedbackPayload>& messages);
     // Length of a UTF-8 text in UTF-16 code units.
     static int utf16Length(const std::string& text);
     bool sending() const { return sending_; }
