@@ -186,6 +186,11 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
         plate(out, std::string(button) + "_on", "bottom-bar button", 210, 100, PlateLook::Raised);
         plate(out, std::string(button) + "_off", "bottom-bar button, off line", 210, 100, PlateLook::Flat);
     }
+    // The online shortcuts beside the logo.
+    for (const char* button : {"quick_play", "private_room"}) {
+        plate(out, std::string(button) + "_on", "online shortcut button", 230, 100, PlateLook::Raised);
+        plate(out, std::string(button) + "_off", "online shortcut button, off line", 230, 100, PlateLook::Flat);
+    }
     plate(out, "facebook_login", "social login button", 256, 72, PlateLook::Raised);
     plate(out, "facebook_linked", "social login button, linked", 256, 72, PlateLook::Flat);
     // The single-player lobby's table cards.
