@@ -1,6 +1,8 @@
 // The feedback chat's behaviour and look.
 #include "home/homescene_feedback.h"
 
+#include <algorithm>
+
 #include "home/board_kit.h"
 #include "presentation/ui_kit.h"
 #include "profile/local_player.h"
@@ -76,14 +78,18 @@ void HomesceneFeedback::addRow(const std::string& text, bool fromPlayer) {
     GameObject* content = boards::listContent(RoomContainer);
     if (!content) return;
     GameObject* row = GameObject::create("TableObject", content);
-    ui::place(row, {}, {kRowWidth, 92});
+    // An operator's answer may run long: the bubble grows by a line for about every sixty
+    // characters (a line of the bubble holds some sixty-five at this size).
+    const int lines = std::max(2, (utf16Length(text) + 59) / 60);
+    const float height = 8.0f + 40.0f * static_cast<float>(lines);
+    ui::place(row, {}, {kRowWidth, height + 4});
     // Bubbles: the player's on the right, the operators' on the left.
     const float x = fromPlayer ? 150 : -150;
-    GameObject* bubble = ui::makePanel(row, "Bubble", {kRowWidth - 300, 88}, fromPlayer ? kPlayerBubble : kAdminBubble,
-                                       {x, 0});
-    ui::makePanel(bubble, "Edge", {8, 88}, fromPlayer ? boards::kGold : engine::Color{0.45f, 0.65f, 0.95f, 1},
+    GameObject* bubble = ui::makePanel(row, "Bubble", {kRowWidth - 300, height},
+                                       fromPlayer ? kPlayerBubble : kAdminBubble, {x, 0});
+    ui::makePanel(bubble, "Edge", {8, height}, fromPlayer ? boards::kGold : engine::Color{0.45f, 0.65f, 0.95f, 1},
                   {fromPlayer ? (kRowWidth - 300) / 2 - 4 : -(kRowWidth - 300) / 2 + 4, 0});
-    ui::makeText(bubble, "Message", text, {0, 0}, {kRowWidth - 360, 84}, 34, ui::kTextColour,
+    ui::makeText(bubble, "Message", text, {0, 0}, {kRowWidth - 360, height - 4}, 34, ui::kTextColour,
                  fromPlayer ? engine::Text::Align::Right : engine::Text::Align::Left);
     row->setSiblingIndex(0);
 }

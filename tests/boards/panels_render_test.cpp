@@ -173,7 +173,10 @@ TEST_F(PanelsRenderTest, GiftsFriendsAndTheChatFitTheirLabels) {
     for (int i = 0; i < 6; ++i) {
         FeedbackPayload m;
         m.messagetype = i % 2 ? "2" : "1";
-        m.message = i % 2 ? "Thanks for writing! We are looking into the dice right now, stay tuned."
+        m.message = i % 2 ? (i == 5 ? "Thanks for writing! We are looking into the dice right now. The house edge is "
+                                      "the same on every table, and every roll is drawn fresh; we will write again "
+                                      "once the team has looked at your table's history, stay tuned."
+                                    : "Thanks for writing! We are looking into the dice right now, stay tuned.")
                           : "The dice feel hot tonight, is the table rigged at all?";
         messages.push_back(m);
     }
