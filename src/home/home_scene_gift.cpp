@@ -127,8 +127,12 @@ void HomeSceneGift::showGifts(const std::vector<GiftsPayload>& gifts) {
 
 engine::Task HomeSceneGift::RefershList(std::int32_t giftid) {
     if (CoreWebAPI* backend = api()) {
-        engine::Task consume = backend->ConsumeGift(giftid);
+        auto consumed = std::make_shared<bool>(false);
+        std::function<void(bool)> done = [consumed](bool ok) { *consumed = ok; };
+        engine::Task consume = backend->ConsumeGift(giftid, std::move(done));
         co_await consume;
+        // Still waiting at the backend: the next rebuild shows it again.
+        if (!*consumed) handled_.erase(giftid);
     }
     co_await engine::WaitSeconds{kAfterConsume};
     engine::Task rebuild = RecievedGiftDisplay();
