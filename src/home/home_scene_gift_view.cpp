@@ -139,10 +139,7 @@ HomeSceneGift* buildGiftPanel(GameObject* canvas) {
     }
     engine::Button* cancel = ui::makeButton(amounts, "cancelgift", "CANCEL", {0, -180}, {260, 84}, boards::kTabOff);
     cancel->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
-    cancel->addListener(panel, [panel] {
-        boards::playClip("buttonclick");
-        panel->OnUIButtonClick("send");
-    });
+    cancel->addListener(panel, [panel] { panel->OnUIButtonClick("send"); });
     amounts->setActive(false);
     panel->giftsPage = amounts;
     return panel;

@@ -22,6 +22,11 @@
 #include "platform/gl/ui_layout.h"
 #include "profile/game_rewards.h"
 
+// Mesa's drivers keep allocations for the life of the process; they are not the game's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
+}
+
 namespace bs {
 namespace {
 
