@@ -12,7 +12,11 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/bonus_panel.h"
+#include "home/daily_task_panel.h"
+#include "home/free_chips_panel.h"
 #include "home/placeholder_panel.h"
+#include "home/settings_panel.h"
 #include "offline/singleplayer_lobby.h"
 
 namespace bs {
@@ -37,20 +41,20 @@ public:
 
     // ---- panels ----
     // Panels still to come are placeholders with the same Display / Hide / isActive.
-    HomePlaceholderPanel* BounsPanel = nullptr;
+    HomeSceneBouns* BounsPanel = nullptr;
     HomePlaceholderPanel* Feedbackpanel = nullptr;
-    HomePlaceholderPanel* SettingsPanel = nullptr;
-    HomePlaceholderPanel* RulesPanel = nullptr;
+    HomeSceneSettings* SettingsPanel = nullptr;
+    HomeSceneRules* RulesPanel = nullptr;
     HomePlaceholderPanel* GiftPanel = nullptr;
     HomePlaceholderPanel* RankPanel = nullptr;
     HomePlaceholderPanel* StatisticsPanel = nullptr;
-    HomePlaceholderPanel* RewardsPanel = nullptr;
-    HomePlaceholderPanel* DailyTaskPanel = nullptr;
+    HomeSceneRewards* RewardsPanel = nullptr;
+    HomeSceneDailyTask* DailyTaskPanel = nullptr;
     HomePlaceholderPanel* MultiplayerPanel = nullptr;
     HomePlaceholderPanel* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
     // The free-chips panel holding the spin wheel and the mystery gift.
-    HomePlaceholderPanel* GiftPanelGO = nullptr;
+    GiftsPanel* GiftPanelGO = nullptr;
     engine::GameObject* MysterAnimationPanel = nullptr;
     engine::GameObject* SpinwheelPanel = nullptr;
     engine::GameObject* spinWheelButton = nullptr;
@@ -133,6 +137,8 @@ public:
     bool anyPanelOpen() const;
 
 private:
+    // The panels that the back key closes.
+    std::array<HomePanel*, 10> backKeyPanels() const;
     void requestPlatformReview();
     void showToast(const std::string& message, float seconds = 2);
     void updateBonusCountdown();
