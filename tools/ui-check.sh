@@ -81,6 +81,31 @@ button offlinemode >/dev/null || fail "the home screen did not come"
 sleep 1
 shot home
 
+# The home panels: each opens over the home screen (the middle of the window changes) and closes.
+panels=()
+panel() {  # shot name, opening button, closing button, [a button inside to press first]
+  click "$2"
+  sleep 1
+  if [ -n "${4:-}" ]; then click "$4"; sleep 1; fi
+  shot "panel-$1"
+  panels+=("$1")
+  click "$3"
+  sleep 0.8
+}
+panel bonus bouns bonusback
+panel freechips-wheel freechips freechipsclose
+panel freechips-mystery freechips freechipsclose toggle
+panel dailytasks rewards dailytaskback
+panel achievements rewards dailytaskback achievementstab
+panel badges rewards dailytaskback badgestab
+panel settings settings settingsback
+panel rules rules rulesback
+for p in "${panels[@]}"; do
+  changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
+  echo "ui-check: panel $p changes $changed % of the middle"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the $p panel did not show"
+done
+
 click offlinemode
 click table0
 button roll 300 >/dev/null || fail "the table did not open"

@@ -42,7 +42,8 @@ void HomeSceneBouns::Display() {
     for (int k = 0; k < kReelCells; ++k) {
         GameObject* cell = templ->clone(contentPage);
         cell->setActive(true);
-        cell->localPosition = {0, -static_cast<float>(k) * cellHeight, 0};
+        // The prize cell sits in the middle of the window, the next ones below it.
+        cell->localPosition = {0, static_cast<float>(kPrizeCell - k) * cellHeight, 0};
         if (auto* text = cell->getInChildren<engine::Text>(true)) text->text = dollars(drawBonusBase(tier) * 300);
     }
     contentPage->localPosition = {0, 0, 0};
@@ -91,11 +92,13 @@ void HomeSceneBouns::showFrame(std::size_t index) {
 void HomeSceneBouns::update() {
     if (!contentPage) return;
     const float reelY = contentPage->localPosition.y;
-    const float window = cellHeight * 2.5f;
+    // Three cells fill the window; one that has moved more than half a cell past its edge is
+    // mostly under the shutters.
+    const float limit = cellHeight * 1.45f;
     for (int i = 1; i < contentPage->childCount(); ++i) {
         GameObject* cell = contentPage->child(i);
-        const float y = cell->localPosition.y + reelY + kPrizeCell * cellHeight;
-        const bool inside = y < window && y > -window;
+        const float y = cell->localPosition.y + reelY;
+        const bool inside = y < limit && y > -limit;
         if (cell->activeSelf() != inside) cell->setActive(inside);
     }
 }

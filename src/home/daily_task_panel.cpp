@@ -188,12 +188,24 @@ void HomeSceneDailyTask::Hide() {
     gameObject()->setActive(false);
 }
 
+void HomeSceneDailyTask::styleTabs(int TabIndex) {
+    for (std::size_t i = 0; i < tabButtons.size(); ++i) {
+        const bool chosen = static_cast<int>(i) == TabIndex;
+        (chosen ? TabsSprite[i] : SpriteLook{"tab_idle", ui::kBarBackColour}).applyTo(tabButtons[i]);
+        if (!tabButtons[i]) continue;
+        if (auto* label = tabButtons[i]->gameObject()->getInChildren<engine::Text>())
+            label->color = chosen ? ui::kButtonTextColour : kSoft;
+    }
+}
+
 void HomeSceneDailyTask::ChoseTab(int TabIndex) {
     if (fx()) fx()->PlayClip("buttonclick");
     if (TabIndex < 0 || TabIndex > 2) return;
     currentTab = TabIndex;
-    for (std::size_t i = 0; i < tabButtons.size(); ++i)
-        (static_cast<int>(i) == TabIndex ? TabsSprite[i] : SpriteLook{"tab_idle", ui::kBarBackColour}).applyTo(tabButtons[i]);
+    styleTabs(TabIndex);
+    if (TabIndex == 2 && BadgesTab)
+        if (GameObject* caption = BadgesTab->find("Caption"))
+            caption->get<engine::Text>()->text = "Badges earned: " + std::to_string(GameRewards::playerStats.BadgesNo);
     show(DailytaskTab, TabIndex == 0);
     show(RewardTab, TabIndex == 1);
     show(BadgesTab, TabIndex == 2);
@@ -391,7 +403,7 @@ HomeSceneDailyTask* buildDailyTaskPanel(GameObject* canvas) {
     badgesTab->setActive(false);
     daily->BadgesTab = badgesTab;
 
-    daily->TabsSprite[0].applyTo(daily->tabButtons[0]);
+    daily->styleTabs(0);
     return daily;
 }
 

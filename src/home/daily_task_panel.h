@@ -92,6 +92,8 @@ public:
     void Display() override;
     void Hide() override;
     void ChoseTab(int TabIndex);
+    // The chosen tab in its picture, the others plain.
+    void styleTabs(int TabIndex);
     void onCollectButton(int index);
     // Shows the four slots as the profile holds them.
     void SetDailyTaskfromRecord();

@@ -280,8 +280,12 @@ GiftsPanel* buildFreeChipsPanel(GameObject* canvas) {
     ui::place(spinPanel, {0, -50}, {1500, 740});
     auto* wheel = spinPanel->add<SpinWheelAnimation>();
 
-    GameObject* rim = ui::makePanel(spinPanel, "WheelRim", {600, 600}, kGold, {-330, -10});
-    GameObject* disc = ui::makePanel(rim, "spinWheel", {580, 580}, {0.12f, 0.1f, 0.14f, 1});
+    // The wheel: twelve wedges round a hub, their labels drawn after every wedge so that no
+    // wedge covers a neighbour's label.
+    GameObject* rim = GameObject::create("WheelRim", spinPanel);
+    ui::place(rim, {-330, -10}, {600, 600});
+    GameObject* disc = GameObject::create("spinWheel", rim);
+    ui::place(disc, {}, {580, 580});
     wheel->spinWheel = disc;
     const engine::Color wedgeColours[2] = {{0.62f, 0.12f, 0.12f, 1}, {0.08f, 0.3f, 0.16f, 1}};
     for (int k = 0; k < 12; ++k) {
@@ -290,15 +294,23 @@ GiftsPanel* buildFreeChipsPanel(GameObject* canvas) {
         GameObject* spoke = GameObject::create("Slot" + std::to_string(k), disc);
         ui::place(spoke, {}, {10, 10});
         spoke->localEulerAngles.z = -30.0f * static_cast<float>(k);
-        ui::makePanel(spoke, "Wedge", {130, 250}, wedgeColours[k % 2], {0, 150});
-        engine::Text* label = ui::makeText(spoke, "SpinWheelText", "", {0, 190}, {130, 50}, 30, ui::kTextColour);
+        ui::makePanel(spoke, "Rim", {150, 24}, kGold, {0, 282});
+        ui::makePanel(spoke, "Wedge", {140, 250}, wedgeColours[k % 2], {0, 150});
+    }
+    for (int k = 0; k < 12; ++k) {
+        GameObject* spoke = GameObject::create("Label" + std::to_string(k), disc);
+        ui::place(spoke, {}, {10, 10});
+        spoke->localEulerAngles.z = -30.0f * static_cast<float>(k);
+        engine::Text* label = ui::makeText(spoke, "SpinWheelText", "", {0, 200}, {130, 50}, 30, ui::kTextColour);
         label->bold = true;
         wheel->SpinWheelText.push_back(label);
     }
-    ui::makePanel(rim, "Hub", {110, 110}, kGold);
-    ui::makeText(rim, "HubStar", "SPIN", {0, 0}, {100, 50}, 30, ui::kButtonTextColour)->bold = true;
+    ui::makePanel(rim, "HubRim", {130, 130}, kGold);
+    ui::makePanel(rim, "Hub", {110, 110}, {0.38f, 0.07f, 0.09f, 1});
+    ui::makeText(rim, "HubStar", "SPIN", {0, 0}, {100, 50}, 30, kGold)->bold = true;
     // The pointer above the wheel.
-    ui::makePanel(spinPanel, "Pointer", {36, 70}, ui::kButtonAltColour, {-330, 300});
+    ui::makePanel(spinPanel, "PointerRim", {48, 84}, kGold, {-330, 318});
+    ui::makePanel(spinPanel, "Pointer", {32, 68}, ui::kButtonAltColour, {-330, 318});
 
     GameObject* spinAvailable = GameObject::create("availablePanel", spinPanel);
     ui::place(spinAvailable, {340, 0}, {620, 600});

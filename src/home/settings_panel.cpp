@@ -178,7 +178,7 @@ HomeSceneSettings* buildSettingsPanel(GameObject* canvas) {
         toggle->gameObject()->find("Label")->get<engine::Text>()->bold = true;
         wire(toggle, row.action);
         settings->*row.field = toggle->gameObject()->get<engine::Image>();
-        y -= 130;
+        y -= 120;
     }
 
     // The account row: a guest's look beside the login button.
@@ -195,7 +195,7 @@ HomeSceneSettings* buildSettingsPanel(GameObject* canvas) {
     GameObject* apple = ui::makeButton(account, "ApplLoginBtn", "APPLE", {60, 0}, {200, 80})->gameObject();
     apple->setActive(false);
     settings->ApplLoginBtn = apple;
-    y -= 150;
+    y -= 140;
 
     engine::Button* feedback = ui::makeButton(card, "settingsfeedback", "FEEDBACK", {-350, y}, {300, 96});
     wire(feedback, "feedback");
