@@ -2,11 +2,15 @@
 # Plays one scripted offline round in a real window under Xvfb with real X input events, and
 # checks screenshots of the home screen and of the table before and after the roll.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
+# UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/debug}"
 client="$build/src/app/brightstake"
 shotcheck="$build/tools/shotcheck/brightstake-shotcheck"
+size="${UI_CHECK_SIZE:-1280x720}"
+width="${size%x*}"
+height="${size#*x}"
 out="$build/ui-check"
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
@@ -16,7 +20,7 @@ while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_numbe
   display_number=$((display_number + 1))
 done
 export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 client_pid=""
 cleanup() {
@@ -29,7 +33,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
