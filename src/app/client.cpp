@@ -14,6 +14,9 @@
 #include "engine/random.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
+#include "home/home_controller.h"
+#include "multiplayer/net/core_socket.h"
+#include "platform/beast/beast_websocket.h"
 #include "platform/curl/curl_http.h"
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
@@ -132,8 +135,18 @@ int runClient(const Options& options) {
     services.prefs = &prefs;
     services.http = &http;
     services.network = &headless.network;
+    // Headless runs stay offline and repeatable unless asked to play online; the window installs
+    // its own real sockets and network.
+    platform::BeastWebSockets sockets;
+    if (options.headless && options.online) {
+        services.sockets = &sockets;
+        headless.network.reachable = true;
+    }
 
     registerScenes(engine, options);
+    // The run's one game-server connection, kept across every scene.
+    CoreSocket::Create();
+    HomeSceneController::UseCoreSocket();
     engine.scenes.loadScene(startupSceneName());
 
     int code = 0;
@@ -145,6 +158,7 @@ int runClient(const Options& options) {
     // Leaving the game is a quit for every component (the profile and the records are saved).
     if (!engine.quitRequested()) engine.quit();
     engine.frame(0);
+    HomeSceneController::connections = {};
     services = engine::Services{};
     engine::DebugLog::close();
     return code;

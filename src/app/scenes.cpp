@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "home/home_scene.h"
+#include "multiplayer/lobby/table_stand_in.h"
+#include "multiplayer/net/core_socket.h"
 #include "offline/autoplay.h"
 #include "offline/offline_scene.h"
 #include "offline/singleplayer_lobby.h"
@@ -17,6 +19,8 @@ void registerScenes(engine::Engine& engine, const Options&) {
     engine.scenes.registerScene(kStartupScene, buildStartupScene);
     engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
     engine.scenes.registerScene(kOfflineTableScene, buildOfflineTableScene, 12);
+    // The online table; a stand-in until the table scene itself is registered here.
+    engine.scenes.registerScene(kMultiplayerTableScene, buildMultiplayerTableStandIn, 12);
 }
 
 int runAutoplay(engine::Runner& runner, const Options& options) {

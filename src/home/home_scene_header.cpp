@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "home/home_scene_parts.h"
+#include "presentation/general_fx.h"
 #include "presentation/ui_kit.h"
 
 namespace bs::home_scene {
@@ -131,6 +132,24 @@ void buildModeCards(GameObject* canvas, HomeSceneUIHandler* ui) {
         route(card, ui);
         if (*mode.sprite) addNetworkButton(ui, card, mode.sprite, mode.colour);
     }
+}
+
+void buildOnlineShortcuts(GameObject* canvas, HomeSceneUIHandler* ui) {
+    // Quick play and private rooms answer their own buttons; their looks follow the connection.
+    engine::Button* quick = makeCard(canvas, "quickplay", "QUICK PLAY", {835, 305}, {230, 100}, kGold, {0, 0}, 34,
+                                     ui::kButtonTextColour);
+    auto* quickPlay = quick->gameObject()->add<HomeSceneQuickPlay>();
+    quickPlay->openLobby.connect(ui, [ui] { ui->OnUIButtonClick("multiplayermode"); });
+    quick->addListener(quickPlay, [quickPlay] { quickPlay->Load(); });
+    addNetworkButton(ui, quick, "quick_play", kGold);
+
+    engine::Button* privateRoom = makeCard(canvas, "privateroom", "PRIVATE ROOM", {835, 190}, {230, 100},
+                                           {0.06f, 0.4f, 0.42f, 1}, {0, 0}, 30, ui::kTextColour);
+    privateRoom->addListener(ui, [ui] {
+        if (GeneralFX::instance) GeneralFX::instance->PlayClip("click_button_sound");
+        if (ui->PrivateRoomPanel) ui->PrivateRoomPanel->OnDisplayPrivatePanel();
+    });
+    addNetworkButton(ui, privateRoom, "private_room", {0.06f, 0.4f, 0.42f, 1});
 }
 
 void buildSideColumn(GameObject* canvas, HomeSceneUIHandler* ui) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "home/home_scene_parts.h"
+#include "multiplayer/lobby/multiplayer_lobby.h"
+#include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
 #include "presentation/ui_kit.h"
 
@@ -24,6 +26,9 @@ GameObject* makeCardPanel(GameObject* parent, const std::string& name, const std
 
 void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
     ui->SinglePlayerPanel = buildSinglePlayerLobby(canvas);
+    ui->MultiplayerPanel = buildMultiplayerLobby(canvas);
+    ui->MultiplayerPanel->profileChanged.connect(ui, [ui] { ui->updateUI(); });
+    ui->PrivateRoomPanel = buildPrivateRooms(canvas);
 
     struct Placeholder {
         HomePlaceholderPanel* HomeSceneUIHandler::*field;
@@ -32,8 +37,6 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
         const char* blurb;
     };
     const Placeholder placeholders[] = {
-        {&HomeSceneUIHandler::MultiplayerPanel, "MultiplayerLobby", "MULTIPLAYER",
-         "Live tables with four seats and quick play."},
         {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
          "Three tournament tables and their leaderboard."},
         {&HomeSceneUIHandler::GiftPanel, "GiftPanel", "GIFTS", "Send chips to your friends and collect theirs."},

@@ -64,8 +64,9 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The multiplayer lobby and the tournament panel have nothing to prepare while they are
-    // placeholders; the achievements pick their targets; the table state starts over at a come-out.
+    // The tournament panel has nothing to prepare while it is a placeholder; the achievements
+    // pick their targets; the table state starts over at a come-out.
+    if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
     if (RewardsPanel)
         RewardsPanel->InitilizerewardData();
     else
@@ -252,15 +253,16 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 // ---- panels, back key and close buttons ----
 
-std::array<HomePanel*, 10> HomeSceneUIHandler::backKeyPanels() const {
-    return {RankPanel,       SettingsPanel,  BounsPanel,       Feedbackpanel, RulesPanel, GiftPanel,
-            StatisticsPanel, DailyTaskPanel, MultiplayerPanel, tournamentPanel};
+std::array<HomePanel*, 9> HomeSceneUIHandler::backKeyPanels() const {
+    return {RankPanel,       SettingsPanel,  BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
+            StatisticsPanel, DailyTaskPanel, tournamentPanel};
 }
 
 bool HomeSceneUIHandler::anyPanelOpen() const {
     for (const HomePanel* p : backKeyPanels())
         if (p && p->isActive) return true;
-    return SinglePlayerPanel && SinglePlayerPanel->isActive;
+    if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
+    return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
@@ -268,6 +270,8 @@ void HomeSceneUIHandler::goBack() {
         for (HomePanel* p : backKeyPanels())
             if (p && p->isActive) p->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
+        if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
+        if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();
         return;
     }
     // A second back press while the question is open does not stack another one.

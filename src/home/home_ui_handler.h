@@ -17,6 +17,8 @@
 #include "home/free_chips_panel.h"
 #include "home/placeholder_panel.h"
 #include "home/settings_panel.h"
+#include "multiplayer/lobby/multiplayer_lobby.h"
+#include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
 
 namespace bs {
@@ -50,9 +52,11 @@ public:
     HomePlaceholderPanel* StatisticsPanel = nullptr;
     HomeSceneRewards* RewardsPanel = nullptr;
     HomeSceneDailyTask* DailyTaskPanel = nullptr;
-    HomePlaceholderPanel* MultiplayerPanel = nullptr;
+    HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
     HomePlaceholderPanel* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
+    // Private rooms, opened by their own button (and closed by the back key like the others).
+    PrivateRoomLogic* PrivateRoomPanel = nullptr;
     // The free-chips panel holding the spin wheel and the mystery gift.
     GiftsPanel* GiftPanelGO = nullptr;
     engine::GameObject* MysterAnimationPanel = nullptr;
@@ -137,8 +141,8 @@ public:
     bool anyPanelOpen() const;
 
 private:
-    // The panels that the back key closes.
-    std::array<HomePanel*, 10> backKeyPanels() const;
+    // The panels that the back key closes (the lobbies and private rooms apart).
+    std::array<HomePanel*, 9> backKeyPanels() const;
     void requestPlatformReview();
     void showToast(const std::string& message, float seconds = 2);
     void updateBonusCountdown();

@@ -9,7 +9,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/task.h"
-#include "offline/camera_views.h"
+#include "table/roll/camera_views.h"
 
 namespace bs {
 

@@ -35,12 +35,6 @@ GeneralFX* fx() { return GeneralFX::instance; }
 
 }  // namespace
 
-void SpriteLook::applyTo(engine::Image* image) const {
-    if (!image) return;
-    image->sprite = sprite;
-    image->color = color;
-}
-
 bool HomeScenesingleplayerLobby::isOpenAt(int tableno, std::int64_t level) {
     return validTable(tableno) && level >= UnlocAt[at(tableno)];
 }

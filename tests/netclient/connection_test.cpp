@@ -103,3 +103,28 @@ TEST_F(ConnectionTest, WhileTheTableSceneLoadsTheTableStateIsAskedForEverySecond
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionTest, AClosedConnectionIsReopenedByTheTrackerAndTheQuitClosesIt) {
+    startServer();
+    LocalPlayer::serverID("p-close");
+    Listener* l = makeListener();
+    engine->dontDestroyOnLoad(l->gameObject());
+    l->listen("valid_info");
+    CoreSocket& socket = connect();
+    ASSERT_TRUE(socket.IsConnectionOpen());
+    // Closed with the handshake (as a table's forced exit does): the id is free at once for the
+    // next connection, which the tracker opens by itself.
+    socket.DestroyCoreSocket();
+    EXPECT_FALSE(socket.IsConnectionOpen());
+    ASSERT_TRUE(pumpUntil([&] { return l->count("valid_info") == 1; }, 10));
+    EXPECT_EQ(socket.connectAttempts(), 2);
+
+    engine->quit();
+    EXPECT_EQ(socket.ws, nullptr);
+    WsClient next(server->port());
+    EXPECT_TRUE(next.identify("p-close"));
+}
+
+}  // namespace

@@ -2,9 +2,9 @@
 // the two dice, the strip and the history, the level progress and the level-up bonus.
 #include "offline_fixture.h"
 
-#include "offline/dice_clip_player.h"
-#include "offline/dice_faces.h"
-#include "offline/history_panel.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/history_panel.h"
 
 namespace bs::offlinetest {
 namespace {
