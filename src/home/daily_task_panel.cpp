@@ -137,7 +137,7 @@ void HomeSceneRewards::GenerateRewardBar() {
         if (bar->collectButton) {
             bar->collectButton->gameObject()->name = "rewardcollect" + std::to_string(index);
             CollectBtnSprite[static_cast<std::size_t>(status)].applyTo(bar->collectButton->gameObject()->get<engine::Image>());
-            if (auto* label = bar->collectButton->gameObject()->getInChildren<engine::Text>())
+            if (auto* label = bar->collectButton->gameObject()->getInChildren<engine::Text>(true))
                 label->text = status == Status::Collected ? "DONE" : "COLLECT";
             const std::int64_t amount = bar->rewardAmount;
             bar->collectButton->removeAllListeners();
@@ -193,7 +193,7 @@ void HomeSceneDailyTask::styleTabs(int TabIndex) {
         const bool chosen = static_cast<int>(i) == TabIndex;
         (chosen ? TabsSprite[i] : SpriteLook{"tab_idle", ui::kBarBackColour}).applyTo(tabButtons[i]);
         if (!tabButtons[i]) continue;
-        if (auto* label = tabButtons[i]->gameObject()->getInChildren<engine::Text>())
+        if (auto* label = tabButtons[i]->gameObject()->getInChildren<engine::Text>(true))
             label->color = chosen ? ui::kButtonTextColour : kSoft;
     }
 }

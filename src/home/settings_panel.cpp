@@ -25,7 +25,7 @@ void show(GameObject* object, bool shown) {
 
 void setSwitchLabel(engine::Image* image, bool on) {
     if (!image) return;
-    if (auto* label = image->gameObject()->getInChildren<engine::Text>()) label->text = on ? "ON" : "OFF";
+    if (auto* label = image->gameObject()->getInChildren<engine::Text>(true)) label->text = on ? "ON" : "OFF";
 }
 
 constexpr engine::Color kGold{0.86f, 0.66f, 0.19f, 1.0f};

@@ -49,6 +49,12 @@ TEST_F(MetagameTest, TheSwitchesFlipTheirSettings) {
 
     ASSERT_TRUE(runner->press("settingsback"));
     EXPECT_FALSE(runner->isShown("SettingsPanel"));
+
+    // Opened again, the switches show the flags as they are now.
+    LocalPlayer::isSoundEnabled(true);
+    ASSERT_TRUE(runner->press("settings"));
+    EXPECT_EQ(runner->text("settingssounds"), "ON");
+    EXPECT_EQ(runner->text("settingsnotifications"), "OFF");
 }
 
 TEST_F(MetagameTest, LoginAndFeedbackNeedTheNetwork) {
