@@ -5,11 +5,15 @@
 # round. It also reports the client's
 # CPU use while nothing on the screen moves.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
+# UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/debug}"
 client="$build/src/app/brightstake"
 shotcheck="$build/tools/shotcheck/brightstake-shotcheck"
+size="${UI_CHECK_SIZE:-1280x720}"
+width="${size%x*}"
+height="${size#*x}"
 out="$build/ui-check"
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
@@ -19,7 +23,7 @@ while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_numbe
   display_number=$((display_number + 1))
 done
 export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 client_pid=""
 cleanup() {
@@ -48,7 +52,7 @@ fi
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
@@ -125,17 +129,33 @@ shot home-dialog
 click no
 sleep 0.5
 
-# The home panels, each opened once, photographed and closed again.
-panel_shots=()
-for panel in statistics ranking feedback; do
-  click "$panel"
-  sleep 3
-  shot "panel-$panel"
-  panel_shots+=("$out/panel-$panel.png")
-  click back
+# The home panels: each opens over the home screen (the middle of the window changes) and closes.
+panels=()
+panel() {  # shot name, opening button, closing button, [a button inside to press first]
+  click "$2"
   sleep 1
+  if [ -n "${4:-}" ]; then click "$4"; sleep 1; fi
+  shot "panel-$1"
+  panels+=("$1")
+  click "$3"
+  sleep 0.8
+}
+panel bonus bouns bonusback
+panel freechips-wheel freechips freechipsclose
+panel freechips-mystery freechips freechipsclose toggle
+panel dailytasks rewards dailytaskback
+panel achievements rewards dailytaskback achievementstab
+panel badges rewards dailytaskback badgestab
+panel settings settings settingsback
+panel rules rules rulesback
+panel statistics statistics back
+panel ranking ranking back
+panel feedback feedback back
+for p in "${panels[@]}"; do
+  changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
+  echo "ui-check: panel $p changes $changed % of the middle"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the $p panel did not show"
 done
-shot home-again
 
 click offlinemode
 button table0 >/dev/null || fail "the lobby did not open"
@@ -205,12 +225,6 @@ payouts=$("$shotcheck" light "$out/table-empty.png" 0.13 0.27 0.22 0.42)
 # The dialog's shade: the cards beside and below the dialog are darker than without it.
 shade=$("$shotcheck" ratio "$out/home.png" "$out/home-dialog.png" 0.0 0.85 1 0.15)
 echo "ui-check: felt share $felt, chip $chip, balance change $balance, roll change $rolled"
-# Each panel covers the home screen (most of the frame changed) and closing it brings it back.
-for shot_file in "${panel_shots[@]}"; do
-  covered=$("$shotcheck" diff "$out/home.png" "$shot_file" 0.1 0.15 0.8 0.7)
-  echo "ui-check: $(basename "$shot_file" .png) changed $covered of the home screen"
-  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 8 else 1)" "$covered" || fail "$(basename "$shot_file") does not cover the home screen"
-done
 echo "ui-check: felt text light shares: numbers $numbers, lay $lay, field $fieldtext, centre $payouts"
 echo "ui-check: shade ratio outside the dialog $shade; missing pictures $missing; caption light share $caption"
 echo "ui-check: idle CPU (share of one core): home $home_idle, table between rounds $table_idle"

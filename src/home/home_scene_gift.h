@@ -11,20 +11,20 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/home_panel.h"
 #include "presentation/sprite_look.h"
 #include "profile/player_friend.h"
 #include "services/backend_records.h"
 
 namespace bs {
 
-class HomeSceneGift : public engine::Behaviour<HomeSceneGift> {
+class HomeSceneGift : public engine::Behaviour<HomeSceneGift>, public HomePanel {
 public:
     static inline HomeSceneGift* Instance = nullptr;
 
     // The chips the amount buttons offer.
     static constexpr std::array<std::int64_t, 4> kAmounts{1000, 5000, 10000, 50000};
 
-    bool isActive = false;
     std::string targetFriendFBID;
     std::string targetFriendName;
     std::vector<GiftsPayload> recievedGifts;
@@ -45,8 +45,8 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    void Display();
-    void Hide();
+    void Display() override;
+    void Hide() override;
     void OnUIButtonClick(const std::string& btnName);
     void OnSendButtonClick(const std::string& friendFBID);
     void OnGiftButtonClick(std::int64_t value);

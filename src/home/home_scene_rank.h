@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/home_panel.h"
 #include "presentation/sprite_look.h"
 #include "profile/play_records.h"
 #include "services/backend_records.h"
@@ -56,11 +57,10 @@ private:
     int avatar_ = -1;
 };
 
-class HomeSceneRank : public engine::Behaviour<HomeSceneRank> {
+class HomeSceneRank : public engine::Behaviour<HomeSceneRank>, public HomePanel {
 public:
     static inline HomeSceneRank* instance = nullptr;
 
-    bool isActive = false;
     bool istournment = false;
     bool isWsocial = true;
     bool isDataLoaded = false;
@@ -102,8 +102,8 @@ public:
     void onDestroy() override;
     void update() override;
 
-    void Display();
-    void Hide();
+    void Display() override;
+    void Hide() override;
     void onTabClick(int tabindex);
     void onIneerTabClickWeekly(int index);
     void onIneerTabClickTournment(int index);

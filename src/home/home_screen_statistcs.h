@@ -8,10 +8,11 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/home_panel.h"
 
 namespace bs {
 
-class HomeScreenStatistcs : public engine::Behaviour<HomeScreenStatistcs> {
+class HomeScreenStatistcs : public engine::Behaviour<HomeScreenStatistcs>, public HomePanel {
 public:
     static inline HomeScreenStatistcs* instance = nullptr;
     static constexpr int kAvatarCells = 7;  // five built-in, no picture, the social picture
@@ -32,13 +33,12 @@ public:
     engine::Image* previewImage = nullptr;
 
     int AvatarIndex = -1;
-    bool isActive = false;
 
     void awake() override;
     void onDestroy() override;
 
-    void Display();
-    void Hide();
+    void Display() override;
+    void Hide() override;
     void DisplayStatistics();
     void setWinRate();
     void onEditBoxDIsplay();

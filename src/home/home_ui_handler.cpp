@@ -7,6 +7,7 @@
 #include "engine/datetime.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "home/daily_tasks.h"
 #include "home/home_controller.h"
 #include "home/home_scene_gift.h"
 #include "home/home_scene_rank.h"
@@ -14,6 +15,7 @@
 #include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
+#include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 
@@ -67,9 +69,13 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The tournament panel and the achievements have nothing to prepare while they are
-    // placeholders; the table state starts over at a come-out.
+    // The tournament panel has nothing to prepare while it is a placeholder; the achievements
+    // pick their targets; the table state starts over at a come-out.
     if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
+    if (RewardsPanel)
+        RewardsPanel->InitilizerewardData();
+    else
+        GameRewards::SetRewards();
     CrapsGameVar::Marker = 0;
     CrapsGameVar::ComeOut = true;
     if (SinglePlayerPanel) SinglePlayerPanel->updatesingleplayerlobby();
@@ -254,24 +260,22 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 // ---- panels, back key and close buttons ----
 
+std::array<HomePanel*, 9> HomeSceneUIHandler::backKeyPanels() const {
+    return {RankPanel,       SettingsPanel,  BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
+            StatisticsPanel, DailyTaskPanel, tournamentPanel};
+}
+
 bool HomeSceneUIHandler::anyPanelOpen() const {
-    for (const HomePlaceholderPanel* p : {SettingsPanel, BounsPanel, RulesPanel, DailyTaskPanel, tournamentPanel})
+    for (const HomePanel* p : backKeyPanels())
         if (p && p->isActive) return true;
-    if ((RankPanel && RankPanel->isActive) || (Feedbackpanel && Feedbackpanel->isActive) ||
-        (GiftPanel && GiftPanel->isActive) || (StatisticsPanel && StatisticsPanel->isActive))
-        return true;
     if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
     return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
     if (anyPanelOpen()) {
-        for (HomePlaceholderPanel* p : {SettingsPanel, BounsPanel, RulesPanel, DailyTaskPanel, tournamentPanel})
+        for (HomePanel* p : backKeyPanels())
             if (p && p->isActive) p->Hide();
-        if (RankPanel && RankPanel->isActive) RankPanel->Hide();
-        if (Feedbackpanel && Feedbackpanel->isActive) Feedbackpanel->Hide();
-        if (GiftPanel && GiftPanel->isActive) GiftPanel->Hide();
-        if (StatisticsPanel && StatisticsPanel->isActive) StatisticsPanel->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
         if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
         if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();
@@ -299,8 +303,8 @@ void HomeSceneUIHandler::DisableAllCloseButton() {
 }
 
 void HomeSceneUIHandler::DailytaskCheckAndSet() {
-    // The day's tasks are dealt by the daily task panel, which is still to come: until then
-    // there is nothing to check.
+    daily_tasks::dayCheck();
+    if (DailyTaskPanel) DailyTaskPanel->SetDailyTaskfromRecord();
 }
 
 void HomeSceneUIHandler::CheckSpinWheelTimeAndSet() {

@@ -8,25 +8,25 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/home_panel.h"
 #include "services/backend_records.h"
 
 namespace bs {
 
-class HomesceneFeedback : public engine::Behaviour<HomesceneFeedback> {
+class HomesceneFeedback : public engine::Behaviour<HomesceneFeedback>, public HomePanel {
 public:
     static inline HomesceneFeedback* instance = nullptr;
     static constexpr int kShortest = 11;  // UTF-16 code units, inclusive
     static constexpr int kLongest = 54;
 
-    bool isActive = false;
     engine::InputField* feedbackText = nullptr;
     engine::ScrollRect* RoomContainer = nullptr;
 
     void awake() override;
     void onDestroy() override;
 
-    void Display();
-    void Hide();
+    void Display() override;
+    void Hide() override;
     void OnUIButtonClick(const std::string& btnName);
     // Shows the backend client's last history, newest on top, and empties it.
     void setChatMessages();
