@@ -177,6 +177,9 @@ public:
     // ---- drawing ----
     void SetLineBet(std::string_view lineName, std::int64_t betValue, engine::GameObject* chip, std::int64_t chipValue,
                     bool isLocal, int playerIndex, bool ShowBet, bool addUniqChip = false);
+    // The local seat's amount tag on a stack drawn without a chip being placed (a restored bet,
+    // a chip taken back, a come bet moved to its number).
+    void ShowBetTag(std::string_view lineName, std::int64_t betValue, int playerIndex);
     void BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position, engine::GameObject* box);
     engine::Task AnimateBetBox(engine::GameObject* obj, bool forwinfactor);
     void ShowWinFactorAtLine(std::string_view lineName, const std::string& winfactor, int playerIndex);

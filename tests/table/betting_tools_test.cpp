@@ -196,5 +196,27 @@ TEST_F(ToolsTest, OnlineEachChipGoesToTheServerLikeATap) {
     EXPECT_EQ(stake(), before);
 }
 
+TEST_F(ToolsTest, StacksDrawnWithoutATapCarryTheirTags) {
+    open(TableMode::Offline);
+    table().SetTableValidBets(false, 6);
+    ASSERT_TRUE(tap("come"));
+    settle();
+    ASSERT_EQ(betBoxText("come"), "10");
+    // The roll moves the come bet to its number: the tag goes with it.
+    rules::SettlementLists moved;
+    moved.moved = {{"come", "come4"}};
+    const table::SettledSeat result = settleLines(moved);
+    run(seat().MoveLine("come", "come4", result.movedAmounts.at(0)));
+    runner.advance(1.5);
+    EXPECT_EQ(betBoxText("come"), "");
+    EXPECT_EQ(betBoxText("come4"), "10");
+    // A bet restored with the table and a chip taken back show their amounts too.
+    putBet("big8", 60);
+    settle();
+    EXPECT_EQ(betBoxText("big8"), "60");
+    seat().UndoChip("big8", 10);
+    EXPECT_EQ(betBoxText("big8"), "50");
+}
+
 }  // namespace
 }  // namespace bs::test
