@@ -17,7 +17,7 @@ constexpr double kMarkHoldSeconds = 1.2;
 constexpr float kMarkFadeSeconds = 0.4f;
 
 engine::Color markColour(SpotMark kind) {
-    return kind == SpotMark::Won ? engine::Color{0.25f, 0.95f, 0.35f, 0.45f} : engine::Color{0.95f, 0.2f, 0.15f, 0.45f};
+    return kind == SpotMark::Won ? engine::Color{0.25f, 0.95f, 0.35f, 0.45f} : engine::Color{1.0f, 0.12f, 0.1f, 0.6f};
 }
 
 void setAlpha(engine::GameObject* mark, float alpha) {
@@ -62,7 +62,8 @@ void CrapsTable3D::markSpots(const std::vector<std::string>& lines, SpotMark kin
 
 engine::Task CrapsTable3D::fadeSpotMark(engine::Ref<engine::GameObject> mark) {
     if (!mark) co_return;
-    const float full = markColour(SpotMark::Won).a;
+    const auto* image = mark->get<engine::Image>();
+    const float full = image ? image->color.a : 1.0f;
     co_await engine::WaitSeconds{kMarkHoldSeconds};
     for (float left = kMarkFadeSeconds; mark && left > 0;) {
         setAlpha(mark.get(), full * left / kMarkFadeSeconds);

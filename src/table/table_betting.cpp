@@ -173,10 +173,13 @@ bool CrapsTable3D::betChip(const std::string& tapped, std::int64_t chip) {
         }
         rememberChip(tapped, check.line, amount);
     }
-    // A chip reached for, placed or not, counts towards the level.
-    const CrapsSeatTable3D* seats = seatTable();
-    const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
-    Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
+    // A chip reached for, placed or not, counts towards the level (not the rest of a line an
+    // undo puts back).
+    if (!replaying_) {
+        const CrapsSeatTable3D* seats = seatTable();
+        const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
+        Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
+    }
     return check.accepted();
 }
 
