@@ -5,11 +5,15 @@
 # round and the betting tools (repeat, clear all). It also reports the client's
 # CPU use while nothing on the screen moves.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
+# UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/debug}"
 client="$build/src/app/brightstake"
 shotcheck="$build/tools/shotcheck/brightstake-shotcheck"
+size="${UI_CHECK_SIZE:-1280x720}"
+width="${size%x*}"
+height="${size#*x}"
 out="$build/ui-check"
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
@@ -19,7 +23,7 @@ while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_numbe
   display_number=$((display_number + 1))
 done
 export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 client_pid=""
 cleanup() {
@@ -32,7 +36,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
@@ -108,6 +112,31 @@ sleep 0.5
 shot home-dialog
 click no
 sleep 0.5
+
+# The home panels: each opens over the home screen (the middle of the window changes) and closes.
+panels=()
+panel() {  # shot name, opening button, closing button, [a button inside to press first]
+  click "$2"
+  sleep 1
+  if [ -n "${4:-}" ]; then click "$4"; sleep 1; fi
+  shot "panel-$1"
+  panels+=("$1")
+  click "$3"
+  sleep 0.8
+}
+panel bonus bouns bonusback
+panel freechips-wheel freechips freechipsclose
+panel freechips-mystery freechips freechipsclose toggle
+panel dailytasks rewards dailytaskback
+panel achievements rewards dailytaskback achievementstab
+panel badges rewards dailytaskback badgestab
+panel settings settings settingsback
+panel rules rules rulesback
+for p in "${panels[@]}"; do
+  changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
+  echo "ui-check: panel $p changes $changed % of the middle"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the $p panel did not show"
+done
 
 click offlinemode
 button table0 >/dev/null || fail "the lobby did not open"

@@ -10,6 +10,7 @@
 #include "engine/widgets.h"
 #include "home/home_controller.h"
 #include "home/home_ui_handler.h"
+#include "home/settings_panel.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "presentation/general_fx.h"
@@ -90,6 +91,9 @@ void connectRunServices() {
     HomeSceneUIHandler::LoginFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->LoginFacebook();
     };
+    HomeSceneSettings::LogoutFacebook = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
+    };
     Craps_Offline3DController::requestInterstitial = [] {
         if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
     };
@@ -111,6 +115,7 @@ void disconnectRunServices() {
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = nullptr;
     HomeSceneUIHandler::GetReceivedGifts = nullptr;
     HomeSceneUIHandler::LoginFacebook = nullptr;
+    HomeSceneSettings::LogoutFacebook = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
     CoreWebAPI::onProfileChanged = nullptr;
     CoreFaceBook::onProfileChanged = nullptr;

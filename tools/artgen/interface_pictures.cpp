@@ -147,6 +147,15 @@ void drawMedal(const Canvas& c, Rgb metal, const std::string& place) {
 }
 
 // A round face for the rating prompt, greys tinted by the scenes; `smile` draws its smile.
+// A round bullet of a list, lit from above; the scene tints it.
+void drawBullet(const Canvas& c) {
+    const double w = c.width(), h = c.height();
+    c.roundedRect(2, 3, w - 4, h - 4, (std::min(w, h) - 4) / 2);
+    c.fill(Rgb{0.55, 0.55, 0.55, 1});
+    c.roundedRect(2, 2, w - 4, h - 5, (std::min(w, h) - 5) / 2);
+    c.fillVertical(Rgb{1, 1, 1, 1}, Rgb{0.78, 0.78, 0.78, 1}, 0, h);
+}
+
 void drawEmoji(const Canvas& c) {
     cairo_t* cr = c.cr();
     const double s = c.width();
@@ -186,6 +195,27 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
         plate(out, std::string(button) + "_on", "bottom-bar button", 210, 100, PlateLook::Raised);
         plate(out, std::string(button) + "_off", "bottom-bar button, off line", 210, 100, PlateLook::Flat);
     }
+    // The home panels: the bonus lever's slot, the mystery chest's frames, the task and reward
+    // buttons, the panel tabs, the list bullets and the settings switches. All are tinted by
+    // the panel, frame by frame where they animate.
+    for (int i = 0; i < 6; ++i)
+        plate(out, "slot_frame_" + std::to_string(i), "bonus lever slot, frame " + std::to_string(i), 24, 256,
+              PlateLook::Raised);
+    for (int i = 0; i < 10; ++i)
+        plate(out, "chest_frame_" + std::to_string(i), "mystery chest body, frame " + std::to_string(i), 256, 148,
+              PlateLook::Card);
+    plate(out, "collect_0", "daily task collect button, not yet", 200, 80, PlateLook::Flat);
+    plate(out, "collect_1", "daily task collect button, ready", 200, 80, PlateLook::Raised);
+    plate(out, "reward_collect_0", "achievement collect button, not yet", 200, 80, PlateLook::Flat);
+    plate(out, "reward_collect_1", "achievement collect button, ready", 200, 80, PlateLook::Raised);
+    plate(out, "reward_collect_2", "achievement collect button, collected", 200, 80, PlateLook::Lit);
+    for (const char* tab : {"tab_daily", "tab_rewards", "tab_badges"})
+        plate(out, tab, "panel tab, chosen", 300, 80, PlateLook::Lit);
+    plate(out, "tab_idle", "panel tab, not chosen", 300, 80, PlateLook::Flat);
+    for (int i = 0; i < 4; ++i)
+        out.push_back({"bullet_" + std::to_string(i), "list bullet", 48, 48, drawBullet});
+    plate(out, "switch_on", "settings switch, on", 140, 64, PlateLook::Lit);
+    plate(out, "switch_off", "settings switch, off", 140, 64, PlateLook::Flat);
     // The online shortcuts beside the logo.
     for (const char* button : {"quick_play", "private_room"}) {
         plate(out, std::string(button) + "_on", "online shortcut button", 230, 100, PlateLook::Raised);

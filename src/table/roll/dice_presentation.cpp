@@ -197,6 +197,11 @@ void DiceRollPresenter::OnLevelUp() {
     }
     if (GeneralFX* fx = GeneralFX::instance) fx->LevelUnlockPop(bonus, level, LevelUpParent.get());
     if (LocalPlayer::Activetask1() == 0) LocalPlayer::Dailyunlocktask(true);
+    // "Unlock new room": the level just reached opens one more table.
+    if (LocalPlayer::Activetask1() == 1 &&
+        std::find(CrapsGameVar::TableLockArray.begin(), CrapsGameVar::TableLockArray.end(), level) !=
+            CrapsGameVar::TableLockArray.end())
+        LocalPlayer::Dailyunlocktask(true);
     if (CrapsSeatBlock3D* seat = seats ? seats->GetPlayerBlock(0) : nullptr)
         if (engine::Text* text = seat->levelText.get()) text->text = std::to_string(level);
     if (hooks.onLevelUpBonus) hooks.onLevelUpBonus(bonus, level);
