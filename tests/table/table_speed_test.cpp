@@ -21,6 +21,8 @@ TEST_P(TableSpeedTest, ScalesTheTablesTime) {
     open(TableMode::Offline);
     EXPECT_DOUBLE_EQ(engine.clock.timeScale(), c.factor);
     EXPECT_DOUBLE_EQ(tableSeconds(0.5), 0.5 / c.factor);
+    const bool unknown = *c.setting && !parseTableSpeed(c.setting);
+    EXPECT_EQ(log().find("is not normal, fast or fastest") != std::string::npos, unknown);
 
     // The settlement's first wait (0.2 s before the losses go) and the chip's flight home follow
     // the speed.
