@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays one scripted offline round in a real window under Xvfb with real X input events, and
 # checks screenshots: the home screen, its exit dialog, the lobby, the table with bets on every
-# kind of spot, clear mode, the settled roll with its caption, the payouts page and the next
-# round. It also reports the client's
+# kind of spot, clear mode, the settled roll with its caption, the payouts page, the next
+# round and the betting tools (repeat, clear all). It also reports the client's
 # CPU use while nothing on the screen moves.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
 # UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
@@ -198,6 +198,13 @@ rm -f "$out"/roll-*.png
 sleep 1
 sleep 5
 shot table-after
+# The betting tools: repeat puts last round's bets down again, clear all takes them back.
+click repeatBets
+sleep 1.5
+shot table-repeat
+click clearAll
+sleep 1.5
+shot table-cleared
 # What every bet pays, on its own page over the table (from the table view that shows it).
 click done
 click payout
@@ -216,6 +223,9 @@ chip=$("$shotcheck" diff "$out/table-empty.png" "$out/table-before.png" 0.3 0.62
 balance=$("$shotcheck" diff "$out/table-empty.png" "$out/table-after.png" 0.05 0.84 0.2 0.08)
 # The roll itself: dice faces, the puck, the result labels.
 rolled=$("$shotcheck" diff "$out/table-before.png" "$out/table-after.png" 0 0 1 1)
+# The repeated bets on the felt, and gone again once cleared.
+repeated=$("$shotcheck" diff "$out/table-after.png" "$out/table-repeat.png" 0.05 0.22 0.9 0.56)
+recleared=$("$shotcheck" diff "$out/table-repeat.png" "$out/table-cleared.png" 0.05 0.22 0.9 0.56)
 # Felt texts by their light pixels in their regions: the numbers row, the lay row, the
 # field's numbers and the centre's payout lines.
 numbers=$("$shotcheck" light "$out/table-empty.png" 0.36 0.31 0.44 0.06)
@@ -225,15 +235,17 @@ payouts=$("$shotcheck" light "$out/table-empty.png" 0.13 0.27 0.22 0.42)
 # The dialog's shade: the cards beside and below the dialog are darker than without it.
 shade=$("$shotcheck" ratio "$out/home.png" "$out/home-dialog.png" 0.0 0.85 1 0.15)
 echo "ui-check: felt share $felt, chip $chip, balance change $balance, roll change $rolled"
+echo "ui-check: betting tools: repeat changed $repeated of the felt, clear all $recleared"
 echo "ui-check: felt text light shares: numbers $numbers, lay $lay, field $fieldtext, centre $payouts"
 echo "ui-check: shade ratio outside the dialog $shade; missing pictures $missing; caption light share $caption"
 echo "ui-check: idle CPU (share of one core): home $home_idle, table between rounds $table_idle"
-python3 - "$felt" "$chip" "$balance" "$rolled" "$numbers" "$lay" "$fieldtext" "$payouts" "$shade" "$missing" "$caption" <<'PY' || fail "the screenshots do not show a played round"
+python3 - "$felt" "$chip" "$balance" "$rolled" "$numbers" "$lay" "$fieldtext" "$payouts" "$shade" "$missing" "$caption" "$repeated" "$recleared" <<'PY' || fail "the screenshots do not show a played round"
 import sys
-felt, chip, balance, rolled, numbers, lay, field, centre, shade, missing, caption = map(float, sys.argv[1:])
+felt, chip, balance, rolled, numbers, lay, field, centre, shade, missing, caption, repeated, recleared = map(float, sys.argv[1:])
 ok = felt > 0.45 and chip > 0.5 and balance > 0.5 and rolled > 0.2
 ok = ok and min(numbers, lay, field, centre) > 0.01
 ok = ok and shade < 0.75 and missing == 0 and caption > 0.02
+ok = ok and repeated > 0.005 and recleared > 0.005
 sys.exit(0 if ok else 1)
 PY
 cat <<NOTE
@@ -251,4 +263,6 @@ ui-check: passed (screenshots in $out)
   panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
   panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
   panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
+  table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
+  table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
 NOTE

@@ -77,6 +77,9 @@ inline constexpr float kChipSpaceScale = 16.0f;
 
 using table::kNotEnoughChips;
 
+// How a settled bet's spot is marked on the felt.
+enum class SpotMark { Won, Lost };
+
 class CrapsTable3D : public engine::Component {
 public:
     using Region = Quillmarsh::Scripts::Craps_VirtualButtonObject;
@@ -153,16 +156,41 @@ public:
     void ResetChipSelection();
     void OnLineClicked(Region& region);
     void OnLineClearClicked(std::string line);
+    // One chip on a spot as a tap puts it there: the table's check, its refusal message, the
+    // hand-off (and at an online table the message to the server). True when it was booked.
+    bool betChip(const std::string& tapped, std::int64_t chip);
+
+    // ---- betting tools (betting_tools.cpp) ----
+    // A chip the player put down this round: the spot tapped, the line it went on, its value.
+    struct PlacedChip {
+        std::string tapped, booked;
+        std::int32_t chip = 0;
+    };
+    std::vector<PlacedChip> roundChips;      // this round's, in order
+    std::vector<PlacedChip> lastRoundChips;  // the round before's, kept when bets closed
+    // Each returns what it did (chips placed, a chip taken back, lines cleared); a refusal shows
+    // the table's own message.
+    int RepeatLastBets();
+    bool UndoLastChip();
+    int ClearAllBets();
 
     // ---- drawing ----
     void SetLineBet(std::string_view lineName, std::int64_t betValue, engine::GameObject* chip, std::int64_t chipValue,
                     bool isLocal, int playerIndex, bool ShowBet, bool addUniqChip = false);
+    // The local seat's amount tag on a stack drawn without a chip being placed (a restored bet,
+    // a chip taken back, a come bet moved to its number).
+    void ShowBetTag(std::string_view lineName, std::int64_t betValue, int playerIndex);
     void BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position, engine::GameObject* box);
     engine::Task AnimateBetBox(engine::GameObject* obj, bool forwinfactor);
     void ShowWinFactorAtLine(std::string_view lineName, const std::string& winfactor, int playerIndex);
     // The scene's label for a line: "PUSH" for any case of "push", otherwise "$" + text.
     void showProfitPop(const std::string& line, const std::string& txtInfo, int index, bool win);
     void resetTable();
+    // Marks the spots of `lines` (book keys) for a moment after a settlement; SpotMarks holds the
+    // marks still shown.
+    void markSpots(const std::vector<std::string>& lines, SpotMark kind);
+    std::string spotOfLine(std::string_view line) const;
+    std::vector<engine::Ref<engine::GameObject>> SpotMarks;
 
     // ---- seats ----
     CrapsSeatTable3D* seatTable() const;
@@ -177,6 +205,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
 protected:
@@ -198,6 +227,14 @@ private:
     // line's spot (where the spot prints its name).
     engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text, std::string_view lineName);
     void removeOffMarker(Bet3DStruct& stack);
+    engine::Task fadeSpotMark(engine::Ref<engine::GameObject> mark);
+    void rememberChip(const std::string& tapped, const std::string& booked, std::int32_t chip);
+    void forgetLine(const std::string& booked);
+    bool toolsMayAct();
+    std::int64_t localTotalForClear(std::string_view spot) const;
+    engine::Task placeAfterClear(std::string tapped, std::string booked, std::int64_t amount);
+    bool replaying_ = false;
+    bool betsWereOpen_ = false;
 
     TableMode mode_;
     int tableModelIndex_ = 0;

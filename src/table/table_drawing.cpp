@@ -112,6 +112,12 @@ void CrapsTable3D::SetLineBet(std::string_view lineName, std::int64_t betValue, 
     }
 }
 
+void CrapsTable3D::ShowBetTag(std::string_view lineName, std::int64_t betValue, int playerIndex) {
+    const auto it = tableBets.find(CorrectLine(lineName, playerIndex));
+    if (it == tableBets.end() || betValue <= 0 || it->second.lineChips.empty()) return;
+    replaceBetBox(it->second, ToKMBT(betValue), spotOfLine(lineName));
+}
+
 void CrapsTable3D::BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position,
                                 engine::GameObject* box) {
     if (!tableBets.contains(key) && !contains(key, "stack") && !contains(key, "player") && !contains(key, "chipcontainer"))

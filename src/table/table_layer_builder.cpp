@@ -93,9 +93,38 @@ ChipBar makeChipBar(GameObject* canvas, TableMode mode) {
     bar.clearImage = clear->gameObject()->get<engine::Image>();
     bar.clearImage->sprite = "table/clear_off";
 
-    bar.hint = ui::makeText(canvas, "clear_msg", "Tap a bet to take it back", {330, -345}, {900, 60}, 36)->gameObject();
+    bar.hint = ui::makeText(canvas, "clear_msg", "Tap a bet to take it back", {150, -345}, {640, 60}, 36)->gameObject();
     bar.hint->setActive(false);
     return bar;
+}
+
+// The betting tools above CLEAR and ROLL: their own row, outside the chip bar (whose buttons all
+// choose chips).
+void makeBettingTools(GameObject* canvas, CrapsTable3D* table) {
+    GameObject* row = GameObject::create("bettingTools", canvas);
+    ui::place(row, {660, -338}, {400, 70});
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* picture;
+        float x;
+    };
+    static constexpr std::array<Tool, 3> kTools = {{{"repeatBets", "REPEAT", "table/button_repeat", -130},
+                                                    {"undoChip", "UNDO", "table/button_undo", 0},
+                                                    {"clearAll", "CLEAR ALL", "table/button_clear_all", 130}}};
+    engine::Ref<CrapsTable3D> owner(table);
+    for (const Tool& tool : kTools) {
+        engine::Button* button = ui::makeButton(row, tool.name, tool.caption, {tool.x, 0}, {124, 62}, ui::kButtonAltColour);
+        button->gameObject()->get<engine::Image>()->sprite = tool.picture;
+        if (auto* text = button->gameObject()->child(0)->get<engine::Text>()) text->fontSize = 22;
+        const std::string name = tool.name;
+        button->addListener([owner, name] {
+            if (!owner) return;
+            if (name == "repeatBets") owner->RepeatLastBets();
+            else if (name == "undoChip") owner->UndoLastChip();
+            else owner->ClearAllBets();
+        });
+    }
 }
 
 // One of the local seat's two totals: a box of its own inside the panel, its caption on the
@@ -248,6 +277,7 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
         built.dealer = root->add<Craps_Offline3DDealer>();
     }
     bar.root->addWith<ChipBarLook>([&](ChipBarLook& look) { look.table = built.table; });
+    makeBettingTools(built.canvas, built.table);
     built.seatTable->block1 = built.seats[0];
     built.seatTable->block2 = built.seats[1];
     built.seatTable->block3 = built.seats[2];

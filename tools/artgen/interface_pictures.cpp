@@ -236,6 +236,8 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
     plate(out, "table/button_roll", "table button: roll", 190, 140, PlateLook::Raised);
     plate(out, "table/clear_off", "clear button", 170, 110, PlateLook::Raised);
     plate(out, "table/clear_on", "clear button while clear mode is on", 170, 110, PlateLook::Lit);
+    for (const char* tool : {"repeat", "undo", "clear_all"})
+        plate(out, std::string("table/button_") + tool, std::string("betting tool: ") + tool, 124, 62, PlateLook::Raised);
 
     out.push_back({"chip", "the coin icon of the wallets and the progress bar", 96, 96, drawCoin});
     out.push_back({"gift_logged_in", "gift icon", 64, 64, drawGift});
