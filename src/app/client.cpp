@@ -14,6 +14,8 @@
 #include "engine/random.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
+#include "multiplayer/net/core_socket.h"
+#include "platform/beast/beast_websocket.h"
 #include "platform/curl/curl_http.h"
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
@@ -132,6 +134,13 @@ int runClient(const Options& options) {
     services.prefs = &prefs;
     services.http = &http;
     services.network = &headless.network;
+    // Headless runs stay offline and repeatable unless asked to play online; the window installs
+    // its own real sockets and network.
+    platform::BeastWebSockets sockets;
+    if (options.headless && options.online) {
+        services.sockets = &sockets;
+        headless.network.reachable = true;
+    }
 
     registerScenes(engine, options);
     engine.scenes.loadScene(startupSceneName());

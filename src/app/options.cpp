@@ -48,6 +48,8 @@ std::string usage() {
            "  --data-dir DIR        where the profile and the log are kept\n"
            "  --settings FILE       operator settings (default: settings.conf in the data directory)\n"
            "  --headless            run without a window on a simulated clock\n"
+           "  --online              headless: play online against the game server (game.host, game.port);\n"
+           "                        with --autoplay N, N rounds at a public room\n"
            "  --seconds N           headless: run N seconds of game time, then quit\n"
            "  --autoplay N          headless: play N offline rounds and print a JSON summary\n"
            "  --seed S              seed the shared random generator\n"
@@ -76,6 +78,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--online") {
+            o.online = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data-dir") {

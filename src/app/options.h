@@ -9,6 +9,7 @@ namespace bs::app {
 
 struct Options {
     bool headless = false;
+    bool online = false;         // headless: real sockets to the game server (windowed runs always have them)
     double seconds = 0;          // headless: game seconds to run (0: until the game quits)
     std::string dataDir;         // empty: the default data directory
     std::string settingsFile;    // empty: settings.conf in the data directory
