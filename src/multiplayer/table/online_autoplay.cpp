@@ -1,6 +1,7 @@
 // The online autoplay: a visit to a public room of the game server played through the widgets.
 #include "multiplayer/table/online_autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -108,7 +109,8 @@ OnlineAutoplaySummary runOnlineAutoplay(engine::Runner& runner, const AutoplayOp
     if (LocalPlayer::serverID().empty())
         LocalPlayer::serverID("guest" + std::to_string(engine::Random::range(100000000, 999999999)));
     CoreSocket* socket = CoreSocket::Create();
-    if (!pump([&] { return socket->IsConnectionOpen(); }, patience)) return fail("no connection to the game server");
+    if (!pump([&] { return socket->IsConnectionOpen(); }, std::min(patience, 20.0)))
+        return fail("no connection to the game server at " + socket->server);
 
     // The lobby's road, in its own small steps: introduce, read the rooms, join one.
     auto* ear = engine::GameObject::create("AutoplayLobby")->add<LobbyEar>();

@@ -514,6 +514,13 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     }
     model_.apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
     ++settledRounds_;
+    // Counted and saved as soon as the roll is settled: a newer result may stop the seats'
+    // showing of this one, never the count or the save of what leaving now would give.
+    if (++updatecallcount >= kRoundsPerTableUpdate) {
+        CoreSocket::Send(ZoRequest::DynamicRequest{"table_update"});
+        updatecallcount = 0;
+    }
+    LocalPlayer::SaveLocalPlayer();
 
     ledger_.returned += settled[0].paid;
     ledger_.lost += settled[0].roundBets;
@@ -550,11 +557,11 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
             if (engine::GameObject* box = v->Winbox.get()) box->setActive(true);
             if (engine::Text* text = v->totalWinsText.get()) text->text = "$" + ToKMBT(s->record.RoundTotalWins);
         }
-        for (const Entry& e : won[static_cast<std::size_t>(i)]) {
+            for (const Entry& e : won[static_cast<std::size_t>(i)]) {
             if (engine::GameObject* frame = v->winframe.get()) frame->setActive(true);
             co_await v->WinLine(e.line, e.amount);
         }
-        co_await v->WinStackAnimRoutine();
+            co_await v->WinStackAnimRoutine();
     }
     if (roundWins > roundBets && !loadingShows()) speak("YOU. WIN!");
 
@@ -577,10 +584,6 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     setWinRate();
     for (int i = 0; i < table::kSeatCount; ++i) refreshRecord(i);
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
-    if (++updatecallcount >= kRoundsPerTableUpdate) {
-        CoreSocket::Send(ZoRequest::DynamicRequest{"table_update"});
-        updatecallcount = 0;
-    }
     LocalPlayer::SaveLocalPlayer();
     if (Craps_SceneTable3D* t = table.get()) t->resetTable();
     for (int i = 0; i < table::kSeatCount; ++i)
