@@ -24,7 +24,7 @@ TEST_F(TableExitTest, LeavingByTheExitDialogCreditsTheBetsBackOnce) {
     // Before the bet and with it, a save stores what leaving now gives.
     EXPECT_EQ(LocalPlayer::balanceToStore(), 10000);
     ASSERT_TRUE(bettingOpen());
-    ASSERT_TRUE(tap("passline", "highChip"));
+    ASSERT_TRUE(tap("big6", "highChip"));
     ASSERT_TRUE(tap("field", "midLowChip"));
     const std::int64_t onTable = session()->seatBets();
     ASSERT_GT(onTable, 500);
@@ -91,9 +91,16 @@ TEST_F(TableExitTest, TheRoomClosingCreditsTheBetsOnce) {
     EXPECT_EQ(runner->text("PrivateRoomCodetext"), "ROOM CODE : " + code);
     EXPECT_FALSE(manager->isAdmin());
     ASSERT_TRUE(pace([] { return seat(1).record.active && seat(1).record.token == "p-owner"; }));
+    // Only the creator may remove a player: this client is told so and nothing is sent.
+    manager->KickPlayerFromRoom("p-owner");
+    bool toldSo = false;
+    for (const auto& t : runner->visibleTexts()) toldSo |= t.find("Only Admin can remove players from the room!") != std::string::npos;
+    EXPECT_TRUE(toldSo);
+    idle(0.3);
+    EXPECT_TRUE(seat(1).record.active);
 
     ASSERT_TRUE(bettingOpen());
-    ASSERT_TRUE(tap("passline", "midLowChip"));
+    ASSERT_TRUE(tap("big6", "midLowChip"));
     ASSERT_EQ(session()->seatBets(), 2000);
     // The creator leaves: the room closes.
     owner.sendJson(Json{{"type", "leave_room_terminate"}});
@@ -110,7 +117,7 @@ TEST_F(TableExitTest, TheSlowConnectionRoadHandsTheChipsBackToo) {
     startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1"}));
     sitAt("p-jack");
     ASSERT_TRUE(bettingOpen());
-    ASSERT_TRUE(tap("passline", "highChip"));
+    ASSERT_TRUE(tap("big6", "highChip"));
     ASSERT_EQ(session()->seatBets(), 500);
     Craps_MultiplayerScene3DManager* manager = Craps_MultiplayerScene3DManager::instance;
     const std::string late =

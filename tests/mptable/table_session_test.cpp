@@ -24,7 +24,7 @@ TEST_F(TableSessionTest, TwoPlayersSeeEachOthersBetsAndClears) {
 
     ASSERT_TRUE(bettingOpen());
     bob.bet("field", 50);
-    ASSERT_TRUE(tap("passline"));
+    ASSERT_TRUE(tap("big6"));
     // Bob's chip is on Alice's table, in the model at once and on his seat's book.
     ASSERT_TRUE(pace([] { return seat(1).bet("field") == 50; }, 3));
     EXPECT_EQ(seat(1).record.money, 7950);
@@ -34,9 +34,9 @@ TEST_F(TableSessionTest, TwoPlayersSeeEachOthersBetsAndClears) {
         return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "p-alice";
     });
     ASSERT_TRUE(relayed);
-    EXPECT_EQ(relayed->value("LINE", ""), "passline");
+    EXPECT_EQ(relayed->value("LINE", ""), "big6");
     EXPECT_EQ(relayed->value("AMOUNT", ""), "10");
-    EXPECT_EQ(seat(0).bet("passline"), 10);
+    EXPECT_EQ(seat(0).bet("big6"), 10);
     EXPECT_EQ(seat(0).record.money, 9990);
 
     // Bob clears: his line comes down on Alice's table and his money is whole again.
@@ -44,9 +44,9 @@ TEST_F(TableSessionTest, TwoPlayersSeeEachOthersBetsAndClears) {
     ASSERT_TRUE(pace([] { return seat(1).bet("field") == 0; }, 3));
     EXPECT_EQ(seat(1).record.money, 8000);
     // Alice clears: the line comes down only through the server's echo, which Bob gets too.
-    table()->OnLineClearClicked("passline");
-    EXPECT_EQ(seat(0).bet("passline"), 10);
-    ASSERT_TRUE(pace([] { return seat(0).bet("passline") == 0; }, 3));
+    table()->OnLineClearClicked("big6");
+    EXPECT_EQ(seat(0).bet("big6"), 10);
+    ASSERT_TRUE(pace([] { return seat(0).bet("big6") == 0; }, 3));
     EXPECT_EQ(seat(0).record.money, 10000);
     EXPECT_TRUE(bob.waitFor([](const Json& j) {
         return j.value("type", "") == "CRAPS_CLEAR" && j.value("TOKEN", "") == "p-alice";
@@ -83,6 +83,9 @@ TEST_F(TableSessionTest, AWholeRoundIsSettledHereAsTheServerSettlesIt) {
     EXPECT_EQ(seat(0).bet("field"), 0);
     EXPECT_EQ(seat(0).bet("prop7"), 0);
     EXPECT_EQ(seat(1).bet("field"), 0);
+    // The settled roll was saved as what leaving now would give.
+    EXPECT_EQ(engine::services().prefs->storedString("_balance").value_or(""),
+              std::to_string(session()->seatMoney() + session()->seatBets()));
     const int checked = session()->syncsChecked();
     ASSERT_TRUE(pace([&] { return session()->syncsChecked() >= checked + 2; }, 8));
     EXPECT_EQ(session()->syncMismatches(), 0);
@@ -117,9 +120,9 @@ TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "20"}));
     sitAt("p-frank");
     ASSERT_TRUE(bettingOpen());
-    ASSERT_TRUE(tap("passline", "highChip"));
+    ASSERT_TRUE(tap("big6", "highChip"));
     ASSERT_TRUE(tap("field", "midLowChip"));
-    ASSERT_TRUE(pace([] { return seat(0).bet("passline") == 500; }, 1)) << seat(0).record.money << logText();
+    ASSERT_TRUE(pace([] { return seat(0).bet("big6") == 500; }, 1)) << seat(0).record.money << logText();
     WsClient watcher(server->port());
     ASSERT_TRUE(watcher.identify("p-watcher"));
     ASSERT_TRUE(watcher.joinRoom("Test Table"));
@@ -132,7 +135,7 @@ TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     ASSERT_EQ(seat(0).record.money, 10000 - 550);
     // Wiped here, so that only the server's state can bring it back.
     session()->model().apply(table::SeatLeft{0});
-    ASSERT_EQ(seat(0).bet("passline"), 0);
+    ASSERT_EQ(seat(0).bet("big6"), 0);
 
     // The connection goes; the tracker makes a new one and introduces the player again.
     CoreSocket* socket = CoreSocket::instance;
@@ -148,7 +151,7 @@ TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     ASSERT_TRUE(pace([&] { return again->count("table_info") > infos; }, 5));
     EXPECT_EQ(seat(0).record.token, "p-frank");
     EXPECT_EQ(seat(0).record.money, 9450);
-    EXPECT_EQ(seat(0).bet("passline"), 500);
+    EXPECT_EQ(seat(0).bet("big6"), 500);
     EXPECT_EQ(seat(0).bet("field"), 50);
     EXPECT_EQ(LocalPlayer::balanceToStore(), 10000);
     // No one saw the seat leave.
