@@ -9,7 +9,8 @@ packages=(
   libssl-dev libsqlite3-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libmpg123-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   espeak-ng libespeak-ng-dev libmp3lame-dev
-  fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
+  postgresql libpq-dev libssl-dev
+  libcairo2-dev fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
 )
 
 missing=()

@@ -37,6 +37,8 @@ public:
     void seated(std::shared_ptr<Table> t) override { table = std::move(t); }
     void stamp() override {}
     void close(std::string_view) override {}
+    void probe() override {}
+    void claimGranted(const std::string&) override {}
 
     std::shared_ptr<Table> table;
     std::vector<Text> queue;

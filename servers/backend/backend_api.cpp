@@ -21,9 +21,12 @@ constexpr std::int64_t kLargestGift = 1'000'000'000'000;
 struct Refusal {
     unsigned status;
     std::string message;
+    std::string note;  // for the log only
 };
 
-[[noreturn]] void refuse(unsigned status, std::string message) { throw Refusal{status, std::move(message)}; }
+[[noreturn]] void refuse(unsigned status, std::string message, std::string note = {}) {
+    throw Refusal{status, std::move(message), std::move(note)};
+}
 
 bool allDigits(std::string_view text) {
     if (text.empty()) return false;
@@ -136,7 +139,9 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
     return out;
 }
 
-std::string json(const Json& value) { return value.dump(); }
+// Text that is not UTF-8 (say, an operator's reply typed in another encoding) is answered
+// with replacement characters rather than failing the whole reply.
+std::string json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -161,7 +166,38 @@ struct BackendApi::Context {
 };
 
 BackendApi::BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock)
-    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)) {}
+    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)),
+      boards_(settings.boardCacheMilliseconds), ranks_(settings.boardCacheMilliseconds) {}
+
+std::int64_t BackendApi::weeklyRank(Context& c, const Account& account) const {
+    if (account.period != c.period) return 0;
+    if (!ranks_.enabled()) return c.store.weeklyRank(account, c.period);
+    return ranks_.rank("weekly/" + account.appid + "/" + std::to_string(c.period), account.balance, account.id,
+                       [&] { return c.store.weeklyScores(account.appid, c.period); });
+}
+
+std::int64_t BackendApi::tournamentRank(Context& c, const Account& account) const {
+    if (account.multibalance <= 0) return 0;
+    if (!ranks_.enabled()) return c.store.tournamentRank(account);
+    return ranks_.rank("tournament/" + account.appid, account.multibalance, account.id,
+                       [&] { return c.store.tournamentScores(account.appid); });
+}
+
+std::string BoardCache::find(const std::string& key) {
+    if (lifetime_.count() <= 0) return {};
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || std::chrono::steady_clock::now() >= found->second.expires) return {};
+    return found->second.rows;
+}
+
+void BoardCache::insert(const std::string& key, const std::string& rows) {
+    if (lifetime_.count() <= 0) return;
+    std::lock_guard lock(mutex_);
+    // Keys carry the week, so old weeks' boards are dropped rather than kept for ever.
+    if (entries_.size() > 64) entries_.clear();
+    entries_[key] = {rows, std::chrono::steady_clock::now() + lifetime_};
+}
 
 ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
     std::string_view target = request.target;
@@ -175,6 +211,7 @@ ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
         response.status = refusal.status;
         response.route = context.routeName;
         response.body = json(envelope(refusal.message, nullptr, false));
+        response.note = refusal.note;
         return response;
     } catch (const SqlError& error) {
         ApiResponse response;
@@ -239,8 +276,8 @@ ApiResponse BackendApi::route(Context& c) const {
         }
         SocialCheck check = verifier_.identify(c.request.socialToken);
         if (!check.identity) {
-            if (check.unreachable) refuse(502, "The social network could not be reached; try again");
-            refuse(401, "The social network refused the access token");
+            if (check.unreachable) refuse(502, "The social network could not be reached; try again", check.error);
+            refuse(401, "The social network refused the access token", check.error);
         }
         return *check.identity;
     };
@@ -332,7 +369,11 @@ ApiResponse BackendApi::route(Context& c) const {
                            c.now, c.period};
         if (!c.store.saveSession(account.id, write)) refuse(404, "No such account");
         const auto saved = c.store.account(account.id);
-        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset), true));
+        // A renewed token rides along: the game server refuses tokens past an age, and a guest
+        // has no login that would hand out a new one.
+        return ok(envelope("Session updated",
+                           registerPayload(saved.value_or(account), offset, issueSessionToken(secret_, account.id, c.now)),
+                           true));
     }
 
     if (head == "userfblogin" || head == "useremaillogin") {
@@ -376,13 +417,27 @@ ApiResponse BackendApi::route(Context& c) const {
         if (auto wrong = expect(weekly ? "userleaderboard" : "tournleaderboard", "GET", 3)) return *wrong;
         const std::string appid = appIdOf(c.path[1]);
         const std::int64_t id = serverIdOf(c.path[2]);
-        const auto rows = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
-                                 : c.store.tournamentBoard(appid, settings_.boardSize);
+        // Every caller sees the same rows, so they are written once per short while; the
+        // caller's own rank is always counted afresh.
+        const std::string key = std::string(head) + "/" + appid + "/" + std::to_string(c.period);
+        std::string rows = boards_.find(key);
+        if (rows.empty()) {
+            Json payload = Json::array();
+            const auto accounts = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
+                                         : c.store.tournamentBoard(appid, settings_.boardSize);
+            for (const auto& row : accounts) payload.push_back(dashboardPayload(row, offset));
+            rows = json(payload);
+            boards_.insert(key, rows);
+        }
         std::int64_t rank = 0;
         if (const auto account = c.store.account(id); account && account->appid == appid) {
-            rank = weekly ? c.store.weeklyRank(*account, c.period) : c.store.tournamentRank(*account);
+            rank = weekly ? weeklyRank(c, *account) : tournamentRank(c, *account);
         }
-        return ok(board(rows, rank));
+        ApiResponse response;
+        response.route = c.routeName;
+        response.body = "{\"message\":\"" + std::to_string(rank) + "\",\"payload\":" + rows +
+                        ",\"success\":true,\"timeleft\":\"" + clientDateTime(c.period, offset) + "\"}";
+        return response;
     }
 
     if (head == "socialleaderboard" || head == "tsocialleaderboard") {
@@ -417,7 +472,7 @@ ApiResponse BackendApi::route(Context& c) const {
         const std::int64_t id = serverIdOf(c.path[2]);
         const auto account = c.store.account(id);
         if (!account || account->appid != appid) refuse(404, "No such player");
-        Json out = envelope(std::to_string(c.store.weeklyRank(*account, c.period)), dashboardPayload(*account, offset), true);
+        Json out = envelope(std::to_string(weeklyRank(c, *account)), dashboardPayload(*account, offset), true);
         out["timeleft"] = clientDateTime(c.period, offset);
         return ok(out);
     }

@@ -2,11 +2,15 @@
 // and the social graph check. The HTTP server (backend_server) runs it on its workers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <functional>
 #include <string>
 
 #include "backend_settings.h"
+#include "rank_snapshot.h"
 #include "social_verifier.h"
 #include "store.h"
 
@@ -32,6 +36,23 @@ struct ApiResponse {
 // The headers that may carry the social network's access token, first wins.
 inline constexpr const char* kSocialTokenHeaders[] = {"X-Social-Token", "X-Facebook-Token"};
 
+// The rows of the global boards, kept for a short while: the same for every caller.
+class BoardCache {
+public:
+    explicit BoardCache(int milliseconds) : lifetime_(milliseconds) {}
+    std::string find(const std::string& key);  // empty when missing or old
+    void insert(const std::string& key, const std::string& rows);
+
+private:
+    struct Entry {
+        std::string rows;
+        std::chrono::steady_clock::time_point expires;
+    };
+    std::chrono::milliseconds lifetime_;
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
+
 class BackendApi {
 public:
     using Clock = std::function<std::int64_t()>;  // Unix seconds
@@ -43,11 +64,15 @@ public:
 private:
     struct Context;
     ApiResponse route(Context& context) const;
+    std::int64_t weeklyRank(Context& context, const Account& account) const;
+    std::int64_t tournamentRank(Context& context, const Account& account) const;
 
     const BackendSettings& settings_;
     std::string secret_;
     SocialVerifier& verifier_;
     Clock clock_;
+    mutable BoardCache boards_;
+    mutable RankSnapshots ranks_;
 };
 
 }  // namespace bs::backend

@@ -79,6 +79,7 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         {"field-limit", 64, 16 * 1024 * 1024, [&](long long v) { s.fieldLimit = static_cast<std::size_t>(v); }},
         {"request-timeout-seconds", 1, 3600, [&](long long v) { s.requestTimeoutSeconds = static_cast<int>(v); }},
         {"graph-timeout-seconds", 1, 120, [&](long long v) { s.graphTimeoutSeconds = static_cast<int>(v); }},
+        {"board-cache-milliseconds", 0, 600000, [&](long long v) { s.boardCacheMilliseconds = static_cast<int>(v); }},
         {"board-size", 1, 10000, [&](long long v) { s.boardSize = static_cast<int>(v); }},
         {"friends-limit", 1, 30000, [&](long long v) { s.friendsLimit = static_cast<int>(v); }},
         {"history-limit", 1, 100000, [&](long long v) { s.historyLimit = static_cast<int>(v); }},
@@ -227,8 +228,9 @@ std::string backendUsage() {
            "  --db           sqlite:PATH or postgresql://user@host/dbname (default SQLite in the data folder)\n"
            "  --config       a JSON object of settings: the option names above and secret, graph_url,\n"
            "                 workers, io_threads, body_limit, field_limit, request_timeout_seconds,\n"
-           "                 graph_timeout_seconds, board_size, friends_limit, history_limit,\n"
-           "                 week_offset_minutes\n"
+           "                 graph_timeout_seconds, board_size, board_cache_milliseconds, friends_limit,\n"
+           "                 history_limit,"
+           " week_offset_minutes\n"
            "  --graph-url    the social network's graph, where social logins are checked\n"
            "  reply          stores an operator's answer in the account's feedback chat\n"
            "  feedback       lists the feedback chat, oldest first, of every account or one\n"

@@ -25,6 +25,7 @@ struct BackendSettings {
     std::size_t fieldLimit = 16 * 1024;  // longest text value of any member
     int requestTimeoutSeconds = 15;
     int boardSize = 100;           // rows of a global board
+    int boardCacheMilliseconds = 1000;  // how long a global board's rows are reused (0: never)
     int friendsLimit = 1000;       // most ids of a friends board request
     int historyLimit = 200;        // newest chat messages answered
     int weekOffsetMinutes = 0;     // the weekly period starts on Monday 00:00 at this offset from UTC

@@ -36,13 +36,38 @@ int reply(const SettingsParse& parsed) {
     return EXIT_SUCCESS;
 }
 
+// Players' text goes to the operator's terminal: control characters (line breaks, tabs,
+// terminal escapes) are written as visible escapes, so a message stays on its one line and
+// cannot steer the terminal.
+std::string visible(const std::string& text) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int listFeedback(const SettingsParse& parsed) {
     auto store = openStore(*parsed.settings);
     // One line per message: account, time (UTC), who wrote it, the text.
     for (const auto& message : store->allFeedback(parsed.user)) {
         std::cout << message.accountId << "\t" << clientDateTime(message.createdAt, 0) << "\t"
-                  << (message.messagetype == "2" ? "operator" : "player") << "\t" << message.name << "\t"
-                  << message.message << "\n";
+                  << (message.messagetype == "2" ? "operator" : "player") << "\t" << visible(message.name) << "\t"
+                  << visible(message.message) << "\n";
     }
     return EXIT_SUCCESS;
 }

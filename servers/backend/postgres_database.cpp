@@ -26,6 +26,7 @@ public:
     SqlEngine engine() const override { return SqlEngine::postgresql; }
 
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
+        reconnectIfLost();
         std::vector<std::string> texts(params.size());
         std::vector<const char*> values(params.size(), nullptr);
         for (std::size_t i = 0; i < params.size(); ++i) {
@@ -66,6 +67,7 @@ public:
     }
 
     void script(std::string_view sql) override {
+        reconnectIfLost();
         const std::string text(sql);
         PGresult* raw = PQexec(conn_, text.c_str());
         const auto status = PQresultStatus(raw);
@@ -76,6 +78,12 @@ public:
     }
 
 private:
+    // A database server that restarted leaves the connection broken: the failed request
+    // has been answered with an error, and the next one tries a fresh connection.
+    void reconnectIfLost() {
+        if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+    }
+
     PGconn* conn_ = nullptr;
 };
 

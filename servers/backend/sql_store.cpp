@@ -93,6 +93,21 @@ CREATE TABLE feedback (
 );
 CREATE INDEX feedback_account ON feedback (account_id, id);
 )"},
+    // The boards read best first with ties to the older account: the indexes run in that
+    // order, so the top rows come straight off them instead of out of a sort.
+    {2,
+     R"(
+DROP INDEX accounts_weekly;
+CREATE INDEX accounts_weekly ON accounts (appid, period, balance DESC, id);
+DROP INDEX accounts_tournament;
+CREATE INDEX accounts_tournament ON accounts (appid, multibalance DESC, id);
+)",
+     R"(
+DROP INDEX accounts_weekly;
+CREATE INDEX accounts_weekly ON accounts (appid, period, balance DESC, id);
+DROP INDEX accounts_tournament;
+CREATE INDEX accounts_tournament ON accounts (appid, multibalance DESC, id);
+)"},
 };
 
 std::string withAccounts(std::string sql) {
@@ -234,6 +249,19 @@ public:
         return toInt(result.rows.at(0).at(0)) + 1;
     }
 
+    std::vector<std::pair<std::int64_t, std::int64_t>> weeklyScores(const std::string& appid,
+                                                                    std::int64_t period) override {
+        return scores(db_->run("SELECT balance, id FROM accounts WHERE appid = $1 AND period = $2 "
+                               "ORDER BY balance DESC, id ASC",
+                               {appid, period}));
+    }
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> tournamentScores(const std::string& appid) override {
+        return scores(db_->run("SELECT multibalance, id FROM accounts WHERE appid = $1 AND multibalance > 0 "
+                               "ORDER BY multibalance DESC, id ASC",
+                               {appid}));
+    }
+
     std::vector<Account> tournamentBoard(const std::string& appid, int limit) override {
         return all<Account>(db_->run(std::string("SELECT ") + kAccountColumns +
                                          " FROM accounts WHERE appid = $1 AND multibalance > 0 "
@@ -339,6 +367,13 @@ public:
     }
 
 private:
+    static std::vector<std::pair<std::int64_t, std::int64_t>> scores(const SqlResult& result) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> out;
+        out.reserve(result.rows.size());
+        for (const auto& row : result.rows) out.emplace_back(toInt(row[0]), toInt(row[1]));
+        return out;
+    }
+
     std::optional<Account> one(const std::string& sql, const std::vector<SqlValue>& params) {
         const auto result = db_->run(sql, params);
         if (result.rows.empty()) return std::nullopt;

@@ -83,9 +83,13 @@ public:
     virtual std::vector<Account> weeklyBoard(const std::string& appid, std::int64_t period, int limit) = 0;
     // The account's place on that board, 0 when it is not on it.
     virtual std::int64_t weeklyRank(const Account& account, std::int64_t period) = 0;
+    // Every (balance, id) of that board, best first.
+    virtual std::vector<std::pair<std::int64_t, std::int64_t>> weeklyScores(const std::string& appid,
+                                                                            std::int64_t period) = 0;
     // Tournament board: accounts with winnings, by winnings, best first.
     virtual std::vector<Account> tournamentBoard(const std::string& appid, int limit) = 0;
     virtual std::int64_t tournamentRank(const Account& account) = 0;
+    virtual std::vector<std::pair<std::int64_t, std::int64_t>> tournamentScores(const std::string& appid) = 0;
     // The accounts linked to these Facebook ids, by balance or by winnings, best first.
     virtual std::vector<Account> friendsBoard(const std::string& appid, const std::vector<std::string>& facebookIds,
                                               bool byWinnings) = 0;

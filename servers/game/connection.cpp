@@ -32,7 +32,7 @@ std::string clockText(std::int64_t naiveSeconds) {
 
 Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
     : ws_(std::move(socket)), shared_(shared), tokens_(shared.settings.rateBurst),
-      lastRefill_(std::chrono::steady_clock::now()) {
+      lastRefill_(std::chrono::steady_clock::now()), lastHeard_(lastRefill_), probeTimer_(ws_.get_executor()) {
     beast::error_code ec;
     const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
     peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
@@ -108,6 +108,8 @@ void Connection::answerHttp() {
 void Connection::onAccepted(beast::error_code ec) {
     if (ec) return;
     open_ = true;
+    // Pongs (and pings) count as hearing from the peer.
+    ws_.control_callback([this](websocket::frame_type, beast::string_view) { lastHeard_ = std::chrono::steady_clock::now(); });
     shared_.metrics.connections.fetch_add(1);
     shared_.metrics.connectionsTotal.fetch_add(1);
     shared_.registerConnection(shared_from_this());
@@ -129,6 +131,7 @@ void Connection::onMessage(beast::error_code ec) {
         return finish();
     }
     shared_.metrics.messagesIn.fetch_add(1, std::memory_order_relaxed);
+    lastHeard_ = std::chrono::steady_clock::now();
     if (admit()) {
         if (!ws_.got_text()) {
             refuse(Refused::Malformed, "", "a binary message");
@@ -153,6 +156,7 @@ bool Connection::admit() {
     shared_.metrics.refused(Refused::Flood);
     note(Refused::Flood, "sending faster than " + std::to_string(static_cast<int>(shared_.settings.rateLimit)) +
                              " messages a second; the excess is dropped");
+    if (closing_) return false;
     if (++floodDrops_ >= shared_.settings.floodDisconnect) {
         shared_.log("connection " + peer_ + ": closed for flooding");
         closing_ = true;
@@ -173,8 +177,11 @@ void Connection::finish() {
         shared_.lobby.unbind(serverId_, this);
         if (table_) table_->detach(serverId_, this);
     }
+    if (claim_) shared_.lobby.unbind(claim_->server_id, this);
+    claim_.reset();
     table_.reset();
     queue_.clear();
+    probeTimer_.cancel();
 }
 
 void Connection::deliver(Text message) {
@@ -184,8 +191,9 @@ void Connection::deliver(Text message) {
 }
 
 void Connection::push(Text message) {
-    if (!open_ || finished_ || closing_) return;
+    if (!open_ || finished_ || closing_ || dropped_) return;
     if (queue_.size() >= shared_.settings.sendQueueLimit) {
+        dropped_ = true;
         // A reader this far behind would only fall further; it is let go.
         shared_.metrics.sendQueueDrops.fetch_add(1);
         shared_.log("connection " + peer_ + ": reads too slowly (" + std::to_string(queue_.size()) +
@@ -198,6 +206,16 @@ void Connection::push(Text message) {
 }
 
 void Connection::writeNext() {
+    if (pingWanted_ && !finished_) {
+        // A ping is a write of its own: it goes between messages.
+        pingWanted_ = false;
+        writing_ = true;
+        ws_.async_ping({}, [self = shared_from_this()](beast::error_code ec) {
+            self->writing_ = false;
+            if (!ec) self->writeNext();
+        });
+        return;
+    }
     if (queue_.empty()) {
         writing_ = false;
         if (closing_ && !finished_) {
@@ -254,6 +272,38 @@ void Connection::stamp() {
         ZoResponse::TimeStamp stamp;
         stamp.timestamp = clockText(clientNow);
         self->push(std::make_shared<const std::string>(protocol::encode(stamp)));
+    });
+}
+
+void Connection::probe() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+        if (!self->open_ || self->finished_ || self->probing_) return;
+        self->probing_ = true;
+        const auto asked = std::chrono::steady_clock::now();
+        self->pingWanted_ = true;
+        if (!self->writing_) self->writeNext();
+        self->probeTimer_.expires_after(seconds(self->shared_.settings.probeSeconds));
+        self->probeTimer_.async_wait([self, asked](beast::error_code ec) {
+            self->probing_ = false;
+            if (ec || self->finished_ || self->lastHeard_ >= asked) return;
+            self->shared_.metrics.idleTimeouts.fetch_add(1);
+            self->shared_.log("connection " + self->peer_ + ": did not answer a ping while its player connected again, closed");
+            self->closeNow();
+        });
+    });
+}
+
+void Connection::claimGranted(const std::string& serverId) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), serverId] {
+        const bool wanted = !self->finished_ && self->claim_ && self->claim_->server_id == serverId && self->serverId_.empty();
+        if (!wanted) {
+            // Gone or become somebody else meanwhile: the id passes on or is freed.
+            self->shared_.lobby.unbind(serverId, self.get());
+            return;
+        }
+        const ZoRequest::SetPlayerInfo info = *self->claim_;
+        self->claim_.reset();
+        self->completeIdentity(info);
     });
 }
 

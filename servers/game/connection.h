@@ -10,6 +10,7 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -41,6 +42,8 @@ public:
     void seated(std::shared_ptr<Table> table) override;
     void stamp() override;
     void close(std::string_view reason) override;
+    void probe() override;
+    void claimGranted(const std::string& serverId) override;
 
 private:
     void readRequest();
@@ -62,6 +65,7 @@ private:
     void reply(const protocol::Json& message);
 
     void onSetPlayerInfo(const protocol::Json& json);
+    void completeIdentity(const ZoRequest::SetPlayerInfo& info);
     void onJoin(const protocol::Json& json, const std::string& type);
     void onCreatePrivate(const protocol::Json& json);
     void onBet(const protocol::Json& json);
@@ -79,17 +83,26 @@ private:
     bool finished_ = false;
     bool writing_ = false;
     bool closing_ = false;    // a close frame goes out once the queue has drained
+    bool dropped_ = false;    // let go for reading too slowly: nothing more is queued
     std::deque<Text> queue_;
 
     double tokens_ = 0;
     std::chrono::steady_clock::time_point lastRefill_;
     int floodDrops_ = 0;
+    int wrongCodes_ = 0;      // private-room codes that opened nothing
     std::bitset<static_cast<std::size_t>(Refused::Count)> logged_;
 
     std::string serverId_;     // bound by "set_player_info"
     ServerPlayer profile_;
     std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
     std::shared_ptr<Table> table_;
+
+    // A refused claim on a player another connection holds, granted when that one goes.
+    std::optional<ZoRequest::SetPlayerInfo> claim_;
+    bool pingWanted_ = false;
+    bool probing_ = false;
+    std::chrono::steady_clock::time_point lastHeard_;
+    asio::steady_timer probeTimer_;
 };
 
 }  // namespace bs::game

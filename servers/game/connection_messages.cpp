@@ -17,6 +17,8 @@ using protocol::Missing;
 
 constexpr std::size_t kMaxIdLength = 64;
 constexpr std::size_t kMaxNameLength = 64;
+// Wrong private-room codes one connection may try: enough for typing mistakes, too few to guess.
+constexpr int kMaxWrongCodes = 5;
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
@@ -155,8 +157,16 @@ void Connection::onSetPlayerInfo(const Json& json) {
         serverId_.clear();
     }
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven) == Lobby::Bind::Taken) {
+        // Kept: should the other connection turn out to be gone, this one becomes the player.
+        claim_ = info;
         return refuse(Refused::Identity, "set_player_info", "this player is already connected");
     }
+    if (claim_ && claim_->server_id != info.server_id) shared_.lobby.unbind(claim_->server_id, this);
+    claim_.reset();
+    completeIdentity(info);
+}
+
+void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     const bool fresh = serverId_.empty();
     serverId_ = info.server_id;
     profile_.server_id = info.server_id;
@@ -207,8 +217,15 @@ void Connection::onJoin(const Json& json, const std::string& type) {
         const std::string_view name = join.room_name;
         const auto prefix = protocol::kPrivateRoomPrefix;
         code = name.substr(0, prefix.size()) == prefix ? std::string(name.substr(prefix.size())) : std::string(name);
+        if (wrongCodes_ >= kMaxWrongCodes) {
+            note(Refused::Room, "too many wrong private-room codes");
+            return fail("Too many wrong codes. Please reconnect and try again.");
+        }
         table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
-        if (!table) return fail("No room with this code. Please check the code and try again.");
+        if (!table) {
+            ++wrongCodes_;
+            return fail("No room with this code. Please check the code and try again.");
+        }
         code = table->config().code;
     }
     if (table_ && table_ != table) leaveTable();

@@ -152,18 +152,20 @@ void GameServer::stop() {
         closed.get_future().wait();
     }
 
-    // Every table finishes what it is doing and settles its seats.
-    const auto tables = rt.lobby->allTables();
-    std::mutex mutex;
-    std::condition_variable allDone;
-    std::size_t pending = tables.size();
-    for (const auto& table : tables) {
-        table->shutdown([&] {
-            std::lock_guard lock(mutex);
-            if (--pending == 0) allDone.notify_all();
-        });
-    }
+    // Every table finishes what it is doing and settles its seats. (The list goes before the
+    // contexts do: a table's timers belong to its context.)
     {
+        auto tables = rt.lobby->allTables();
+        std::mutex mutex;
+        std::condition_variable allDone;
+        std::size_t pending = tables.size();
+        for (const auto& table : tables) {
+            table->shutdown([&] {
+                std::lock_guard lock(mutex);
+                if (--pending == 0) allDone.notify_all();
+            });
+        }
+        tables.clear();
         std::unique_lock lock(mutex);
         allDone.wait_for(lock, std::chrono::seconds(10), [&] { return pending == 0; });
     }

@@ -80,6 +80,7 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "private_idle_seconds") return number(s.privateIdleSeconds, 0.01);
     if (name == "idle_seconds") return number(s.idleSeconds, 0.05);
     if (name == "handshake_seconds") return number(s.handshakeSeconds, 0.05);
+    if (name == "probe_seconds") return number(s.probeSeconds, 0.05);
     if (name == "max_message_bytes") return whole(s.maxMessageBytes, 256, 16 * 1024 * 1024);
     if (name == "rate_limit") return number(s.rateLimit, 0.1);
     if (name == "rate_burst") return number(s.rateBurst, 1);
@@ -256,6 +257,7 @@ std::string gameUsage() {
            "  --grace-seconds        a dropped player keeps the seat this long (20)\n"
            "  --private-idle-seconds a private room without bets or joins closes after this (600)\n"
            "  --idle-seconds         a silent connection is pinged at half and closed at the end (60)\n"
+           "  --probe-seconds        a connection whose player connects again must answer a ping this fast (3)\n"
            "  --max-message-bytes    largest incoming message (65536); --rate-limit, --rate-burst messages/s (30, 60)\n"
            "  --flood-disconnect     dropped messages before a flooding connection is closed (300)\n"
            "  --send-queue-limit     messages queued for a slow reader before it is dropped (2048)\n"

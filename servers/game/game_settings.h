@@ -40,6 +40,7 @@ struct GameSettings {
     double privateIdleSeconds = 600;    // a private room without a bet or a join closes after this
     double idleSeconds = 60;            // a silent connection is pinged at half, closed at the end
     double handshakeSeconds = 10;
+    double probeSeconds = 3;            // a connection whose player is claimed anew must answer a ping this fast
 
     std::size_t maxMessageBytes = 64 * 1024;
     double rateLimit = 30;          // messages per second, sustained

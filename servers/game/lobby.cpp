@@ -10,10 +10,11 @@ namespace bs::game {
 
 namespace {
 
-// Unambiguous when read aloud or typed: no 0/O, 1/I/L. 8 of 31 symbols is about 40 bits, far
-// beyond what the per-connection rate limit lets anybody try.
+// Unambiguous when read aloud or typed: no 0/O, 1/I/L. 10 of 31 symbols is about 50 bits: with
+// the rate limit and the few wrong codes a connection may try, finding any open room by guessing
+// would take a crowd of connections weeks.
 constexpr std::string_view kCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
-constexpr std::size_t kCodeLength = 8;
+constexpr std::size_t kCodeLength = 10;
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -104,25 +105,47 @@ std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken,
 
 Lobby::Bind Lobby::bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver) {
     std::shared_ptr<SeatLink> previous;
+    bool bound = false;
     {
         std::lock_guard lock(mutex_);
         Identity& identity = identities_[serverId];
         previous = identity.link.lock();
-        if (previous && previous != link && !takeOver) return Bind::Taken;
-        identity.link = link;
+        if (previous == link) previous.reset();
+        bound = !previous || takeOver;
+        if (bound) {
+            identity.link = link;
+            if (identity.claimant.lock() == link) identity.claimant.reset();
+        } else {
+            identity.claimant = link;
+        }
     }
-    if (previous && previous != link) previous->close("the player connected again elsewhere");
-    return Bind::Bound;
+    if (!previous) return Bind::Bound;
+    if (bound) {
+        previous->close("the player connected again elsewhere");
+        return Bind::Bound;
+    }
+    // Most often the holder is a connection whose peer vanished without a word.
+    previous->probe();
+    return Bind::Taken;
 }
 
 void Lobby::unbind(const std::string& serverId, const SeatLink* link) {
-    std::lock_guard lock(mutex_);
-    const auto found = identities_.find(serverId);
-    if (found == identities_.end()) return;
-    const auto live = found->second.link.lock();
-    if (live && live.get() != link) return;
-    found->second.link.reset();
-    if (found->second.table.expired()) identities_.erase(found);
+    std::shared_ptr<SeatLink> heir;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = identities_.find(serverId);
+        if (found == identities_.end()) return;
+        Identity& identity = found->second;
+        if (const auto claimant = identity.claimant.lock(); !claimant || claimant.get() == link) identity.claimant.reset();
+        const auto live = identity.link.lock();
+        if (live && live.get() != link) return;
+        identity.link.reset();
+        heir = identity.claimant.lock();
+        identity.claimant.reset();
+        if (heir) identity.link = heir;
+        else if (identity.table.expired()) identities_.erase(found);
+    }
+    if (heir) heir->claimGranted(serverId);
 }
 
 std::shared_ptr<Table> Lobby::tableOf(const std::string& serverId) const {

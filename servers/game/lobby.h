@@ -32,7 +32,8 @@ public:
 
     enum class Bind { Bound, Taken };
     // Binds a player id to a connection. Another live connection keeps the id unless
-    // `takeOver` (a valid signed token) says otherwise; that one is then closed.
+    // `takeOver` (a valid signed token) says otherwise; that one is then closed. A refused
+    // connection is remembered: the holder is probed, and when it goes the id passes on.
     Bind bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver);
     void unbind(const std::string& serverId, const SeatLink* link);
     // The table the player sits at, if any.
@@ -50,6 +51,7 @@ private:
     struct Identity {
         std::weak_ptr<SeatLink> link;
         std::weak_ptr<Table> table;
+        std::weak_ptr<SeatLink> claimant;  // refused while `link` lived; gets the id when it goes
     };
 
     std::shared_ptr<Table> makeTable(const RoomSpec& spec, TableKind kind, int roomIndex);

@@ -51,6 +51,12 @@ public:
     virtual void stamp() = 0;
     // Ends the connection (another connection took the seat over).
     virtual void close(std::string_view reason) = 0;
+    // Another connection claims this one's player: a connection that does not answer a ping
+    // soon is taken for gone and closed.
+    virtual void probe() = 0;
+    // The player this connection asked to be (and was refused while another connection held
+    // it) is free now and bound to this connection.
+    virtual void claimGranted(const std::string& serverId) = 0;
 };
 
 // What a table tells the rest of the server.

@@ -100,7 +100,6 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, std::shared_ptr<SpeechServer::Shared> shared, net::thread_pool& renderPool)
         : stream_(std::move(socket)), shared_(std::move(shared)), slot_(shared_->connections), renderPool_(renderPool) {
-        beast::error_code ec;
         peer_ = peerOf(stream_.socket());
     }
 

@@ -1,12 +1,15 @@
 // Scene registration for the client.
 #include "app/scenes.h"
+#include "app/online_autoplay.h"
+
+#include "app/run_services.h"
+#include "services/core_web_api.h"
 
 #include <cstdio>
 
 #include "home/home_scene.h"
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/table/multiplayer_scene.h"
-#include "multiplayer/table/online_autoplay.h"
 #include "offline/autoplay.h"
 #include "offline/offline_scene.h"
 #include "offline/singleplayer_lobby.h"
@@ -17,7 +20,11 @@ namespace bs::app {
 const char* startupSceneName() { return kStartupScene; }
 
 void registerScenes(engine::Engine& engine, const Options&) {
-    engine.scenes.registerScene(kStartupScene, buildStartupScene);
+    engine.scenes.registerScene(kStartupScene, [](engine::Scene& scene) {
+        buildStartupScene(scene);
+        // One set of run-wide services, however often the first scene is built.
+        if (!CoreWebAPI::instance) makeRunServices();
+    });
     engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
     engine.scenes.registerScene(kOfflineTableScene, buildOfflineTableScene, 12);
     engine.scenes.registerScene(kMultiplayerTableScene, buildMultiplayerTableScene, 12);

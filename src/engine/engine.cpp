@@ -158,7 +158,7 @@ void Engine::teardown(const std::vector<GameObject*>& roots) {
             c->enabledState_ = false;
             c->destroyed_ = true;
             c->run(Component::Hook::Destroy);
-            scheduler.stopAllOwnedBy(c);
+            scheduler.stopAllRunning(c);
             unregisterComponent(c);
         }
     for (GameObject* g : objects) g->activeInHierarchy_ = false;

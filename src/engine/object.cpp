@@ -13,7 +13,7 @@ namespace bs::engine {
 
 Component::~Component() {
     if (!destroyed_ && Engine::exists()) {
-        Engine::current().scheduler.stopAllOwnedBy(this);
+        Engine::current().scheduler.stopAllRunning(this);
         Engine::current().unregisterComponent(this);
     }
 }
@@ -93,7 +93,7 @@ GameObject::~GameObject() {
             c->run(Component::Hook::Destroy);
             c->destroyed_ = true;
             if (Engine::exists()) {
-                Engine::current().scheduler.stopAllOwnedBy(c);
+                Engine::current().scheduler.stopAllRunning(c);
                 Engine::current().unregisterComponent(c);
             }
         }

@@ -71,7 +71,7 @@ bool Runner::type(std::string_view fieldName, const std::string& value) {
     for (GameObject* g : findAll(fieldName))
         if (auto* f = g->get<InputField>(); f && f->interactable && f->isActiveAndEnabled()) {
             f->setTextByTyping(value);
-            if (f->onEndEdit) f->onEndEdit(f->text);
+            f->onEndEdit.emit(f->text);
             return true;
         }
     return false;

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -199,34 +198,6 @@ private:
 
     // Shared with emissions in progress, so that the signal may go while one runs.
     std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-// One handler held by a widget (an input field's end of edit). A copy of the widget (a
-// clone) starts without it: the handler belongs to whoever set it on the original.
-template <class Signature>
-class Callback;
-
-template <class R, class... Args>
-class Callback<R(Args...)> {
-public:
-    Callback() = default;
-    Callback(const Callback&) {}
-    Callback& operator=(const Callback&) { return *this; }
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Callback> &&
-                                                std::is_invocable_r_v<R, F&, Args...>>>
-    Callback& operator=(F f) {
-        fn_ = std::move(f);
-        return *this;
-    }
-    Callback& operator=(std::nullptr_t) {
-        fn_ = nullptr;
-        return *this;
-    }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
-
-private:
-    std::function<R(Args...)> fn_;
 };
 
 }  // namespace bs::engine

@@ -104,13 +104,17 @@ bool Scheduler::runs(const TaskEntry& e, const Component* owner) {
     return false;
 }
 
-void Scheduler::stopAllOwnedBy(const Component* owner) {
+void Scheduler::stopAllOwnedBy(const Component* owner) { stopWhere(owner, false); }
+
+void Scheduler::stopAllRunning(const Component* owner) { stopWhere(owner, true); }
+
+void Scheduler::stopWhere(const Component* owner, bool awaited) {
     if (!owner) return;
     // By index and re-reading the size: stopping runs the destructors of a task's locals,
     // which may start or stop other tasks.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         TaskEntry& e = *entries_[i];
-        if (!e.stopped && !e.finished && runs(e, owner)) stopEntry(e);
+        if (!e.stopped && !e.finished && (e.owner == owner || (awaited && runs(e, owner)))) stopEntry(e);
     }
 }
 

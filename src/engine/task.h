@@ -11,9 +11,10 @@
 // task, awaited until it has ended). A wait never ends in the frame in which it started, and a
 // deadline is fixed when the wait starts. Tasks resume in the order in which they were started.
 //
-// A coroutine that is a member function of a component belongs to that component: when the
-// component's object is destroyed, every task running the coroutine (as its own or as a child
-// it awaits) is stopped, so no coroutine frame ever resumes on a destroyed object.
+// A coroutine that is a member function of a component (or a free one whose first parameter is
+// a component) belongs to that component: when the component's object is destroyed, every task
+// running the coroutine (as its own or as a child it awaits) is stopped, so no coroutine frame
+// ever resumes on a destroyed object. Hiding the component stops only the tasks it started.
 //
 // GCC 12 destroys temporaries inside a co_await operand twice, so under GCC a wait condition
 // must be trivially destructible (capture pointers and references, not strings or shared
@@ -42,9 +43,13 @@ namespace detail {
 // to its promise (GCC passes the object to the allocation but not to the promise).
 const Component*& pendingFrameOwner();
 
+// A coroutine's first argument (the object of a member coroutine), when it is a component.
 template <class First>
 const Component* componentOf(First& first) {
-    if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>)
+    // A reference to a class known only by name cannot be a component we could name here.
+    if constexpr (!requires { sizeof(First); })
+        return nullptr;
+    else if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>)
         return static_cast<const Component*>(&first);
     else
         return nullptr;
@@ -235,8 +240,11 @@ public:
     // Runs the task at once to its first wait; `owner` ties it to a component (may be null).
     TaskHandle start(Task task, const Component* owner = nullptr);
     void stop(std::uint64_t id);
-    // Stops the tasks started by `owner` and every task running one of its member coroutines.
+    // Stops the tasks started by `owner` (it was disabled).
     void stopAllOwnedBy(const Component* owner);
+    // Stops the tasks started by `owner` and every task running one of its member coroutines,
+    // whoever started it (it is being destroyed).
+    void stopAllRunning(const Component* owner);
     bool running(std::uint64_t id) const;
     std::size_t count() const;
 
@@ -255,6 +263,7 @@ private:
     void stopEntry(TaskEntry& entry);
     void destroyEntry(TaskEntry& entry);
     void compact();
+    void stopWhere(const Component* owner, bool awaited);
     static bool runs(const TaskEntry& entry, const Component* owner);
     static std::string describe(const TaskEntry& entry);
 

@@ -45,6 +45,9 @@ void WebSocket::postFailed(std::string error) {
     post([error = std::move(error)](WebSocket& s) { s.failed.emit(error); });
 }
 
-std::unique_ptr<WebSocket> WebSocketFactory::create() { return create(Engine::current().delivery()); }
+std::unique_ptr<WebSocket> WebSocketFactory::create() {
+    // Without an engine nothing could be delivered; the socket still works, silently.
+    return create(Engine::exists() ? Engine::current().delivery() : Delivery{});
+}
 
 }  // namespace bs::engine

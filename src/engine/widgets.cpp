@@ -23,7 +23,7 @@ void InputField::setTextByTyping(const std::string& value) {
     if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit) v.resize(static_cast<std::size_t>(characterLimit));
     if (v == text) return;
     text = v;
-    if (onValueChanged) onValueChanged(text);
+    onValueChanged.emit(text);
 }
 
 void InputField::update() {
@@ -40,7 +40,7 @@ void InputField::update() {
     setTextByTyping(next);
     if (in.getKeyDown(Key::Return)) {
         focused = false;
-        if (onEndEdit) onEndEdit(text);
+        onEndEdit.emit(text);
     }
 }
 

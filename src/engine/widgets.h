@@ -63,8 +63,9 @@ public:
     int characterLimit = 0;  // 0: no limit
     bool interactable = true;
     bool focused = false;
-    Callback<void(const std::string&)> onValueChanged;
-    Callback<void(const std::string&)> onEndEdit;
+    // Fired with the new text; a clone of the field starts with no handlers.
+    Signal<const std::string&> onValueChanged;
+    Signal<const std::string&> onEndEdit;
     // Replaces the text as typing would, honouring the character limit.
     void setTextByTyping(const std::string& value);
     void update() override;

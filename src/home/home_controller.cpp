@@ -1,12 +1,16 @@
 // The home screen's connection loops and the splash's grace period.
 #include "home/home_controller.h"
 
+#include "engine/datetime.h"
 #include "engine/random.h"
 #include "home/home_ui_handler.h"
+#include "multiplayer/net/core_socket.h"
+#include "multiplayer/net/server_response_handler.h"
 #include "presentation/general_fx.h"
 #include "presentation/splash_screens.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "profile/session_token.h"
 
 namespace bs {
 
@@ -48,6 +52,30 @@ PlayerIntroduction HomeSceneController::playerIntroduction() {
 void HomeSceneController::SendPlayerInfo() {
     if (!socketOpen() || !connections.sendPlayerInfo) return;
     connections.sendPlayerInfo(playerIntroduction());
+}
+
+void HomeSceneController::UseCoreSocket() {
+    connections.socketOpen = [] { return CoreSocket::Open(); };
+    connections.socketConnecting = [] { return CoreSocket::Connecting(); };
+    connections.connectSocket = [] {
+        if (CoreSocket::instance) CoreSocket::instance->CreateAndConnectSocket();
+    };
+    connections.sendPlayerInfo = [](const PlayerIntroduction& who) {
+        ZoRequest::SetPlayerInfo info;
+        info.server_id = who.server_id;
+        info.fb_id = who.fb_id;
+        info.name = who.name;
+        info.balance = who.balance;
+        info.level = who.level;
+        info.avatar_id = who.avatar_id;
+        info.timestamp = engine::DateTime::now().toString();
+        info.session_token = SessionToken::get();
+        CoreSocket::Send(info);
+    };
+    connections.subscribeValidInfo = [](std::function<void()> handler) {
+        ServerResponseHandler::SubscribeResponse("valid_info", instance, "home:valid_info",
+                                                 [handler = std::move(handler)](const std::string&) { handler(); });
+    };
 }
 
 bool HomeSceneController::splashShowing() {

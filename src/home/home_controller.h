@@ -58,6 +58,9 @@ public:
     // The introduction as it would be sent now: a player not registered yet goes by a
     // random number from 1 to 99999.
     static PlayerIntroduction playerIntroduction();
+    // Points the socket entries of `connections` at the run's game-server connection
+    // (CoreSocket.instance at the time of each call).
+    static void UseCoreSocket();
 
     // The server's "valid_info": the player is known, the splash may go.
     void OnValidInfo();

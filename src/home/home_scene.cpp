@@ -38,16 +38,23 @@ void buildOverlays(GameObject* canvas, HomeSceneUIHandler* ui) {
     bar->DisableAllCloseButton.connect(ui, [ui] { ui->DisableAllCloseButton(); });
     ui->closeButton = close->gameObject();
     if (ui->SinglePlayerPanel) ui->SinglePlayerPanel->LoadingScreen = bar->gameObject();
+    if (ui->MultiplayerPanel) ui->MultiplayerPanel->LoadingScreen = bar->gameObject();
+    if (ui->PrivateRoomPanel) ui->PrivateRoomPanel->LoadingScreen = bar->gameObject();
+    if (GameObject* quick = canvas->findDeep("quickplay"))
+        if (auto* play = quick->get<HomeSceneQuickPlay>()) play->LoadingScreen = bar->gameObject();
 
     SplashLoadingHome* splash = makeSplashLoadingHome(canvas);
     splash->AfterSplashLoad = [ui] { ui->AfterSplashLoad(); };
     ui->SplashLoadingscreen = splash->gameObject();
+    if (ui->MultiplayerPanel) ui->MultiplayerPanel->SplashLoadingscreen = splash->gameObject();
 
     // Toasts and the rating pop-up appear here, above everything but the dialogs.
     GameObject* toasts = GameObject::create("ToastPanel", canvas);
     ui::place(toasts, {0, -150}, {1200, 200});
     ui->ToastPanel = toasts;
     if (ui->SinglePlayerPanel) ui->SinglePlayerPanel->ToastPanel = toasts;
+    if (ui->MultiplayerPanel) ui->MultiplayerPanel->ToastPanel = toasts;
+    if (ui->PrivateRoomPanel) ui->PrivateRoomPanel->ToastPanel = toasts;
 }
 
 }  // namespace
@@ -66,6 +73,7 @@ void buildHomeScene(engine::Scene& /*scene*/) {
     home_scene::buildHeader(canvas, ui);
     home_scene::buildModeCards(canvas, ui);
     home_scene::buildSideColumn(canvas, ui);
+    home_scene::buildOnlineShortcuts(canvas, ui);
     home_scene::buildBottomBar(canvas, ui);
     home_scene::buildPanels(canvas, ui);
     home_scene::buildWatchVideo(canvas, ui);

@@ -30,6 +30,8 @@ void buildBackdrop(engine::GameObject* canvas);
 void buildHeader(engine::GameObject* canvas, HomeSceneUIHandler* ui);
 void buildModeCards(engine::GameObject* canvas, HomeSceneUIHandler* ui);
 void buildSideColumn(engine::GameObject* canvas, HomeSceneUIHandler* ui);
+// The quick-play and private-room buttons beside the logo.
+void buildOnlineShortcuts(engine::GameObject* canvas, HomeSceneUIHandler* ui);
 void buildBottomBar(engine::GameObject* canvas, HomeSceneUIHandler* ui);
 void buildPanels(engine::GameObject* canvas, HomeSceneUIHandler* ui);
 void buildWatchVideo(engine::GameObject* canvas, HomeSceneUIHandler* ui);

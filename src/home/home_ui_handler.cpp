@@ -7,9 +7,11 @@
 #include "engine/datetime.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "home/daily_tasks.h"
 #include "home/home_controller.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
+#include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 
@@ -62,8 +64,13 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The multiplayer lobby, the tournament panel and the achievements have nothing to prepare
-    // while they are placeholders; the table state starts over at a come-out.
+    // The tournament panel has nothing to prepare while it is a placeholder; the achievements
+    // pick their targets; the table state starts over at a come-out.
+    if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
+    if (RewardsPanel)
+        RewardsPanel->InitilizerewardData();
+    else
+        GameRewards::SetRewards();
     CrapsGameVar::Marker = 0;
     CrapsGameVar::ComeOut = true;
     if (SinglePlayerPanel) SinglePlayerPanel->updatesingleplayerlobby();
@@ -246,19 +253,25 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 // ---- panels, back key and close buttons ----
 
+std::array<HomePanel*, 9> HomeSceneUIHandler::backKeyPanels() const {
+    return {RankPanel,       SettingsPanel,  BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
+            StatisticsPanel, DailyTaskPanel, tournamentPanel};
+}
+
 bool HomeSceneUIHandler::anyPanelOpen() const {
-    for (const HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                          StatisticsPanel, DailyTaskPanel, MultiplayerPanel, tournamentPanel})
+    for (const HomePanel* p : backKeyPanels())
         if (p && p->isActive) return true;
-    return SinglePlayerPanel && SinglePlayerPanel->isActive;
+    if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
+    return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
     if (anyPanelOpen()) {
-        for (HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                        StatisticsPanel, DailyTaskPanel, MultiplayerPanel, tournamentPanel})
+        for (HomePanel* p : backKeyPanels())
             if (p && p->isActive) p->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
+        if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
+        if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();
         return;
     }
     // A second back press while the question is open does not stack another one.
@@ -283,8 +296,8 @@ void HomeSceneUIHandler::DisableAllCloseButton() {
 }
 
 void HomeSceneUIHandler::DailytaskCheckAndSet() {
-    // The day's tasks are dealt by the daily task panel, which is still to come: until then
-    // there is nothing to check.
+    daily_tasks::dayCheck();
+    if (DailyTaskPanel) DailyTaskPanel->SetDailyTaskfromRecord();
 }
 
 void HomeSceneUIHandler::CheckSpinWheelTimeAndSet() {

@@ -12,7 +12,13 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/bonus_panel.h"
+#include "home/daily_task_panel.h"
+#include "home/free_chips_panel.h"
 #include "home/placeholder_panel.h"
+#include "home/settings_panel.h"
+#include "multiplayer/lobby/multiplayer_lobby.h"
+#include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
 
 namespace bs {
@@ -37,20 +43,22 @@ public:
 
     // ---- panels ----
     // Panels still to come are placeholders with the same Display / Hide / isActive.
-    HomePlaceholderPanel* BounsPanel = nullptr;
+    HomeSceneBouns* BounsPanel = nullptr;
     HomePlaceholderPanel* Feedbackpanel = nullptr;
-    HomePlaceholderPanel* SettingsPanel = nullptr;
-    HomePlaceholderPanel* RulesPanel = nullptr;
+    HomeSceneSettings* SettingsPanel = nullptr;
+    HomeSceneRules* RulesPanel = nullptr;
     HomePlaceholderPanel* GiftPanel = nullptr;
     HomePlaceholderPanel* RankPanel = nullptr;
     HomePlaceholderPanel* StatisticsPanel = nullptr;
-    HomePlaceholderPanel* RewardsPanel = nullptr;
-    HomePlaceholderPanel* DailyTaskPanel = nullptr;
-    HomePlaceholderPanel* MultiplayerPanel = nullptr;
+    HomeSceneRewards* RewardsPanel = nullptr;
+    HomeSceneDailyTask* DailyTaskPanel = nullptr;
+    HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
     HomePlaceholderPanel* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
+    // Private rooms, opened by their own button (and closed by the back key like the others).
+    PrivateRoomLogic* PrivateRoomPanel = nullptr;
     // The free-chips panel holding the spin wheel and the mystery gift.
-    HomePlaceholderPanel* GiftPanelGO = nullptr;
+    GiftsPanel* GiftPanelGO = nullptr;
     engine::GameObject* MysterAnimationPanel = nullptr;
     engine::GameObject* SpinwheelPanel = nullptr;
     engine::GameObject* spinWheelButton = nullptr;
@@ -133,6 +141,8 @@ public:
     bool anyPanelOpen() const;
 
 private:
+    // The panels that the back key closes (the lobbies and private rooms apart).
+    std::array<HomePanel*, 9> backKeyPanels() const;
     void requestPlatformReview();
     void showToast(const std::string& message, float seconds = 2);
     void updateBonusCountdown();

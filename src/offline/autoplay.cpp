@@ -46,7 +46,7 @@ std::int64_t storedBalance() {
 bool tableReady() {
     const Craps_Offline3DController* controller = Craps_Offline3DController::instance;
     const Craps_Offline3DTable* table = Craps_Offline3DTable::instance;
-    return controller && table && table->isTableLoaded && table->tableGUI() && table->canBet &&
+    return controller && table && table->isTableLoaded && table->tableGUI() && table->canBet() &&
            !controller->rollRunning();
 }
 
@@ -66,7 +66,7 @@ std::vector<std::pair<const char*, std::string>> MixedStrategy::taps(const Craps
         if (chance(p)) out.emplace_back(chip, std::move(line));
     };
     static constexpr const char* kOneRoll[] = {"prop7", "prop11", "prop0", "big6", "big8", "prop12", "prop3"};
-    if (table.isComeOutRoll) {
+    if (table.isComeOutRoll()) {
         if (table.localBet("passline") <= 0) tap(0.75, "passline");
         tap(0.2, "dontpassline");
         tap(0.3, "field");
@@ -75,7 +75,7 @@ std::vector<std::pair<const char*, std::string>> MixedStrategy::taps(const Craps
         if (table.localBet("passline") > 0 && table.localBet("passlineodds") <= 0) tap(0.6, "passline");
         tap(0.3, "come");
         tap(0.25, "field");
-        const int point = table.marker;
+        const int point = table.marker();
         if (point == 4 || point == 6 || point == 8 || point == 10) tap(0.25, "hard" + std::to_string(point));
         tap(0.2, kOneRoll[pick(std::size(kOneRoll))]);
     }

@@ -5,17 +5,17 @@
 #include <cctype>
 
 #include "engine/engine.h"
-#include "offline/dice_presentation.h"
-#include "offline/history_panel.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
-#include "offline/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 #include "table/craps_table.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
@@ -34,11 +34,11 @@ void Craps_Offline3DBackgroundHandler::awake() {
     // The table tells when its model is up and leaves its labels to this scene; the hooks are
     // in place before the model loads on the table's first frame.
     if (Craps_Offline3DTable* table = Craps_Offline3DTable::instance) {
-        table->onTableLoaded = [this] { IsTableLoaded = true; };
-        table->profitPop = [this](const std::string& line, const std::string& text, int seat, bool win) {
+        table->onTableLoaded.connect(this, [this] { IsTableLoaded = true; });
+        table->profitPop.connect(this, [this](const std::string& line, const std::string& text, int seat, bool win) {
             showProfitPop(line, text, seat, win);
-        };
-        table->isExitPanelOpen = [this] { return ExitpanelOpen; };
+        });
+        table->isExitPanelOpen.connect(this, [this](bool& open) { open = open || ExitpanelOpen; });
     }
     if (DiceRollPresenter* p = presenter.get()) {
         p->hooks.startCameraSwitch = [](CameraViews view) {
@@ -155,8 +155,9 @@ void Craps_Offline3DBackgroundHandler::goBack() {
     GeneralFX* fx = GeneralFX::instance;
     if (!fx) return;
     ExitpanelOpen = true;
+    // Tied to this handler: an answer after the table has gone calls nothing.
     fx->ShowDialog(
-        kExitQuestion, [this] { onExitConfirmed(); },
+        kExitQuestion, this, [this] { onExitConfirmed(); },
         [this] {
             if (!leaving_) ExitpanelOpen = false;
         });

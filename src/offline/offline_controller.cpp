@@ -6,7 +6,6 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
-#include "offline/dice_presentation.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_manager.h"
 #include "presentation/general_fx.h"
@@ -15,6 +14,7 @@
 #include "profile/local_player.h"
 #include "rules/phase.h"
 #include "table/craps_table.h"
+#include "table/roll/dice_presentation.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
@@ -36,7 +36,11 @@ std::optional<int> wholeNumber(const std::string& text) {
 
 }  // namespace
 
-void Craps_Offline3DController::awake() { instance = this; }
+void Craps_Offline3DController::awake() {
+    instance = this;
+    // The house's lists live with the table while the scene does.
+    if (Craps_Offline3DTable* t = table.get()) t->FillRigList();
+}
 
 void Craps_Offline3DController::start() {
     if (!keepRandomSeed) engine::Random::seedFromClock();
@@ -50,8 +54,8 @@ void Craps_Offline3DController::start() {
 
     // Every accepted chip and every clear of the table comes through here.
     if (Craps_Offline3DTable* t = table.get()) {
-        t->placeLocalBet = [this](const std::string& line, std::int32_t amount) { CRAPS_BET(line, amount); };
-        t->clearLocalBet = [this](const std::string& line) { CRAPS_CLEAR(line); };
+        t->placeLocalBet.connect(this, [this](const std::string& line, std::int32_t amount) { CRAPS_BET(line, amount); });
+        t->clearLocalBet.connect(this, [this](const std::string& line) { CRAPS_CLEAR(line); });
     }
 
     OnTableInfo(LocalPlayer::name(), LocalPlayer::serverID(), LocalPlayer::balance(), LocalPlayer::level(),
@@ -107,14 +111,14 @@ void Craps_Offline3DController::OnTableInfo(const std::string& name, const std::
     record.level = level;
     record.PlayerAvatarId = avtarId;
     record.active = true;
-    if (s) s->SetBlockInfo(0, record);
+    if (s) s->model().apply(table::SeatTaken{0, record});
     if (seat) seat->activateBlockObject();
 
     CrapsGameVar::ComeOut = true;
     CrapsGameVar::Marker = 0;
     if (h) h->startTask(h->CloseLoading());
     if (Craps_Offline3DTable* t = table.get()) {
-        t->canBet = true;
+        t->setCanBet(true);
         t->showbetbox = true;
     }
     if (Craps_Offline3DManager* m = manager.get()) m->startCameraSwitch(CameraViews::BetView);
@@ -124,6 +128,10 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
     Craps_Offline3DBackgroundHandler* h = handler.get();
     Craps_Offline3DManager* m = manager.get();
     Craps_Offline3DTable* t = table.get();
+
+    // The house opens the round: the table model takes it at once, the scene shows it.
+    if (t)
+        if (table::TableModel* model = t->model()) model->apply(table::RoundStarted{{comeRoll, marker}});
 
     if (h && h->presenter) h->presenter->hideFaces();
     if (m) m->startCameraSwitch(CameraViews::BetView);
@@ -137,7 +145,6 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
     if (h) h->EnableButtons();
     if (t) {
         t->ResetChipSelection();
-        t->canBet = true;
         t->showbetbox = true;
     }
     toast(kRoundStarted, 2);
@@ -175,7 +182,7 @@ DicePair Craps_Offline3DController::chooseDice() {
     if (Craps_Offline3DTable* t = table.get()) {
         std::vector<std::string_view> keys;
         if (const CrapsSeatBlock3D* seat = localSeat())
-            for (const auto& [line, amount] : seat->betValue)
+            for (const auto& [line, amount] : seat->betValue())
                 if (amount > 0) keys.push_back(line);
         const bool puckOn = t->onMarker && t->onMarker->activeInHierarchy();
         dice = HouseDice::chooseDice(t->interim_rounds, t->loseCounter, t->RiggList, DiceNumCheck, keys, puckOn,
@@ -269,7 +276,9 @@ engine::Task Craps_Offline3DController::DICE_ROLLED(int DICE1, int DICE2) {
     if (Craps_Offline3DManager* m = manager.get()) {
         co_await m->SwitchCamersView(CameraViews::AnimationView);
     }
-    if (Craps_Offline3DTable* t = table.get()) t->canBet = false;
+    // Bets close as the dice are thrown.
+    if (Craps_Offline3DTable* t = table.get())
+        if (table::TableModel* m = t->model()) m->apply(table::DiceRolled{DICE1, DICE2});
     Craps_Offline3DBackgroundHandler* h = handler.get();
     if (h) h->DisableButtons();
     if (h && h->presenter) {

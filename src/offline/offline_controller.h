@@ -4,8 +4,11 @@
 //
 // Its operations carry the names of the game-server messages that drive the multiplayer table
 // (ROUND_STARTED, DICE_ROLLED, ROUND_RESULT, CRAPS_BET, CRAPS_CLEAR, OnTableInfo); here they are
-// local calls. Waits of the roll sequence count game time, those inside the settlement real
-// time.
+// local calls. It is the local house: it produces the table events a game server sends (seat
+// taken, round started, bet placed, line cleared, dice rolled, seat settled, phase set), applies
+// each to the table model at once and has the scene show it afterwards, the settlement through
+// the presenter both tables share. Waits of the roll sequence count game time, those inside the
+// settlement real time.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "offline/house_dice.h"
 #include "offline/visit_ledger.h"
 #include "rules/dealer.h"
+#include "table/table_model.h"
 
 namespace bs {
 
@@ -102,8 +106,12 @@ public:
 
     bool rollRunning() const { return DiceRoutine.running(); }
     // The seat's chips as the table closes. A roll whose dice are chosen counts, whether or
-    // not its settlement has begun; what it still owes is paid and the roll stops here.
+    // not its settlement has begun: an unsettled one is settled in the model and the roll stops
+    // here.
     ExitMoney freezeForExit();
+    // What leaving at this moment would give, changing nothing (a roll whose dice are chosen
+    // counts as settled).
+    ExitMoney exitMoney() const;
     const VisitLedger& ledger() const { return ledger_; }
     // The ledger of the last visit, kept after its scene has gone.
     static inline VisitLedger lastVisit;
@@ -118,29 +126,22 @@ public:
     void onDestroy() override;
 
 private:
-    // What leaving at this moment gives the seat, and what the ledger counts for it.
-    struct ExitReckoning {
-        ExitMoney money;
-        std::int64_t returned = 0, lost = 0, winnings = 0;
-    };
-    ExitReckoning reckonExit();
+    // Saves during the visit store exitMoney() from here on.
     void sitDown();
     void toast(const std::string& message, float seconds) const;
     void showNetGain(std::int64_t bets, std::int64_t winnings);
     void countBetStatistics();
-    void startSettlementAccount(const rules::SettlementLists& kept);
-    void paid(std::int64_t amount);
-    void finishSettlementAccount();
+    // A roll's kept entries and what the table model made of them.
+    struct Settlement {
+        rules::SettlementLists kept;
+        table::SettledSeat result;
+    };
+    Settlement settleRoll(int dice1, int dice2);
     void logAdvert();
 
     VisitLedger ledger_;
-    // The dice of the roll in progress, from the choice until the settlement has ended.
+    // The dice of the roll in progress, from the choice until its settlement is in the model.
     std::optional<DicePair> rollDice_;
-    // While a settlement runs: what it still owes the seat's money and what it leaves on the
-    // layout, counting chips of a clear that are still flying home.
-    bool settling_ = false;
-    std::int64_t owed_ = 0;
-    std::int64_t onTableAfter_ = 0;
     bool frozen_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/settlement_presenter.h"
 
 namespace bs {
 
@@ -70,129 +71,75 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     // 1: the phase the dice were thrown in.
     t->win = false;
     countBetStatistics();
-    d->SetCurrentTableSettings(t->isComeOutRoll, t->marker);
+    d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
     co_await engine::WaitRealSeconds{1.5};
     if (!tableRef) co_return;
 
-    // 2: the seat's lines, settled.
-    CrapsPlayer3D* record = localRecord();
-    CrapsSeatBlock3D* seat = localSeat();
-    if (record) {
-        record->totalWins = 0;
-        record->RoundTotalWins = 0;
-    }
-    rules::SettlementLists kept;
-    if (record && record->active && seat) kept = keptEntries(d->rollForPlayer(seat->betValue, dice1, dice2));
-    engine::Ref<CrapsSeatBlock3D> seatRef(seat);
-    startSettlementAccount(kept);
+    // 2: the seat's lines, settled. The table model takes the whole result at once; the seat
+    // object then shows it line by line.
+    const Settlement s = settleRoll(dice1, dice2);
 
     // 3.
     t->showbetbox = false;
-    std::int64_t roundBets = 0;
-    std::int64_t roundWins = 0;
 
-    // 4: every losing line at once.
-    if (!kept.lost.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
-        if (!tableRef || !seatRef) co_return;
-        ++tableRef->loseCounter;
-        for (const auto& [line, amount] : kept.lost) {
-            const std::int64_t stake = seatRef->GetBetValueForLine(line);
-            roundBets += stake;
-            ledger_.lost += stake;
-            seatRef->startTask(seatRef->LoseLine(line, amount));
+    // 4 to 9: the seat shows the result in the offline order (losses together, wins last to
+    // first, pushes, moves), with the house's own steps between.
+    SettlementSteps steps;
+    steps.lossesShown = [this] {
+        if (Craps_Offline3DTable* house = table.get()) ++house->loseCounter;
+    };
+    steps.winsStart = [this] {
+        if (Craps_Offline3DTable* house = table.get()) house->win = true;
+    };
+    steps.seatPaid = [this](const SeatSettlement& paid) {
+        if (const CrapsPlayer3D* r = localRecord()) {
+            LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
+            PlayerStatistics& stats = GameRewards::playerStats;
+            stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
+            stats.TwinAmt += r->totalWins;
         }
+        showNetGain(paid.result.roundBets, paid.result.roundWins);
+    };
+    steps.pushesDone = [this] {
+        if (CrapsGameVar::isBackfromTournment)
+            if (const CrapsPlayer3D* r = localRecord())
+                LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + r->totalWins);
+    };
+    if (Craps_Offline3DSceneVar* seatTable = seats.get()) {
+        std::vector<SeatSettlement> shown;
+        shown.push_back({0, s.kept, s.result});
+        co_await presentSettlement(TableMode::Offline, *seatTable, std::move(shown), std::move(steps));
+        if (!tableRef) co_return;
     }
 
-    // 5: the wins, last to first, each paid when its chips are home.
-    if (!kept.won.empty()) {
-        co_await engine::WaitRealSeconds{0.5};
-        if (!tableRef || !seatRef) co_return;
-        tableRef->win = true;
-        for (std::size_t i = kept.won.size(); i-- > 0;) {
-            const auto& [line, amount] = kept.won[i];
-            const std::int64_t stake = seatRef->GetBetValueForLine(line);
-            roundWins += amount - stake;
-            ledger_.winnings += amount - stake;
-            co_await seatRef->WinLine(line, amount, i == 0);
-            if (!seatRef) co_return;
-            if (CrapsPlayer3D* r = localRecord()) {
-                r->totalWins += amount;
-                r->money += amount;
-            }
-            paid(amount);
-        }
-    }
-
-    // 6: the round's winnings and the net gain.
-    if (CrapsPlayer3D* r = localRecord()) {
-        r->RoundTotalWins += roundWins;
-        LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
-        PlayerStatistics& stats = GameRewards::playerStats;
-        stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
-        stats.TwinAmt += r->totalWins;
-    }
-    showNetGain(roundBets, roundWins);
-
-    // 7: pushes go back to the player one by one.
-    if (!kept.pushed.empty()) {
-        co_await engine::WaitRealSeconds{0.3};
-        if (!seatRef) co_return;
-        for (const auto& [first, second] : kept.pushed) {
-            CrapsPlayer3D* r = localRecord();
-            if (!r || !r->active) continue;
-            const std::int64_t stake = seatRef->GetBetValueForLine(first);
-            r->money += stake;
-            paid(stake);
-            co_await seatRef->MoveLine(first, second);
-            if (!seatRef) co_return;
-        }
-    }
-
-    // 8.
-    if (CrapsGameVar::isBackfromTournment)
-        if (const CrapsPlayer3D* r = localRecord()) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + r->totalWins);
-
-    // 9: come and don't come bets travel to their numbers together.
-    if (!kept.moved.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
-        if (!seatRef) co_return;
-        for (const auto& [from, to] : kept.moved) seatRef->startTask(seatRef->MoveLine(from, to));
-    }
-
-    // 10: the new phase, the statistics, the seat's total on the layout, the profile.
-    if (tableRef) tableRef->SetTableValidBets(comeRoll, marker);
+    // 10: the new phase, the statistics, the profile. The seat's total on the layout is the
+    // model's, kept with every event.
+    tableRef->SetTableValidBets(comeRoll, marker);
     setWinRate();
-    if (CrapsPlayer3D* r = localRecord(); r && r->active && seatRef) r->totalBets = bookTotal(seatRef->betValue);
-    finishSettlementAccount();
     ++ledger_.rounds;
     LocalPlayer::SaveLocalPlayer();
 }
 
-// ---- the money of a table left midway ----
-
-void Craps_Offline3DController::startSettlementAccount(const rules::SettlementLists& kept) {
-    const CrapsSeatBlock3D* seat = localSeat();
-    const CrapsPlayer3D* record = localRecord();
-    if (!seat || !record) return;
-    const SettlementMoney money = settlementMoney(seat->betValue, kept);
-    // Chips of a clear still flying home are on the seat's total but no longer in the book.
-    const std::int64_t flyingHome = record->totalBets - bookTotal(seat->betValue);
-    settling_ = true;
-    owed_ = money.credit;
-    onTableAfter_ = money.onTableAfter + flyingHome;
-}
-
-void Craps_Offline3DController::paid(std::int64_t amount) {
-    ledger_.returned += amount;
-    if (settling_) owed_ -= amount;
-}
-
-void Craps_Offline3DController::finishSettlementAccount() {
-    settling_ = false;
-    owed_ = 0;
-    onTableAfter_ = 0;
+// Settles the roll whose dice were chosen on the local seat, once: the lists go to the table
+// model and the visit's ledger at once. A seat that is not seated settles nothing.
+Craps_Offline3DController::Settlement Craps_Offline3DController::settleRoll(int dice1, int dice2) {
+    Settlement s;
     rollDice_.reset();
+    CrapsSeatBlock3D* seat = localSeat();
+    const CrapsPlayer3D* record = localRecord();
+    Craps_Offline3DDealer* d = dealer.get();
+    if (!seat || !record || !d) return s;
+    if (!record->active) {
+        // Nothing to settle, but the totals of the roll start again.
+        s.result = seat->Settle({});
+        return s;
+    }
+    s.kept = table::keptEntries(d->rollForPlayer(seat->betValue(), dice1, dice2));
+    s.result = seat->Settle(s.kept);
+    ledger_.lost += s.result.roundBets;
+    ledger_.winnings += s.result.roundWins;
+    ledger_.returned += s.result.paid;
+    return s;
 }
 
 void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
@@ -203,31 +150,21 @@ void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
 
 void Craps_Offline3DController::countLevelUpBonus(std::int64_t bonus) { ledger_.bonuses += bonus; }
 
-Craps_Offline3DController::ExitReckoning Craps_Offline3DController::reckonExit() {
-    ExitReckoning r;
-    const CrapsSeatBlock3D* seat = localSeat();
-    const CrapsPlayer3D* record = localRecord();
-    if (!record) return r;
-    r.money.offTable = seat ? seat->availableMoney() : record->money;
-    r.money.onTable = record->totalBets;
-    if (settling_) {
-        r.money.offTable += owed_;
-        r.money.onTable = onTableAfter_;
-        r.returned = owed_;
-    } else if (rollDice_ && seat && dealer) {
-        // The dice are chosen but not yet settled: the roll stands as it fell.
-        Craps_Offline3DTable* t = table.get();
-        if (t) dealer->SetCurrentTableSettings(t->isComeOutRoll, t->marker);
-        const rules::SettlementLists kept = keptEntries(dealer->rollForPlayer(seat->betValue, rollDice_->dice1, rollDice_->dice2));
-        const SettlementMoney settled = settlementMoney(seat->betValue, kept);
-        const std::int64_t flyingHome = record->totalBets - bookTotal(seat->betValue);
-        r.money.offTable += settled.credit;
-        r.money.onTable = settled.onTableAfter + flyingHome;
-        r.returned = settled.credit;
-        for (const auto& [line, amount] : kept.lost) r.lost += seat->BetValue(line);
-        for (const auto& [line, amount] : kept.won) r.winnings += amount - seat->BetValue(line);
+ExitMoney Craps_Offline3DController::exitMoney() const {
+    const Craps_Offline3DSceneVar* s = seats.get();
+    const Craps_Offline3DTable* t = table.get();
+    if (!s) return {};
+    // The dice are chosen but not yet settled: settle them on a copy of the table.
+    table::TableModel after = s->model();
+    if (rollDice_ && t) {
+        rules::Dealer dealer;
+        dealer.SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const table::SeatState& seat = after.seats[0];
+        if (seat.record.active)
+            after.apply(table::SeatSettled{0, table::keptEntries(dealer.rollForPlayer(seat.book, rollDice_->dice1, rollDice_->dice2))});
     }
-    return r;
+    const CrapsPlayer3D& record = after.seats[0].record;
+    return {record.money, record.totalBets};
 }
 
 void Craps_Offline3DController::sitDown() {
@@ -236,7 +173,7 @@ void Craps_Offline3DController::sitDown() {
     CrapsGameVar::LogString("table: seated, balance " + std::to_string(LocalPlayer::balance()));
     LocalPlayer::seatedBalance = [self] {
         if (!self) return LocalPlayer::balance();
-        const ExitMoney money = self->reckonExit().money;
+        const ExitMoney money = self->exitMoney();
         return money.offTable + money.onTable;
     };
 }
@@ -247,14 +184,18 @@ ExitMoney Craps_Offline3DController::freezeForExit() {
     LocalPlayer::seatedBalance = nullptr;
     DiceRoutine.stop();
     DiceRoutine = {};
-    const ExitReckoning r = reckonExit();
-    ledger_.returned += r.returned;
-    ledger_.lost += r.lost;
-    ledger_.winnings += r.winnings;
-    settling_ = false;
-    rollDice_.reset();
+    // The dice are chosen but not yet settled: the roll stands as it fell.
+    if (rollDice_) {
+        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const DicePair dice = *rollDice_;
+        settleRoll(dice.dice1, dice.dice2);
+        // Nothing of it will fly now: the panel shows the money as it stands.
+        if (CrapsSeatBlock3D* seat = localSeat()) seat->chipsComingHome = 0;
+    }
+    ExitMoney money;
+    if (const CrapsPlayer3D* record = localRecord()) money = {record->money, record->totalBets};
     lastVisit = ledger_;
-    return r.money;
+    return money;
 }
 
 }  // namespace bs

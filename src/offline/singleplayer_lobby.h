@@ -8,17 +8,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/widgets.h"
+#include "presentation/sprite_look.h"
 
 namespace bs {
-
-// A look of an interface picture: the picture by name and the colour it is drawn in. Where
-// the picture is missing the colour alone still tells the looks apart.
-struct SpriteLook {
-    std::string sprite;
-    engine::Color color = engine::Color::white();
-    void applyTo(engine::Image* image) const;
-    bool shownBy(const engine::Image* image) const { return image && image->sprite == sprite; }
-};
 
 inline constexpr const char* kOfflineTableScene = "Craps_Offline3D_2";
 inline constexpr int kSinglePlayerTableCount = 11;

@@ -45,7 +45,6 @@ void CrapsTable3D::awake() {
 
 void CrapsTable3D::start() {
     previousChip = "lowChipValue";
-    marker = 0;
     linePosition.clear();
     onMarkerPosDict.clear();
     FactorObjects.clear();
@@ -54,8 +53,7 @@ void CrapsTable3D::start() {
 }
 
 void CrapsTable3D::onDestroy() {
-    if (auto* gui = tableGUI(); gui && tapSubscription_) gui->OnLinesButtonLayerButtonClickEvent.unsubscribe(tapSubscription_);
-    tapSubscription_ = 0;
+    tapConnection_.disconnect();
     registerInstance(false);
 }
 
@@ -86,7 +84,7 @@ engine::Task CrapsTable3D::loadTableModel() {
     model->setActive(true);
     loadedModel_ = model;
     if (loadingScreen) loadingScreen->setActive(false);
-    if (onTableLoaded) onTableLoaded();
+    onTableLoaded.emit();
 
     co_await engine::WaitSeconds{1};
     readLayout();
@@ -107,12 +105,39 @@ void CrapsTable3D::readLayout() {
         if (linePosition.emplace(chipPos->name, at).second) tableBets[chipPos->name].linePosition = at;
     }
     isTableLoaded = true;
-    if (!tapSubscription_)
-        tapSubscription_ = gui->OnLinesButtonLayerButtonClickEvent.subscribe([this](Region& region) { OnLineClicked(region); });
+    if (!tapConnection_.connected())
+        tapConnection_ = gui->OnLinesButtonLayerButtonClickEvent.connect(this, [this](Region& region) { OnLineClicked(region); });
     SetTableValidBets(true, 0);
 }
 
 CrapsSeatTable3D* CrapsTable3D::seatTable() const { return CrapsSeatTable3D::of(mode_); }
+
+table::TableModel* CrapsTable3D::model() const {
+    CrapsSeatTable3D* seats = seatTable();
+    return seats ? &seats->model() : nullptr;
+}
+
+bool CrapsTable3D::canBet() const {
+    const table::TableModel* m = model();
+    return m && m->canBet;
+}
+
+void CrapsTable3D::setCanBet(bool open) {
+    table::TableModel* m = model();
+    if (!m) return;
+    if (open) m->apply(table::RoundStarted{m->phase});
+    else m->apply(table::BetsClosed{});
+}
+
+bool CrapsTable3D::isComeOutRoll() const {
+    const table::TableModel* m = model();
+    return !m || m->phase.isComeOutRoll;
+}
+
+int CrapsTable3D::marker() const {
+    const table::TableModel* m = model();
+    return m ? m->phase.marker : 0;
+}
 
 CrapsSeatBlock3D* CrapsTable3D::seat(int index) const {
     CrapsSeatTable3D* seats = seatTable();
@@ -125,13 +150,13 @@ CrapsPlayer3D* CrapsTable3D::localRecord() const {
 }
 
 std::int32_t CrapsTable3D::localBet(std::string_view line) const {
-    const CrapsSeatBlock3D* local = seat(0);
-    return local ? local->BetValue(line) : 0;
+    const table::TableModel* m = model();
+    return m ? m->seats[0].bet(line) : 0;
 }
 
 void CrapsTable3D::placeLocal(const std::string& line, std::int32_t amount) {
-    if (placeLocalBet) {
-        placeLocalBet(line, amount);
+    if (!placeLocalBet.empty()) {
+        placeLocalBet.emit(line, amount);
         return;
     }
     CrapsSeatTable3D* seats = seatTable();
@@ -140,8 +165,8 @@ void CrapsTable3D::placeLocal(const std::string& line, std::int32_t amount) {
 }
 
 void CrapsTable3D::clearLocal(const std::string& line) {
-    if (clearLocalBet) {
-        clearLocalBet(line);
+    if (!clearLocalBet.empty()) {
+        clearLocalBet.emit(line);
         return;
     }
     CrapsSeatTable3D* seats = seatTable();
@@ -154,7 +179,6 @@ void Craps_Offline3DTable::awake() {
     interim_rounds = 0;
     loseCounter = 0;
     win = false;
-    FillRigList();
 }
 
 void Craps_Offline3DTable::registerInstance(bool on) {

@@ -4,20 +4,21 @@
 // Craps_SceneTable3D are its two names.
 //
 // Hand-off hooks. The table does not know the round driver or the game-server session; they
-// set these when their scene starts:
+// connect to these when their scene starts:
 //   placeLocalBet(line, amount)  an accepted chip. Offline: Craps_Offline3DController's
-//                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. Unset,
-//                                the table starts PlaceChip on the seat whose token is the
-//                                player's server id itself.
-//   clearLocalBet(line)          offline: the controller's CRAPS_CLEAR. Unset, ClearLine on
-//                                that seat.
+//                                CRAPS_BET; multiplayer: the session's CRAPS_BETLocal. With no
+//                                receiver, the table starts PlaceChip on the seat whose token
+//                                is the player's server id itself.
+//   clearLocalBet(line)          offline: the controller's CRAPS_CLEAR. With no receiver,
+//                                ClearLine on that seat.
 //   sendCrapsBet(line, amount),  multiplayer: send ZoRequest.CrapsBet (bet_name, bet_value;
 //   sendCrapsClearBet(line)      chip_index 0) and ZoRequest.CrapsClearBet (bet_name).
 //   onTableLoaded()              the 3D model is up: the scene raises its IsTableLoaded.
-//   profitPop(line, text, seat, win)  the scene's win and push labels; unset, the table shows
-//                                "PUSH" or "$" + text at the line itself.
-//   isExitPanelOpen()            the scene's exit dialog; taps on the layout wait while it or
+//   profitPop(line, text, seat, win)  the scene's win and push labels; with no receiver, the
+//                                table shows "PUSH" or "$" + text at the line itself.
+//   isExitPanelOpen(open)        the scene's exit dialog; taps on the layout wait while it or
 //                                one of the statistics, other-player and rules panels shows.
+// They are signals: a connection ends with the object that receives it.
 #pragma once
 
 #include <array>
@@ -32,10 +33,13 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "table/bet_check.h"
 #include "table/table_gui_layout.h"
 #include "table/table_mode.h"
+#include "table/table_model.h"
 
 namespace Quillmarsh::Scripts {
 class Craps_TableGUI;
@@ -59,25 +63,33 @@ struct Bet3DStruct {
 // Offsets in the drawing space of `Layer`.
 inline constexpr float kChipStep = 0.00124f;              // one chip higher in a stack
 inline constexpr int kMaxDrawnChips = 10;                 // later chips change amounts only
-inline constexpr engine::Vec3 kBetBoxOffset{0, 0.0017f, -0.0074f};
+// A stack's amount tag lies flat beside its top chip (this is the offset to the right; it goes
+// left of a chip that sits left of its spot's middle): the spots print their names in their
+// middle and odds stacks lie in front of their line's, so neither is covered.
+inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.001f, 0};
+inline constexpr float kBetBoxBehind = 0.0097f;      // a thin spot's tag: behind the chip instead,
+inline constexpr float kBetBoxBehindLift = 0.0065f;  // as high as the rail's top
+inline constexpr float kThinSpot = 120;          // spots lower than this (reference units) are thin
 inline constexpr float kOffMarkerLift = 0.0017f;
 // `Layer` and the seats' flight layers draw at this scale, so the stacking offsets above give
 // chips of a sensible size on the 6 x 3 felt.
 inline constexpr float kChipSpaceScale = 16.0f;
 
-inline constexpr const char* kNotEnoughChips =
-    "Not Enough Chips\nTry Collectiong chips from bonus or  watching video and collecting daily spin";
+using table::kNotEnoughChips;
 
 class CrapsTable3D : public engine::Component {
 public:
     using Region = Quillmarsh::Scripts::Craps_VirtualButtonObject;
 
     // ---- round state ----
-    bool canBet = false;
+    // Bets open and the phase are the table model's (the seat table holds it); the table shows
+    // them.
+    bool canBet() const;
+    void setCanBet(bool open);
+    bool isComeOutRoll() const;
+    int marker() const;
     bool showbetbox = false;
     bool clearing = false;
-    bool isComeOutRoll = true;
-    int marker = 0;
     std::int32_t selectedChipValue = 0;
     std::string previousChip = "lowChipValue";
     engine::Ref<engine::GameObject> Previouschip;
@@ -110,13 +122,15 @@ public:
     std::vector<std::string> botNamesUnconverted;
 
     // ---- hand-off hooks (see the top of this file) ----
-    std::function<void(const std::string& line, std::int32_t amount)> placeLocalBet;
-    std::function<void(const std::string& line)> clearLocalBet;
-    std::function<void(const std::string& line, std::int32_t amount)> sendCrapsBet;
-    std::function<void(const std::string& line)> sendCrapsClearBet;
-    std::function<void()> onTableLoaded;
-    std::function<void(const std::string& line, const std::string& text, int seat, bool win)> profitPop;
-    std::function<bool()> isExitPanelOpen;
+    // Each connection ends with its receiver: connect with the receiving component.
+    engine::Signal<const std::string& /*line*/, std::int32_t /*amount*/> placeLocalBet;
+    engine::Signal<const std::string& /*line*/> clearLocalBet;
+    engine::Signal<const std::string& /*line*/, std::int32_t /*amount*/> sendCrapsBet;
+    engine::Signal<const std::string& /*line*/> sendCrapsClearBet;
+    engine::Signal<> onTableLoaded;
+    engine::Signal<const std::string& /*line*/, const std::string& /*text*/, int /*seat*/, bool /*win*/> profitPop;
+    // Asked before a tap is taken: a receiver sets the flag while its dialog shows.
+    engine::Signal<bool& /*open*/> isExitPanelOpen;
 
     TableMode mode() const { return mode_; }
     // The loaded model's hit-testing layer; null until the model is up.
@@ -152,6 +166,8 @@ public:
 
     // ---- seats ----
     CrapsSeatTable3D* seatTable() const;
+    // The table model of the scene; null while no seat table is open.
+    table::TableModel* model() const;
     CrapsSeatBlock3D* seat(int index) const;
     CrapsPlayer3D* localRecord() const;
     std::int32_t localBet(std::string_view line) const;
@@ -174,18 +190,20 @@ private:
     void placeLocal(const std::string& line, std::int32_t amount);
     void clearLocal(const std::string& line);
     bool panelsBlockTaps() const;
-    bool oddsWithinLimit(const std::string& line, std::int64_t chip) const;
+    void showRefusal(table::BetRefusal refusal);
     Bet3DStruct* stackForLineState(std::string_view line);
     engine::Vec3 toLayer(engine::Vec3 world) const;
     engine::Vec3 topChipLocal(const Bet3DStruct& stack) const;
-    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text);
+    // The stack's amount tag, beside its top chip on the side away from the middle of the
+    // line's spot (where the spot prints its name).
+    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text, std::string_view lineName);
     void removeOffMarker(Bet3DStruct& stack);
 
     TableMode mode_;
     int tableModelIndex_ = 0;
     int floorIndex_ = 0;
     engine::Ref<engine::GameObject> loadedModel_;
-    int tapSubscription_ = 0;
+    engine::Connection tapConnection_;
 };
 
 // The offline table, with the house counters of the offline round driver.
@@ -208,6 +226,8 @@ public:
     // The offline form also takes the marker, which it ignores.
     void SetLineActiviy(std::string_view line, bool active, int marker, bool dontindicate);
 
+    // The house's part, defined with the offline house (src/offline): FillRigList is run by the
+    // offline round driver when the scene is made.
     void FillRigList();
     // The favour path's dice: one of the seat's qualifying lines made to win, or 1 and 1.
     void GetDice(int& dice1, int& dice2);

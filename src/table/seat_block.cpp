@@ -2,6 +2,7 @@
 // chip templates by value.
 #include "table/seat_block.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/engine.h"
@@ -14,9 +15,9 @@
 
 namespace bs {
 
-// A placed chip's amount counted against the seat's money until it lands. Kept in the chip's
-// frame task, so a flight that is stopped gives its amount back too. Chips of a book that was
-// emptied at once (a new table state) no longer count: that emptying forgot them already.
+// A placed chip's amount shown as the player's until it lands. Kept in the chip's frame task, so
+// a flight that is stopped lets go of it too. Chips of a book that was emptied at once (a new
+// table state) are no longer counted: that emptying forgot them already.
 struct ChipInFlight {
     engine::Ref<CrapsSeatBlock3D> seat;
     std::int64_t amount = 0;
@@ -37,8 +38,28 @@ struct ChipInFlight {
     }
 };
 
+// Chips the model has paid back, shown as not yet held until their flight home ends (or stops).
+struct ChipsComingHome {
+    engine::Ref<CrapsSeatBlock3D> seat;
+    std::int64_t amount = 0;
+
+    ChipsComingHome(CrapsSeatBlock3D* s, std::int64_t a) : seat(s), amount(a) {}
+    ChipsComingHome(const ChipsComingHome&) = delete;
+    ChipsComingHome& operator=(const ChipsComingHome&) = delete;
+    ~ChipsComingHome() { arrive(); }
+    void arrive() {
+        if (seat && amount > 0) seat->chipsComingHome = std::max<std::int64_t>(0, seat->chipsComingHome - amount);
+        amount = 0;
+    }
+};
+
 CrapsTable3D* CrapsSeatBlock3D::table() const { return CrapsTable3D::of(mode_); }
 CrapsSeatTable3D* CrapsSeatBlock3D::seatTable() const { return CrapsSeatTable3D::of(mode_); }
+
+table::TableModel* CrapsSeatBlock3D::model() const {
+    CrapsSeatTable3D* seats = seatTable();
+    return seats ? &seats->model() : nullptr;
+}
 
 CrapsPlayer3D* CrapsSeatBlock3D::record() const {
     CrapsSeatTable3D* seats = seatTable();
@@ -47,12 +68,30 @@ CrapsPlayer3D* CrapsSeatBlock3D::record() const {
 
 std::int64_t CrapsSeatBlock3D::availableMoney() const {
     const CrapsPlayer3D* r = record();
-    return r ? r->money - chipsInFlight : 0;
+    return r ? r->money : 0;
+}
+
+std::int64_t CrapsSeatBlock3D::shownMoney() const {
+    const CrapsPlayer3D* r = record();
+    return r ? r->money + chipsInFlight - chipsComingHome : 0;
+}
+
+const rules::BetBook& CrapsSeatBlock3D::betValue() const {
+    static const rules::BetBook empty;
+    const table::TableModel* m = model();
+    const table::SeatState* s = m ? m->seat(index) : nullptr;
+    return s ? s->book : empty;
+}
+
+std::int32_t CrapsSeatBlock3D::shownBet(std::string_view line) const {
+    const auto it = shownBook_.find(line);
+    return it == shownBook_.end() ? 0 : it->second;
 }
 
 std::int32_t CrapsSeatBlock3D::BetValue(std::string_view line) const {
-    const auto it = betValue.find(line);
-    return it == betValue.end() ? 0 : it->second;
+    const rules::BetBook& book = betValue();
+    const auto it = book.find(line);
+    return it == book.end() ? 0 : it->second;
 }
 
 engine::GameObject* CrapsSeatBlock3D::GetChipObject(std::int64_t value) const {
@@ -109,7 +148,7 @@ void CrapsSeatBlock3D::clearDrawnChips(std::string_view line) {
 void CrapsSeatBlock3D::showProfit(const std::string& line, const std::string& text, bool win) {
     CrapsTable3D* t = table();
     if (!t) return;
-    if (t->profitPop) t->profitPop(line, text, index, win);
+    if (!t->profitPop.empty()) t->profitPop.emit(line, text, index, win);
     else t->showProfitPop(line, text, index, win);
 }
 
@@ -120,18 +159,22 @@ void CrapsSeatBlock3D::forgetChipsInFlight() {
     chipsInFlight = 0;
 }
 
+void CrapsSeatBlock3D::drawLine(const std::string& line, std::int32_t amount) {
+    clearDrawnChips(line);
+    if (amount <= 0) return;
+    if (CrapsTable3D* t = table()) t->SetLineBet(line, amount, GetChipObject(amount), amount, isLocal(), index, false);
+}
+
 engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValue) {
-    CrapsPlayer3D* r = record();
-    if (!r || chipValue <= 0) co_return;
-    // Chips still flying count against the money they will take.
-    if (availableMoney() < chipValue) co_return;
-    const std::int32_t held = BetValue(line);
-    if (held > std::numeric_limits<std::int32_t>::max() - chipValue) {
+    table::TableModel* m = model();
+    if (!m || chipValue <= 0) co_return;
+    if (BetValue(line) > std::numeric_limits<std::int32_t>::max() - chipValue) {
         CrapsGameVar::LogString("bet on " + line + " would overflow its line; chip refused");
         co_return;
     }
-    betValue[line] = held + chipValue;
-    r->totalBets += chipValue;
+    // Booked and paid for at once; a seat short of the chip books nothing.
+    if (!m->apply(table::BetPlaced{index, line, chipValue})) co_return;
+    shownBook_[line] += chipValue;
     ChipInFlight flight(this, chipValue);
 
     engine::GameObject* templ = GetChipObject(chipValue);
@@ -142,31 +185,45 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
     if (!flight.current()) co_return;
 
     if (CrapsTable3D* t = table()) t->SetLineBet(line, BetValue(line), templ, chipValue, isLocal(), index, true);
-    if (CrapsPlayer3D* landed = record()) landed->money -= chipValue;
     flight.finish();
     if (chip) engine::destroy(chip);
 }
 
+void CrapsSeatBlock3D::UndoChip(const std::string& line, std::int32_t amount) {
+    table::TableModel* m = model();
+    if (!m || !m->apply(table::BetRefused{index, line, amount})) return;
+    shownBook_[line] = BetValue(line);
+    drawLine(line, BetValue(line));
+}
+
 engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
-    const std::int64_t amount = BetValue(line);
-    betValue[line] = 0;
+    table::TableModel* m = model();
+    // The chips are the seat's again at once; the panel counts them when they are home.
+    const std::int64_t amount = m ? m->apply(table::LineCleared{index, line}) : 0;
+    shownBook_[line] = 0;
     if (isMultiplayer(mode_) && amount <= 0) co_return;
+    chipsComingHome += amount;
+    ChipsComingHome home(this, amount);
 
     engine::GameObject* stack = makeFlying(GetChipStackObject(amount), animationLayer.get(), kFlyingChipLifetime);
     clearDrawnChips(line);
     if (auto from = linePos(line); from && stack)
         co_await MoveChip(stack, *from, worldOf(PlayerPosObject), chipspeed, false, mode_);
-
-    if (CrapsPlayer3D* r = record()) {
-        r->money += amount;
-        r->totalBets -= amount;
-    }
+    home.arrive();
     if (stack) engine::destroy(stack);
 }
 
-engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, bool /*moveChip*/) {
-    const std::int64_t stake = BetValue(line);
-    betValue[line] = 0;
+table::SettledSeat CrapsSeatBlock3D::Settle(const rules::SettlementLists& kept) {
+    table::TableModel* m = model();
+    if (!m) return {};
+    table::SettledSeat settled = m->apply(table::SeatSettled{index, kept});
+    chipsComingHome += settled.paid;
+    return settled;
+}
+
+engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, std::int64_t stake, bool /*moveChip*/) {
+    ChipsComingHome home(this, amount);
+    shownBook_[line] = 0;
 
     engine::GameObject* stack = makeFlying(GetChipStackObject(amount), winStackHolder.get(), paidStackLifetime(mode_));
     const std::optional<engine::Vec3> at = linePos(line);
@@ -175,13 +232,13 @@ engine::Task CrapsSeatBlock3D::WinLine(std::string line, std::int64_t amount, bo
     if (isLocal()) showProfit(line, ToKMB(amount - stake), true);
     clearDrawnChips(line);
     if (at && stack) co_await MoveChip(stack, *at, worldOf(PlayerPosObject), chipspeed, false, mode_);
+    home.arrive();
     if (isLocal()) playClip("win_bet_sound");
 }
 
-engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t /*amount*/) {
-    const std::int64_t held = BetValue(line);
-    betValue[line] = 0;
-    engine::GameObject* stack = makeFlying(GetChipStackObject(held), animationLayer.get(), kFlyingChipLifetime);
+engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t amount) {
+    shownBook_[line] = 0;
+    engine::GameObject* stack = makeFlying(GetChipStackObject(amount), animationLayer.get(), kFlyingChipLifetime);
     clearDrawnChips(line);
     // The dealer sweeps the chips in from just above the line, without holding anyone up.
     if (auto at = linePos(line); at && stack) {
@@ -194,27 +251,24 @@ engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t /*amount*
     co_return;
 }
 
-engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to) {
+engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to, std::int64_t amount) {
     if (to == "player") {
-        const std::int64_t amount = BetValue(from);
-        betValue[from] = 0;
+        ChipsComingHome home(this, amount);
+        shownBook_[from] = 0;
         engine::GameObject* templ = isMultiplayer(mode_) ? GetChipStackObject(amount) : GetChipObject(amount);
         engine::GameObject* flying = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
         if (isLocal()) showProfit(from, "PUSH", false);
         clearDrawnChips(from);
         const std::optional<engine::Vec3> start = linePos(from);
-        std::optional<engine::Vec3> home = linePos("player");
-        if (!home) home = worldOf(PlayerPosObject);
-        if (start && flying) co_await MoveChip(flying, *start, *home, chipspeed, true, mode_);
+        std::optional<engine::Vec3> homeSpot = linePos("player");
+        if (!homeSpot) homeSpot = worldOf(PlayerPosObject);
+        if (start && flying) co_await MoveChip(flying, *start, *homeSpot, chipspeed, true, mode_);
         else if (flying) engine::destroy(flying);
         co_return;
     }
 
-    // The target has been paid and emptied by its own settlement on the same roll, so the
-    // moved bet replaces whatever the target still held.
-    const std::int32_t amount = BetValue(from);
-    betValue[to] = amount;
-    betValue[from] = 0;
+    shownBook_[to] = static_cast<std::int32_t>(amount);
+    shownBook_[from] = 0;
     engine::GameObject* templ = GetChipObject(amount);
     engine::GameObject* chip = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
     clearDrawnChips(from);
@@ -226,19 +280,11 @@ engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to) {
 }
 
 engine::Task CrapsSeatBlock3D::ImmediatelySetLine(std::string line, std::int32_t amount) {
-    if (isMultiplayer(mode_)) {
-        if (!gameObject() || !gameObject()->activeInHierarchy()) co_return;
-        CrapsTable3D* t = table();
-        if (!t || !t->isTableLoaded) {
-            co_await engine::WaitUntil{[] {
-                CrapsTable3D* table = CrapsTable3D::of(TableMode::Multiplayer);
-                return table && table->isTableLoaded;
-            }};
-        }
-    }
-    clearDrawnChips(line);
-    betValue[line] = amount;
-    if (CrapsTable3D* t = table()) t->SetLineBet(line, amount, GetChipObject(amount), amount, isLocal(), index, false);
+    // A hidden multiplayer seat holds no bets to restore.
+    if (isMultiplayer(mode_) && (!gameObject() || !gameObject()->activeInHierarchy())) co_return;
+    if (table::TableModel* m = model()) m->apply(table::BetRestored{index, line, amount});
+    shownBook_[line] = amount;
+    co_await drawWhenShown(line);
 }
 
 engine::Task CrapsSeatBlock3D::EnableChips() {
@@ -251,13 +297,28 @@ engine::Task CrapsSeatBlock3D::EnableChips() {
 }
 
 engine::Task CrapsSeatBlock3D::ImmediatelyClearChips() {
-    const rules::BetBook copy = betValue;
+    const rules::BetBook copy = betValue();
     forgetChipsInFlight();
-    for (const auto& entry : copy) {
-        betValue[entry.first] = 0;
-        clearDrawnChips(entry.first);
-    }
+    chipsComingHome = 0;
+    shownBook_.clear();
+    if (table::TableModel* m = model()) m->apply(table::SeatCleared{index});
+    for (const auto& entry : copy) clearDrawnChips(entry.first);
     co_return;
+}
+
+engine::Task CrapsSeatBlock3D::drawWhenShown(std::string line) {
+    if (isMultiplayer(mode_)) {
+        // The multiplayer seat draws only while shown, once the table's layout has loaded.
+        if (!gameObject() || !gameObject()->activeInHierarchy()) co_return;
+        CrapsTable3D* t = table();
+        if (!t || !t->isTableLoaded) {
+            co_await engine::WaitUntil{[] {
+                CrapsTable3D* table = CrapsTable3D::of(TableMode::Multiplayer);
+                return table && table->isTableLoaded;
+            }};
+        }
+    }
+    drawLine(line, BetValue(line));
 }
 
 engine::Task CrapsSeatBlock3D::WinStackAnimRoutine() {

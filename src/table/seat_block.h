@@ -1,15 +1,20 @@
-// A seat object: one player's panel at the table, the seat's bet book and the chip flow between
-// the player, the lines and the dealer. Craps_Offline3DPlayer and Craps_ScenePlayerBlock3D are
-// its two names.
+// A seat object: the view of one seat of the table model. It draws the player's panel and flies
+// chips between the player, the lines and the dealer. Craps_Offline3DPlayer and
+// Craps_ScenePlayerBlock3D are its two names.
+//
+// The seat's record and bet book are the table model's (seat table). The operations that start
+// a change (PlaceChip, ClearLine, ImmediatelySetLine, ImmediatelyClearChips, UndoChip, Settle)
+// apply its event to the model at once and then animate; WinLine, LoseLine and MoveLine animate
+// a settlement the model already holds, with the amounts Settle returned.
 //
 // The chip-flow operations are frame tasks. A caller that must wait for one awaits it inside
 // its own task (co_await seat->WinLine(...)); a caller that only starts one hands it to the
 // seat: seat->startTask(seat->LoseLine(...)), so the flight ends with the seat.
 //
-// Money: `money` on the record drops only when a placed chip lands, a quarter of a second after
-// the tap. Chips still in flight are counted in `chipsInFlight`, and every money check (the
-// table's and PlaceChip's own) uses availableMoney() = money - chipsInFlight, so quick taps can
-// never put more on the table than the seat holds.
+// Money: the model takes a placed chip from `money` at once, so every check sees it. The panel
+// shows the chips travelling as the player's until they arrive: shownMoney() counts a placed
+// chip as held until it lands, and a clear, win or push as not yet held until its chips are
+// home.
 #pragma once
 
 #include <array>
@@ -26,6 +31,7 @@
 #include "rules/bet_book.h"
 #include "table/craps_player_3d.h"
 #include "table/table_mode.h"
+#include "table/table_model.h"
 
 namespace bs {
 
@@ -35,7 +41,6 @@ class CrapsSeatTable3D;
 class CrapsSeatBlock3D : public engine::Component {
 public:
     int index = 0;
-    rules::BetBook betValue;
 
     // Panel widgets.
     engine::Ref<engine::Image> image;
@@ -66,8 +71,10 @@ public:
     // The social-network picture last downloaded for the seat (encoded image bytes).
     std::string avatarPicture;
 
-    // The amount of the seat's chips now flying to a line and not yet taken from its money.
+    // The seat's chips now flying to a line (already off the model's money), and chips the model
+    // has paid back that are still on their way home.
     std::int64_t chipsInFlight = 0;
+    std::int64_t chipsComingHome = 0;
 
     TableMode mode() const { return mode_; }
     bool isLocal() const { return index == 0; }
@@ -76,11 +83,20 @@ public:
     CrapsPlayer3D* record() const;
     CrapsTable3D* table() const;
     CrapsSeatTable3D* seatTable() const;
+    table::TableModel* model() const;
+    // What the seat may stake: the model's money.
     std::int64_t availableMoney() const;
+    // What the panel shows: the money with the chips still travelling.
+    std::int64_t shownMoney() const;
 
+    // The seat's bet book (the model's; empty while no seat table is open).
+    const rules::BetBook& betValue() const;
+    // What the layout shows of a line now: a line being paid, taken or moved shows its chips
+    // until its animation takes them, however the model already stands.
+    std::int32_t shownBet(std::string_view line) const;
     std::int32_t BetValue(std::string_view line) const;
     std::int32_t GetBetValueForLine(std::string_view line) const { return BetValue(line); }
-    rules::BetBook& GetBetDict() { return betValue; }
+    const rules::BetBook& GetBetDict() const { return betValue(); }
 
     engine::GameObject* GetChipObject(std::int64_t value) const;
     // One of the table's twelve stack templates by amount: 20 -> 1, up to 30 -> 2, 31-40 -> 3,
@@ -91,10 +107,21 @@ public:
 
     engine::Task PlaceChip(std::string line, std::int32_t chipValue);
     engine::Task ClearLine(std::string line);
-    // `moveChip` changes nothing; the offline round driver passes it.
-    engine::Task WinLine(std::string line, std::int64_t amount, bool moveChip = false);
+    // A booked chip taken back (refused or corrected by the game server): the model gives the
+    // chips back and the line is drawn again with what it still holds.
+    void UndoChip(const std::string& line, std::int32_t amount);
+
+    // Applies a settlement of this seat (kept entries) to the model and counts what it pays as
+    // coming home; the returned stakes go to WinLine, LoseLine and MoveLine.
+    table::SettledSeat Settle(const rules::SettlementLists& kept);
+    // A won line: `amount` paid (stake included) for `stake`. `moveChip` changes nothing; the
+    // offline round driver passes it.
+    engine::Task WinLine(std::string line, std::int64_t amount, std::int64_t stake, bool moveChip = false);
+    // A lost line of `amount`.
     engine::Task LoseLine(std::string line, std::int64_t amount);
-    engine::Task MoveLine(std::string from, std::string to);
+    // `amount` pushed back to "player", or moved to another line.
+    engine::Task MoveLine(std::string from, std::string to, std::int64_t amount);
+    // Books `amount` on a line without touching money (a restored table state) and draws it.
     engine::Task ImmediatelySetLine(std::string line, std::int32_t amount);
     engine::Task EnableChips();
     engine::Task ImmediatelyClearChips();
@@ -117,7 +144,11 @@ protected:
 
 private:
     friend struct ChipInFlight;
+    friend struct ChipsComingHome;
     void clearPicture();
+    void drawLine(const std::string& line, std::int32_t amount);
+    // Draws a line as one chip of its book amount; the multiplayer seat waits for the layout.
+    engine::Task drawWhenShown(std::string line);
     void forgetChipsInFlight();
     // The world position of a line's stack for this seat, if the layout has one.
     std::optional<engine::Vec3> linePos(std::string_view line) const;
@@ -129,8 +160,8 @@ private:
     std::string displayName(const CrapsPlayer3D& r) const;
 
     TableMode mode_;
-    // Raised whenever the book is emptied at once, so that chips still flying to it neither
-    // land nor take money.
+    rules::BetBook shownBook_;
+    // Raised whenever the book is emptied at once, so that chips still flying to it do not land.
     std::uint64_t flightGeneration_ = 0;
     // Raised with every avatar request, so that a late reply to an older one is dropped.
     std::uint64_t pictureRequest_ = 0;

@@ -79,8 +79,11 @@ void CrapsSeatBlock3D::update() {
     if (!r->active) {
         clearPicture();
         imageDownloaded = false;
-        betValue.clear();
+        // An empty seat holds no bets.
+        if (table::TableModel* m = model(); m && !betValue().empty()) m->apply(table::SeatCleared{index});
         forgetChipsInFlight();
+        chipsComingHome = 0;
+        shownBook_.clear();
         return;
     }
     if (!imageDownloaded) startTask(LoadProfilePicture());
@@ -91,7 +94,7 @@ void CrapsSeatBlock3D::update() {
         r->money = LocalPlayer::balance();
         UpdateOnce = true;
     }
-    if (engine::Text* t = moneyText.get()) t->text = "$" + ToKMBT(r->money);
+    if (engine::Text* t = moneyText.get()) t->text = "$" + ToKMBT(shownMoney());
     if (engine::Text* t = totalWinsText.get()) t->text = "+$" + ToKMBT(r->RoundTotalWins);
     if (engine::Text* t = totalbetsText.get()) t->text = "$" + ToKMBT(r->totalBets);
     if (!r->screenOn)

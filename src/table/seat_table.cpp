@@ -13,12 +13,6 @@
 namespace bs {
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The seat table keeps chip values in 32 bits, as the chip buttons and the book do.
 std::int32_t chipValue32(std::int64_t value) {
     constexpr std::int64_t top = std::numeric_limits<std::int32_t>::max();
@@ -32,8 +26,9 @@ std::int32_t chipValue32(std::int64_t value) {
 }  // namespace
 
 void CrapsSeatTable3D::awake() {
-    // A new table scene starts with five fresh records.
-    for (auto& r : records_) r = CrapsPlayer3D{};
+    // A new table scene starts with five fresh records and the table's limit.
+    model_ = table::TableModel(mode_);
+    model_.upperLimit = CrapsGameVar::joinedUpperLimit;
     registerInstance(true);
 }
 
@@ -45,6 +40,7 @@ void CrapsSeatTable3D::Setvalidchips(std::int64_t chiplow, std::int64_t chipmidl
     midLowChipValue = chipValue32(chipmidlow);
     midHighChipValue = chipValue32(chipmidhigh);
     highChipValue = chipValue32(chiphigh);
+    model_.chipValues = chipValues();
     roundID = Craps_GlobalVar::Get<std::string>("roundid", roundID);
     if (CrapsTable3D* table = CrapsTable3D::of(mode())) table->setChipVlues();
 }
@@ -58,12 +54,12 @@ void CrapsSeatTable3D::SetBlockInfo(int index, const CrapsPlayer3D& record) {
         CrapsGameVar::LogString("seat record index " + std::to_string(index) + " is out of range");
         return;
     }
-    records_[static_cast<std::size_t>(index)] = record;
+    model_.seats[static_cast<std::size_t>(index)].record = record;
 }
 
 CrapsPlayer3D* CrapsSeatTable3D::GetBlockInfo(int index) {
     if (index < 0 || index >= kRecordCount) return nullptr;
-    return &records_[static_cast<std::size_t>(index)];
+    return &model_.seats[static_cast<std::size_t>(index)].record;
 }
 
 CrapsPlayer3D* CrapsSeatTable3D::GetBlockInfo(std::string_view token) { return GetBlockInfo(Token2Index(token)); }
@@ -80,15 +76,11 @@ CrapsSeatBlock3D* CrapsSeatTable3D::GetPlayerBlock(int index) const {
 
 CrapsSeatBlock3D* CrapsSeatTable3D::GetPlayerBlock(std::string_view token) const {
     for (int i = 0; i < kSeatCount; ++i)
-        if (records_[static_cast<std::size_t>(i)].token == token) return GetPlayerBlock(i);
+        if (model_.seats[static_cast<std::size_t>(i)].record.token == token) return GetPlayerBlock(i);
     return nullptr;
 }
 
-int CrapsSeatTable3D::Token2Index(std::string_view token) const {
-    for (int i = 0; i < kRecordCount; ++i)
-        if (equalsIgnoringCase(records_[static_cast<std::size_t>(i)].token, token)) return i;
-    return -1;
-}
+int CrapsSeatTable3D::Token2Index(std::string_view token) const { return model_.seatOf(token); }
 
 CrapsSeatTable3D* CrapsSeatTable3D::of(TableMode mode) {
     if (isMultiplayer(mode)) return Craps_SceneVar3D::instance;

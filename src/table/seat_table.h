@@ -1,4 +1,5 @@
-// The seat table of a table scene: the five seat records, the seat objects of seats 0 to 3 and
+// The seat table of a table scene: the table model (the five seat records with their books, the
+// phase, bets open, the limit and chip values), the seat objects of seats 0 to 3 that show it, and
 // the table's four chip values. Craps_Offline3DSceneVar and Craps_SceneVar3D are its two names.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "engine/object.h"
 #include "table/craps_player_3d.h"
+#include "table/table_model.h"
 #include "table/table_mode.h"
 
 namespace bs {
@@ -18,8 +20,8 @@ class CrapsSeatBlock3D;
 
 class CrapsSeatTable3D : public engine::Component {
 public:
-    static constexpr int kRecordCount = 5;
-    static constexpr int kSeatCount = 4;
+    static constexpr int kRecordCount = table::kRecordCount;
+    static constexpr int kSeatCount = table::kSeatCount;
 
     std::string roundID;
     std::int32_t lowChipValue = 0;
@@ -30,6 +32,11 @@ public:
     engine::Ref<CrapsSeatBlock3D> block1, block2, block3, block4;
 
     TableMode mode() const { return mode_; }
+
+    // The table's state. Every change of a seat's money or book is an event applied here at
+    // once; the seat objects animate it afterwards.
+    table::TableModel& model() { return model_; }
+    const table::TableModel& model() const { return model_; }
 
     // The four chip values in that order; the round id comes from the game-wide store entry
     // "roundid" (the argument is not used). Then the table rebuilds its chip buttons.
@@ -57,12 +64,12 @@ public:
     void onDestroy() override;
 
 protected:
-    explicit CrapsSeatTable3D(TableMode mode) : mode_(mode) {}
+    explicit CrapsSeatTable3D(TableMode mode) : mode_(mode), model_(mode) {}
     virtual void registerInstance(bool on) = 0;
 
 private:
     TableMode mode_;
-    std::array<CrapsPlayer3D, kRecordCount> records_{};
+    table::TableModel model_;
 };
 
 // The offline table's seat table (one seat, block1).

@@ -1,7 +1,7 @@
-// The chip buttons, clear mode and the checks of a tap on a betting spot, with their messages.
+// The chip buttons, clear mode, and a tap on a betting spot: the table model's check of the chip
+// (validateBet) and the message of its refusal.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 
 #include "engine/engine.h"
@@ -72,12 +72,12 @@ void CrapsTable3D::OnChipClick(engine::GameObject* chip, const std::string& chip
             selectedChipValue = -1;
             ToggeleClearBtn = false;
             setShown(chipSelector, false);
-            if (canBet) setShown(clear_msg, true);
+            if (canBet()) setShown(clear_msg, true);
             return;
         }
         ToggeleClearBtn = true;
         setShown(chipSelector, true);
-        if (canBet) setShown(clear_msg, false);
+        if (canBet()) setShown(clear_msg, false);
         clearPicture(0);
         // Leaving clear mode chooses the last chip again.
         if (engine::GameObject* previous = Previouschip.get()) OnChipClick(previous, previousChip);
@@ -107,95 +107,83 @@ void CrapsTable3D::ResetChipSelection() {
 
 bool CrapsTable3D::panelsBlockTaps() const {
     // A tap on the felt under an open panel or the exit dialog is not meant for the table.
-    return shown(Statspanel) || shown(OtherPlayerPanel) || shown(RulesPanel) || (isExitPanelOpen && isExitPanelOpen());
+    bool exitOpen = false;
+    isExitPanelOpen.emit(exitOpen);
+    return shown(Statspanel) || shown(OtherPlayerPanel) || shown(RulesPanel) || exitOpen;
 }
 
-bool CrapsTable3D::oddsWithinLimit(const std::string& line, std::int64_t chip) const {
-    std::string lower = line;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool comeOdds = lower.find("comeodds") != std::string::npos;
-    const bool dont = lower.find("dont") != std::string::npos;
-    if (lower == "passlineodds")
-        return rules::withinOddsLimit(localBet("passline"), rules::passOddsMultiple(marker), localBet("passlineodds"), chip);
-    if (lower == "dontpasslineodds")
-        return rules::withinOddsLimit(localBet("dontpassline"), rules::dontOddsMultiple(marker), localBet("dontpasslineodds"),
-                                      chip);
-    if (!comeOdds) return true;
-    // The number is what remains of the key once its odds prefix is gone.
-    const std::string prefix = dont ? "dontcomeodds" : "comeodds";
-    std::string number = lower;
-    number.erase(number.find(prefix), prefix.size());
-    int n = -1;
-    if (!number.empty() && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }) &&
-        number.size() <= 2)
-        n = std::stoi(number);
-    const std::string key = std::to_string(n);
-    if (dont)
-        return rules::withinOddsLimit(localBet("dontcome" + key), rules::dontOddsMultiple(n), localBet("dontcomeodds" + key),
-                                      chip);
-    return rules::withinOddsLimit(localBet("come" + key), rules::passOddsMultiple(n), localBet("comeodds" + key), chip);
+void CrapsTable3D::showRefusal(table::BetRefusal refusal) {
+    const std::string_view text = table::refusalText(refusal);
+    if (text.empty()) {
+        // The layout lets no tap through on a closed line; one that gets here is only logged.
+        CrapsGameVar::LogString("bet refused: " + std::string(table::refusalName(refusal)));
+        return;
+    }
+    tableToast(std::string(text), table::refusalSeconds(refusal), toastPanel.get());
 }
 
 void CrapsTable3D::OnLineClicked(Region& region) {
     if (panelsBlockTaps()) return;
-    std::string line = region.name();
-    const CrapsPlayer3D* record = localRecord();
-    const CrapsSeatBlock3D* local = seat(0);
-    if (!record) return;
+    const table::TableModel* m = model();
+    if (!m || !localRecord()) return;
+    const std::string& tapped = region.name();
     const std::int64_t chip = selectedChipValue;
-    // Money of the seat less the chips still flying to the table.
-    const std::int64_t money = local ? local->availableMoney() : record->money;
     const bool multiplayer = isMultiplayer(mode_);
 
-    if (multiplayer && (money <= 0 || money < chip)) tableDialog(kNotEnoughChips);
+    // The multiplayer table tells a seat out of chips before anything else, clear mode included.
+    if (multiplayer && m->outOfChips(0, chip)) tableDialog(kNotEnoughChips);
     if (clearing) {
         tableClip("betsound");
-        OnLineClearClicked(line);
+        OnLineClearClicked(tapped);
         return;
     }
-    if (!canBet) {
-        tableToast("Wait for the round to start!", 1, toastPanel.get());
-        return;
+    const table::BetCheck check = m->validateBet(0, tapped, chip);
+    if (!multiplayer && check.outOfChips) tableDialog(kNotEnoughChips);
+    using table::BetRefusal;
+    switch (check.refusal) {
+        case BetRefusal::NoSeat:
+        case BetRefusal::BetsClosed:
+        case BetRefusal::LineClosed:
+        case BetRefusal::TableLimit:
+            showRefusal(check.refusal);
+            return;
+        default: break;
     }
-    if (!multiplayer && money <= 0) tableDialog(kNotEnoughChips);
-    if (record->totalBets + chip > CrapsGameVar::joinedUpperLimit) {
-        tableToast("Can't bet, Room max allowed bet!", 1, toastPanel.get());
-        return;
-    }
+    // The sound plays for every tap that got past the table limit, as the chip is reached for.
     tableClip("betsound");
-    if (marker != 0) {
-        if (line == "passline") line = "passlineodds";
-        else if (line == "dontpassline") line = "dontpasslineodds";
-    }
-    if (!oddsWithinLimit(line, chip)) {
-        tableToast("Can't bet. Max odds!", 1, toastPanel.get());
+    if (check.refusal == BetRefusal::MaxOdds) {
+        showRefusal(check.refusal);
         return;
     }
-    if (chip >= money) {
-        tableToast("Not Enough Money", 2, toastPanel.get());
-    } else if (chip > 0) {
+    if (check.refusal == BetRefusal::NotEnoughMoney) {
+        showRefusal(check.refusal);
+    } else if (check.accepted()) {
         const auto amount = static_cast<std::int32_t>(chip);
-        placeLocal(line, amount);
+        placeLocal(check.line, amount);
         if (multiplayer) {
-            if (sendCrapsBet) sendCrapsBet(line, amount);
-            else CrapsGameVar::LogString("no game-server session to send the bet on " + line);
+            if (!sendCrapsBet.empty()) sendCrapsBet.emit(check.line, amount);
+            else CrapsGameVar::LogString("no game-server session to send the bet on " + check.line);
         }
     }
+    // A chip reached for, placed or not, counts towards the level.
     const CrapsSeatTable3D* seats = seatTable();
     const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
     Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
 }
 
 void CrapsTable3D::OnLineClearClicked(std::string line) {
+    // A side strip's chips are its main line's.
+    if (line == "passlineside") line = "passline";
+    else if (line == "dontpasslineside") line = "dontpassline";
     if (localBet(line) <= 0) return;
     // Odds come down first; a line bet stays once the point is set.
     if (line == "passline" || line == "dontpassline") {
         const std::string odds = line + "odds";
         if (localBet(odds) > 0) line = odds;
-        else if (marker != 0) return;
+        else if (marker() != 0) return;
     }
     if (isMultiplayer(mode_)) {
-        if (sendCrapsClearBet) sendCrapsClearBet(line);
+        if (!sendCrapsClearBet.empty()) sendCrapsClearBet.emit(line);
         else CrapsGameVar::LogString("no game-server session to clear the bet on " + line);
         return;
     }

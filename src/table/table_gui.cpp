@@ -11,23 +11,6 @@ namespace Quillmarsh::Scripts {
 
 namespace engine = bs::engine;
 
-int RegionTappedEvent::subscribe(Listener listener) {
-    const int id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void RegionTappedEvent::unsubscribe(int id) {
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void RegionTappedEvent::raise(Craps_VirtualButtonObject& region) {
-    // A listener may change the subscriptions while the event runs.
-    const auto snapshot = listeners_;
-    for (const auto& [id, listener] : snapshot)
-        if (listener) listener(region);
-}
-
 Craps_VirtualButtonObject* Craps_TableGUI::GetBLinesButtonLayerByIndex(int index) {
     return tableGUIScriptableObject ? tableGUIScriptableObject->GetBLinesButtonLayerByIndex(index) : nullptr;
 }
@@ -49,8 +32,7 @@ void Craps_TableGUI::awake() {
         bs::CrapsGameVar::LogString("no table layout for the scene \"" + engine::Engine::current().activeScene().name() + "\"");
     interactableSubscription_ = Craps_VirtualButtonObject::OnInteractableChanged().subscribe(
         [this](Craps_VirtualButtonObject& region) { OnInteractableChange(region); });
-    flashSubscription_ =
-        OnLinesButtonLayerButtonClickEvent.subscribe([this](Craps_VirtualButtonObject& region) { OnButtonClicked(region); });
+    OnLinesButtonLayerButtonClickEvent.connect(this, [this](Craps_VirtualButtonObject& region) { OnButtonClicked(region); });
 }
 
 void Craps_TableGUI::start() {
@@ -81,8 +63,7 @@ void Craps_TableGUI::update() {
 
 void Craps_TableGUI::onDestroy() {
     Craps_VirtualButtonObject::OnInteractableChanged().unsubscribe(interactableSubscription_);
-    OnLinesButtonLayerButtonClickEvent.unsubscribe(flashSubscription_);
-    interactableSubscription_ = flashSubscription_ = 0;
+    interactableSubscription_ = 0;
     if (sceneObject.get() == gameObject()) sceneObject = {};
 }
 
@@ -117,8 +98,8 @@ std::optional<Vector2> Craps_TableGUI::screenToReferenceLocal(engine::Vec2 scree
 }
 
 bool Craps_TableGUI::raise(Craps_VirtualButtonObject* region) {
-    if (!region || !OnLinesButtonLayerButtonClickEvent.hasListeners()) return false;
-    OnLinesButtonLayerButtonClickEvent.raise(*region);
+    if (!region || OnLinesButtonLayerButtonClickEvent.empty()) return false;
+    OnLinesButtonLayerButtonClickEvent.emit(*region);
     return true;
 }
 

@@ -12,24 +12,15 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 #include "engine/widgets.h"
 #include "table/table_gui_layout.h"
 
 namespace Quillmarsh::Scripts {
 
-// The region-tapped event: its argument is the tapped region.
-class RegionTappedEvent {
-public:
-    using Listener = std::function<void(Craps_VirtualButtonObject&)>;
-    int subscribe(Listener listener);
-    void unsubscribe(int id);
-    bool hasListeners() const { return !listeners_.empty(); }
-    void raise(Craps_VirtualButtonObject& region);
-
-private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
-};
+// The region-tapped event: its argument is the tapped region; a connection ends with its
+// receiver.
+using RegionTappedEvent = bs::engine::Signal<Craps_VirtualButtonObject&>;
 
 class Craps_TableGUI : public bs::engine::Behaviour<Craps_TableGUI> {
 public:
@@ -88,7 +79,6 @@ private:
     bool raise(Craps_VirtualButtonObject* region);
 
     int interactableSubscription_ = 0;
-    int flashSubscription_ = 0;
     std::int64_t lastPressFrame_ = -1;
 };
 

@@ -76,8 +76,7 @@ void CrapsTable3D::SetLineActiviy(std::string_view line, bool active, bool donti
 }
 
 void CrapsTable3D::SetTableValidBets(bool comeOutRoll, int newMarker) {
-    marker = newMarker;
-    isComeOutRoll = comeOutRoll;
+    if (table::TableModel* m = model()) m->apply(table::PhaseSet{{comeOutRoll, newMarker}});
     const bool multiplayer = isMultiplayer(mode_);
 
     for (std::string_view line : rules::kAlwaysOpenLines) SetLineActiviy(line, true, multiplayer);
@@ -89,9 +88,8 @@ void CrapsTable3D::SetTableValidBets(bool comeOutRoll, int newMarker) {
         const std::string base = rules::dontComeKey(number);
         if (!multiplayer) return localBet(base) > 0;
         for (int i = 0; i < CrapsSeatTable3D::kSeatCount; ++i) {
-            const CrapsSeatBlock3D* s = seat(i);
-            const CrapsPlayer3D* r = seats ? seats->GetBlockInfo(i) : nullptr;
-            if (s && r && r->active && s->BetValue(base) > 0) return true;
+            const table::SeatState* s = seats ? seats->model().seat(i) : nullptr;
+            if (seat(i) && s && s->record.active && s->bet(base) > 0) return true;
         }
         return false;
     };

@@ -24,7 +24,7 @@ std::int64_t takeLine(rules::BetBook& book, std::string_view line) {
 }
 
 void emptyBook(SeatState& s) {
-    for (auto& entry : s.book) entry.second = 0;
+    s.book.clear();
     s.record.totalBets = 0;
 }
 
@@ -80,6 +80,7 @@ bool TableModel::apply(const SeatTaken& e) {
     emptyBook(*s);
     s->record = e.record;
     s->record.totalBets = 0;
+    announce(e);
     return true;
 }
 
@@ -88,7 +89,18 @@ bool TableModel::apply(const SeatLeft& e) {
     if (!s) return false;
     emptyBook(*s);
     s->record.Reset();
+    announce(e);
     return true;
+}
+
+std::int64_t TableModel::apply(const SeatCleared& e) {
+    SeatState* s = seat(e.seat);
+    if (!s) return 0;
+    const std::int64_t held = bookTotal(s->book);
+    s->record.money += held;
+    emptyBook(*s);
+    announce(e);
+    return held;
 }
 
 bool TableModel::apply(const BetRestored& e) {
@@ -97,17 +109,20 @@ bool TableModel::apply(const BetRestored& e) {
     const std::int32_t before = s->bet(e.line);
     s->book[e.line] = e.amount;
     s->record.totalBets += std::int64_t{e.amount} - before;
+    announce(e);
     return true;
 }
 
 bool TableModel::apply(const RoundStarted& e) {
     phase = e.phase;
     canBet = true;
+    announce(e);
     return true;
 }
 
-bool TableModel::apply(const BetsClosed&) {
+bool TableModel::apply(const BetsClosed& e) {
     canBet = false;
+    announce(e);
     return true;
 }
 
@@ -121,6 +136,7 @@ bool TableModel::apply(const BetPlaced& e) {
     s->book[e.line] = held + e.amount;
     s->record.totalBets += e.amount;
     s->record.money -= e.amount;
+    announce(e);
     return true;
 }
 
@@ -132,6 +148,7 @@ bool TableModel::apply(const BetRefused& e) {
     s->book[e.line] -= taken;
     s->record.totalBets -= taken;
     s->record.money += taken;
+    announce(e);
     return true;
 }
 
@@ -141,12 +158,14 @@ std::int64_t TableModel::apply(const LineCleared& e) {
     const std::int64_t held = takeLine(s->book, e.line);
     s->record.money += held;
     s->record.totalBets -= held;
+    announce(e);
     return held;
 }
 
 bool TableModel::apply(const DiceRolled& e) {
     lastDice = std::pair{e.dice1, e.dice2};
     canBet = false;
+    announce(e);
     return true;
 }
 
@@ -185,11 +204,13 @@ SettledSeat TableModel::apply(const SeatSettled& e) {
     }
     r.RoundTotalWins += out.roundWins;
     r.totalBets = bookTotal(s->book);
+    announce(e);
     return out;
 }
 
 bool TableModel::apply(const PhaseSet& e) {
     phase = e.phase;
+    announce(e);
     return true;
 }
 
@@ -197,6 +218,7 @@ bool TableModel::apply(const MoneySynced& e) {
     SeatState* s = seat(e.seat);
     if (!s) return false;
     s->record.money = e.money;
+    announce(e);
     return true;
 }
 
@@ -204,6 +226,7 @@ bool TableModel::apply(const LevelSynced& e) {
     SeatState* s = seat(e.seat);
     if (!s) return false;
     s->record.level = e.level;
+    announce(e);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ struct SeatTaken {
 };
 // A player leaves: the seat's chips go at once and its record is reset.
 struct SeatLeft {
+    int seat = 0;
+};
+// Every chip of a seat taken off the layout at once, back to its money (a new table state, an
+// empty seat).
+struct SeatCleared {
     int seat = 0;
 };
 // A bet already on the table when the table's state arrives: booked without touching money.
@@ -105,7 +111,7 @@ struct LevelSynced {
     std::int64_t level = 0;
 };
 
-using TableEvent = std::variant<SeatTaken, SeatLeft, BetRestored, RoundStarted, BetsClosed, BetPlaced, BetRefused,
+using TableEvent = std::variant<SeatTaken, SeatLeft, SeatCleared, BetRestored, RoundStarted, BetsClosed, BetPlaced, BetRefused,
                                 LineCleared, DiceRolled, SeatSettled, PhaseSet, MoneySynced, LevelSynced>;
 
 // What applying a settlement did to one seat, with the stake of every kept entry as the book
@@ -150,6 +156,8 @@ public:
     // or that the seat's book or money cannot carry, changes nothing.
     bool apply(const SeatTaken& e);
     bool apply(const SeatLeft& e);
+    // The amount returned to the seat's money.
+    std::int64_t apply(const SeatCleared& e);
     bool apply(const BetRestored& e);
     bool apply(const RoundStarted& e);
     bool apply(const BetsClosed& e);
@@ -164,7 +172,22 @@ public:
     bool apply(const LevelSynced& e);
     void apply(const TableEvent& e);
 
+    // Told of every event after it has changed the model, in order (a game server passes them
+    // on; a test replays them). A copy of the model starts with no listener.
+    struct EventTap {
+        std::function<void(const TableEvent&)> listener;
+        EventTap() = default;
+        EventTap(const EventTap&) {}
+        EventTap& operator=(const EventTap&) { return *this; }
+    };
+    EventTap onApplied;
+
 private:
+    template <class Event>
+    void announce(const Event& e) {
+        if (onApplied.listener) onApplied.listener(TableEvent{e});
+    }
+
     TableMode mode_;
 };
 

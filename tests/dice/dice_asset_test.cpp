@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_room.h"
-#include "offline/dice_throws_json.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_room.h"
+#include "table/roll/dice_throws_json.h"
 
 namespace bs {
 namespace {

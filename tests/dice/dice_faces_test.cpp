@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_room.h"
-#include "offline/dice_throws.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_room.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_throws.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs::testing_dice {
 

@@ -1,8 +1,8 @@
 // Euler conversion and interpolation of the dice math, against the die model's face table.
 #include <gtest/gtest.h>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_math.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_math.h"
 
 namespace bs::dice {
 namespace {

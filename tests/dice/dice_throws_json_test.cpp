@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dice/dice_fixtures.h"
-#include "offline/dice_throws_json.h"
+#include "table/roll/dice_throws_json.h"
 
 namespace bs {
 namespace {

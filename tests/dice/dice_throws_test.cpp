@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dice/dice_fixtures.h"
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs {
 namespace {

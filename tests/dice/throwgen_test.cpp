@@ -1,8 +1,8 @@
 // The throw recorder: same seed, same library; face mappings for every face on a flat die.
 #include <gtest/gtest.h>
 
-#include "offline/dice_faces.h"
-#include "offline/dice_throws_json.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/dice_throws_json.h"
 #include "throw_generator.h"
 
 namespace bs::throwgen {

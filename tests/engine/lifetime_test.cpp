@@ -113,10 +113,13 @@ TEST_F(TaskLifetimeTest, ATaskAwaitingAnotherObjectsCoroutineStopsWhenThatObject
     EXPECT_FALSE(h.running());
     EXPECT_EQ(engine.scheduler.count(), 0u);
 
-    // With both alive the round runs through.
+    // With both alive the round runs through, even with the presenter hidden meanwhile:
+    // hiding stops only the presenter's own tasks.
     log.clear();
     auto* second = GameObject::create("second")->add<Presenter>();
     controller->startTask(controller->round(second, log));
+    runner.step(2);
+    second->gameObject()->setActive(false);
     runner.step(20);
     EXPECT_EQ(log, (std::vector<std::string>{"round", "presented", "presented again", "after"}));
 }
@@ -277,7 +280,7 @@ TEST_F(TaskLifetimeTest, CloningRemapsInnerReferencesAndLeavesListenersBehind) {
     auto* button = tmpl->add<Button>();
     button->addListener([&] { ++clicks; });
     auto* field = tmpl->add<InputField>();
-    field->onEndEdit = [&](const std::string&) { ++edits; };
+    field->onEndEdit.connect([&](const std::string&) { ++edits; });
 
     GameObject* copy = tmpl->clone();
     auto* w = copy->get<Wiring>();
@@ -292,7 +295,7 @@ TEST_F(TaskLifetimeTest, CloningRemapsInnerReferencesAndLeavesListenersBehind) {
     EXPECT_EQ(w->self.get(), copy);
 
     copy->get<Button>()->click();
-    EXPECT_FALSE(static_cast<bool>(copy->get<InputField>()->onEndEdit));
+    EXPECT_TRUE(copy->get<InputField>()->onEndEdit.empty());
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(edits, 0);
     // Destroying the template leaves the copy whole.

@@ -126,6 +126,17 @@ TEST_F(GameServerTest, LobbyListsRoomsAndJoinsAreChecked) {
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->value("success", true));
 
+    // Tournament tables by their stakes: 20000 chips open the first and not the second.
+    a->sendJson(Json{{"type", "join_tournament"}, {"tournament_name", "tournament_2"}});
+    EXPECT_FALSE(a->waitForType("join_tournament").value_or(Json::object()).value("success", true));
+    a->sendJson(Json{{"type", "join_tournament"}, {"tournament_name", "tournament_1"}});
+    EXPECT_TRUE(a->waitForType("join_tournament").value_or(Json::object()).value("success", false));
+    a->sendJson(Json{{"type", "table_info"}});
+    const auto tournament = a->waitForType("table_info");
+    ASSERT_TRUE(tournament);
+    EXPECT_EQ(tournament->value("name", ""), "tournament_1");
+    EXPECT_EQ(tournament->value("max_bet", 0), 10000);
+
     // A bot answers for its statistics; the card keeps the name it shows.
     bots->sendJson(Json{{"type", "Bot_Stats"}});
     const auto stats = bots->waitForType("Bot_Stats");
@@ -148,7 +159,7 @@ TEST_F(GameServerTest, PrivateRoomByCodeAndOnlyItsCreatorKicks) {
     ASSERT_TRUE(created);
     ASSERT_TRUE(created->value("success", false));
     const std::string code = created->value("room_name", "");
-    ASSERT_EQ(code.size(), 8u);
+    ASSERT_EQ(code.size(), 10u);
 
     auto guest = connect();
     ASSERT_TRUE(guest->identify("4002"));
@@ -156,6 +167,18 @@ TEST_F(GameServerTest, PrivateRoomByCodeAndOnlyItsCreatorKicks) {
     const auto wrong = guest->waitForType("join_private_room");
     ASSERT_TRUE(wrong);
     EXPECT_FALSE(wrong->value("success", true));
+
+    // A connection that keeps guessing stops getting answers that could open a room.
+    auto guesser = connect();
+    ASSERT_TRUE(guesser->identify("4009"));
+    for (int i = 0; i < 5; ++i) {
+        guesser->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomGUESS" + std::to_string(i)}, {"room_pass", ""}});
+        ASSERT_TRUE(guesser->waitForType("join_private_room"));
+    }
+    guesser->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+    const auto stopped = guesser->waitForType("join_private_room");
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(stopped->value("success", true));
     std::string typed = code;
     for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + typed}, {"room_pass", ""}});
@@ -230,9 +253,33 @@ TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
     auto impostor = connect();
     EXPECT_FALSE(impostor->identify("5001"));
 
-    // Gone past the grace time: the bets are settled back and the others are told.
+    // Gone past the grace time (and nobody else waiting to be this player): the bets are
+    // settled back and the others are told.
+    impostor->dropAbruptly();
+    b->pump(0.1);
     again->dropAbruptly();
     EXPECT_TRUE(b->waitFor(event("PLAYER_LEFT", "5001"), 2));
+}
+
+TEST_F(GameServerTest, AReconnectWhileTheOldConnectionIsHalfOpenWaitsForItsPing) {
+    startServer({"--probe-seconds", "0.2"});
+    // The old connection: seated, then its peer vanishes without closing (it reads nothing more).
+    asio::io_context io;
+    websocket::stream<beast::tcp_stream> old(io);
+    beast::get_lowest_layer(old).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    old.handshake("127.0.0.1", "/");
+    old.write(asio::buffer(std::string(R"({"type":"set_player_info","server_id":"5301","balance":10000}<EOF>)")));
+    old.write(asio::buffer(std::string(R"({"type":"join_static_room","player_id":"","room_name":"Test Table"}<EOF>)")));
+    auto b = seated("5302");
+
+    auto again = connect();
+    EXPECT_FALSE(again->identify("5301"));  // the old connection still stands
+    // It does not answer the ping: the new connection becomes the player and gets the seat back.
+    EXPECT_TRUE(again->waitForType("valid_info", 2));
+    const auto info = again->waitForType("table_info", 2);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, "5301"), 10000);
+    EXPECT_FALSE(b->waitFor(event("PLAYER_LEFT", "5301"), 0.3));
 }
 
 TEST_F(GameServerTest, HealthMetricsAndAGracefulStop) {

@@ -101,7 +101,7 @@ struct TableTest : nettest::NetTest {
     bool bettingOpen(int minClock = 2) {
         return pace([minClock] {
             const Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance;
-            return session() && table() && table()->canBet && session()->model().canBet && h && h->CLOCK >= minClock;
+            return session() && table() && table()->canBet() && h && h->CLOCK >= minClock;
         });
     }
 

@@ -14,6 +14,9 @@
 #include "engine/settings.h"
 #include "gameserver/game_process.h"
 #include "home/home_fixture.h"
+#include "home/home_controller.h"
+#include "multiplayer/lobby/multiplayer_lobby.h"
+#include "multiplayer/lobby/private_rooms.h"
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/net/server_response_handler.h"
 #include "platform/beast/beast_websocket.h"
@@ -70,6 +73,26 @@ struct NetTest : uitest::HomeTest {
         CoreSocket* socket = CoreSocket::Create();
         runner->step(2);
         return *socket;
+    }
+
+    // The table scene the roads end in: counted, with the game-wide values it was entered with.
+    int tableStarts = 0;
+    std::int64_t tableLimit = 0;
+    void registerTable() {
+        engine->scenes.registerScene(kMultiplayerTableScene, [this](engine::Scene&) {
+            ++tableStarts;
+            tableLimit = CrapsGameVar::joinedUpperLimit;
+        });
+    }
+
+    // The home screen on a live connection, as the client starts it.
+    void startOnlineHome() {
+        if (!server) startServer();
+        registerTable();
+        HomeSceneController::UseCoreSocket();
+        CoreSocket::Create();
+        startHome();
+        ASSERT_TRUE(pumpUntil([] { return CoreSocket::Open(); }));
     }
 
     // Steps frames until `condition` holds, giving the socket's threads a moment to answer

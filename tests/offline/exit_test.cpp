@@ -105,9 +105,9 @@ TEST_F(ExitTest, RollUnderWayIsSettledWhenTheTableIsLeft) {
         std::function<bool(OfflineTest&)> reached;
     };
     const std::vector<Case> cases = {
-        {"during the throw", [](OfflineTest& t) { return t.controller()->rollRunning() && !t.table()->canBet; }},
-        {"after the losses", [](OfflineTest& t) { return t.bet("passline") == 0; }},
-        {"during the wins", [](OfflineTest& t) { return t.bet("prop12") == 0 && t.bet("field") > 0; }},
+        {"during the throw", [](OfflineTest& t) { return t.controller()->rollRunning() && !t.table()->canBet(); }},
+        {"after the losses", [](OfflineTest& t) { return t.shown("passline") == 0; }},
+        {"during the wins", [](OfflineTest& t) { return t.shown("prop12") == 0 && t.shown("field") > 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
@@ -116,6 +116,9 @@ TEST_F(ExitTest, RollUnderWayIsSettledWhenTheTableIsLeft) {
         for (const char* line : {"passline", "field", "prop12", "dontpassline"}) ASSERT_TRUE(tap("lowChip", line));
         rollFaces(6, 6);  // passline -10; field +30 (40 back); prop12 +300 (310 back); don't pass pushes
         ASSERT_TRUE(runner->runUntil([&] { return c.reached(*this); }, 30));
+        // What leaving would give is known before leaving, and leaving gives it.
+        const ExitMoney before = controller()->exitMoney();
+        EXPECT_EQ(before.offTable + before.onTable, 10000 - 10 + 30 + 300);
         handler()->ForceExitGame();
         EXPECT_EQ(LocalPlayer::balance(), 10000 - 10 + 30 + 300);
         const VisitLedger& visit = Craps_Offline3DController::lastVisit;

@@ -24,7 +24,6 @@
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/widgets.h"
-#include "offline/dice_presentation.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
@@ -37,6 +36,7 @@
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "table/craps_table.h"
+#include "table/roll/dice_presentation.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/table_gui.h"
@@ -121,9 +121,11 @@ struct OfflineTest : ::testing::Test {
     CrapsSeatBlock3D* seat() const { return table() ? table()->seat(0) : nullptr; }
     CrapsPlayer3D* record() const { return table() ? table()->localRecord() : nullptr; }
     std::int32_t bet(std::string_view line) const { return seat() ? seat()->BetValue(line) : 0; }
+    // What the layout shows of a line, which follows the settlement's animations.
+    std::int32_t shown(std::string_view line) const { return seat() ? seat()->shownBet(line) : 0; }
 
     bool tableReady() const {
-        return controller() && table() && table()->isTableLoaded && table()->tableGUI() && table()->canBet &&
+        return controller() && table() && table()->isTableLoaded && table()->tableGUI() && table()->canBet() &&
                !controller()->rollRunning();
     }
 

@@ -2,9 +2,9 @@
 // the two dice, the strip and the history, the level progress and the level-up bonus.
 #include "offline_fixture.h"
 
-#include "offline/dice_clip_player.h"
-#include "offline/dice_faces.h"
-#include "offline/history_panel.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_faces.h"
+#include "table/roll/history_panel.h"
 
 namespace bs::offlinetest {
 namespace {
@@ -99,6 +99,20 @@ TEST_F(PresentationTest, LevelUpBonusStaysWithinItsBounds) {
         EXPECT_GE(bonus, 2500);
         EXPECT_LE(bonus, 5000);
         EXPECT_EQ(bonus % 500, 0);
+    }
+}
+
+// "Unlock new room" completes on the level-up that opens one more table (level 3), not on others.
+TEST_F(PresentationTest, ALevelThatOpensATableRaisesTheUnlockTask) {
+    LocalPlayer::Activetask1(1);
+    openTable();
+    for (const std::int64_t reached : {2, 3}) {
+        LocalPlayer::levelProgress(99.99f);
+        ASSERT_TRUE(tap("lowChip", "field"));
+        rollFaces(3, 4);
+        ASSERT_TRUE(runner->runUntil([reached] { return LocalPlayer::level() == reached; }, 20)) << reached;
+        EXPECT_EQ(LocalPlayer::Dailyunlocktask(), reached == 3) << reached;
+        finishRound();
     }
 }
 

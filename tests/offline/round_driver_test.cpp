@@ -16,7 +16,7 @@ TEST_F(RoundDriverTest, SeatsThePlayerAndOpensTheFirstRound) {
     EXPECT_EQ(record()->money, 12345);
     EXPECT_EQ(record()->token, "4711");
     EXPECT_TRUE(CrapsGameVar::gamePlayIsOnGoing);
-    EXPECT_TRUE(table()->isComeOutRoll);
+    EXPECT_TRUE(table()->isComeOutRoll());
     EXPECT_EQ(GameRewards::playerStats.TRoundNo, 1);
     EXPECT_EQ(GameRewards::RewardsTaskVariable.RoundCount, 1);
     EXPECT_EQ(CrapsGameVar::RounsinRowcount, 1);
@@ -53,8 +53,8 @@ TEST_F(RoundDriverTest, PhaseFollowsEachTotal) {
     for (const Step& s : {Step{3, 4, true, 0}, Step{2, 4, false, 6}, Step{4, 4, false, 6}, Step{3, 3, true, 0},
                           Step{1, 1, true, 0}, Step{5, 6, true, 0}, Step{4, 6, false, 10}, Step{2, 5, true, 0}}) {
         rollAndFinish(s.d1, s.d2);
-        EXPECT_EQ(table()->isComeOutRoll, s.comeOut) << s.d1 << "+" << s.d2;
-        EXPECT_EQ(table()->marker, s.marker) << s.d1 << "+" << s.d2;
+        EXPECT_EQ(table()->isComeOutRoll(), s.comeOut) << s.d1 << "+" << s.d2;
+        EXPECT_EQ(table()->marker(), s.marker) << s.d1 << "+" << s.d2;
         EXPECT_EQ(CrapsGameVar::ComeOut, s.comeOut);
         EXPECT_EQ(CrapsGameVar::Marker, s.marker);
         EXPECT_EQ(controller()->IsComeout, s.comeOut);
@@ -110,7 +110,7 @@ TEST_F(RoundDriverTest, SecondRollPressDuringARollIsIgnored) {
 TEST_F(RoundDriverTest, FavourPathThrowsTheHardwayOfALineHoldingChips) {
     openTable(false);
     table()->loseCounter = 6;
-    seat()->betValue["hard8"] = 10;
+    table()->model()->seats[0].book["hard8"] = 10;
     runner->press("roll");
     finishRound();
     EXPECT_EQ(handler()->slotImage(0, true)->sprite, "dice/red_4");
@@ -199,6 +199,40 @@ TEST_F(RoundDriverTest, AdvertHookIsLoggedButNeverRequestedWithoutAConnection) {
     EXPECT_FALSE(CrapsGameVar::canShowAd);
     Craps_Offline3DController::socketOpen = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
+}
+
+// The offline driver is a house that speaks in table events: replaying what it applied to the
+// table model onto a copy taken before gives the same table, money and books included.
+TEST_F(RoundDriverTest, TheTableIsTheSumOfTheHousesEvents) {
+    openTable();
+    table::TableModel& live = *table()->model();
+    table::TableModel replay = live;
+    int events = 0;
+    live.onApplied.listener = [&](const table::TableEvent& e) {
+        replay.apply(e);
+        ++events;
+    };
+    for (const auto& [d1, d2] : std::vector<std::pair<int, int>>{{3, 3}, {2, 2}, {6, 1}, {5, 6}}) {
+        for (const char* line : {"passline", "field", "hard6", "come", "passlineside"}) tap("lowChip", line);
+        ASSERT_TRUE(runner->press("clear"));
+        table()->tableGUI()->tapLine("field");
+        ASSERT_TRUE(runner->press("lowChip"));
+        runner->step(12);
+        rollAndFinish(d1, d2);
+    }
+    live.onApplied.listener = nullptr;
+    EXPECT_GT(events, 20);
+    const table::SeatState& a = live.seats[0];
+    const table::SeatState& b = replay.seats[0];
+    EXPECT_EQ(b.record.money, a.record.money);
+    EXPECT_EQ(b.record.totalBets, a.record.totalBets);
+    EXPECT_EQ(b.record.totalWins, a.record.totalWins);
+    EXPECT_EQ(b.record.RoundTotalWins, a.record.RoundTotalWins);
+    EXPECT_EQ(b.book, a.book);
+    EXPECT_EQ(replay.phase, live.phase);
+    EXPECT_EQ(replay.canBet, live.canBet);
+    EXPECT_EQ(replay.lastDice, live.lastDice);
+    EXPECT_EQ(a.record.money + a.record.totalBets, controller()->exitMoney().offTable + controller()->exitMoney().onTable);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace bs::offlinetest {
 namespace {
 
 struct SettlementTest : OfflineTest {
-    // The first moment each watched line's book entry reached 0, and when the seat's money rose.
+    // The first moment each watched line showed no chips, and when the seat's shown money rose.
     std::map<std::string, double> emptied;
     std::vector<std::pair<double, std::int64_t>> moneyRises;
     std::optional<double> settlementStart;
@@ -24,20 +24,20 @@ struct SettlementTest : OfflineTest {
     // statistics (TBetAmt grows) and hides the bet boxes 1.5 s later.
     void watch(const std::vector<std::string>& lines) {
         const std::int64_t betsBefore = GameRewards::playerStats.TBetAmt;
-        std::int64_t money = record()->money;
+        std::int64_t money = seat()->shownMoney();
         while (!tableReady() || !settlementStart) {
             runner->step(1);
             const double now = engine->clock.realTime();
             if (!settlementStart && GameRewards::playerStats.TBetAmt != betsBefore) settlementStart = now;
             if (settlementStart && !boxesHidden && !table()->showbetbox) boxesHidden = now;
             for (const std::string& line : lines)
-                if (!emptied.contains(line) && bet(line) == 0) emptied[line] = now;
-            if (record()->money > money) moneyRises.emplace_back(now, record()->money - money);
+                if (!emptied.contains(line) && shown(line) == 0) emptied[line] = now;
+            if (seat()->shownMoney() > money) moneyRises.emplace_back(now, seat()->shownMoney() - money);
             if (engine::Text* label = controller()->NetGainText.get(); label && !label->text.empty()) {
                 netGain = label->text;
                 netGainColour = label->color;
             }
-            money = record()->money;
+            money = seat()->shownMoney();
             ASSERT_LT(now, 120) << "the round did not finish";
         }
     }
@@ -53,7 +53,7 @@ TEST_F(SettlementTest, LossesThenWinsLastToFirstThenPushes) {
 
     rules::Dealer reference;
     reference.SetCurrentTableSettings(true, 0);
-    const rules::SettlementLists expected = keptEntries(reference.rollForPlayer(seat()->betValue, 6, 6));
+    const rules::SettlementLists expected = table::keptEntries(reference.rollForPlayer(seat()->betValue(), 6, 6));
     ASSERT_EQ(expected.won.size(), 3u);
     ASSERT_EQ(expected.lost.size(), 2u);
     ASSERT_EQ(expected.pushed.size(), 1u);

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "offline/history_panel.h"
 #include "offline_ui/ui_fixture.h"
 #include "presentation/general_fx.h"
 #include "presentation/ui_kit.h"
+#include "table/roll/history_panel.h"
 
 namespace bs::uitest {
 namespace {

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "offline/speech_request.h"
-#include "offline/text_to_speech.h"
 #include "offline_ui/ui_fixture.h"
 #include "platform/curl/curl_http.h"
 #include "speech_server.h"
+#include "table/roll/speech_request.h"
+#include "table/roll/text_to_speech.h"
 
 namespace bs::uitest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "offline/speech_phrases.h"
+#include "table/roll/speech_phrases.h"
 
 namespace bs {
 namespace {

@@ -1,10 +1,10 @@
 // Decoding and checking the speech query, and the log's view of a request target.
 #include <gtest/gtest.h>
 
-#include "offline/speech_phrases.h"
-#include "offline/speech_request.h"
 #include "speech_http.h"
 #include "speech_query.h"
+#include "table/roll/speech_phrases.h"
+#include "table/roll/speech_request.h"
 #include "url_query.h"
 
 namespace bs::speech {

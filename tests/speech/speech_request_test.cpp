@@ -1,7 +1,7 @@
 // The speech request's URL, its escaping, and the rules on sending it and playing its answer.
 #include <gtest/gtest.h>
 
-#include "offline/speech_request.h"
+#include "table/roll/speech_request.h"
 
 namespace bs {
 namespace {

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "offline/speech_phrases.h"
-#include "offline/speech_request.h"
 #include "speech/speech_client.h"
 #include "speech_server.h"
+#include "table/roll/speech_phrases.h"
+#include "table/roll/speech_request.h"
 
 namespace bs::speech {
 namespace {

@@ -19,8 +19,8 @@ TEST_F(LineStatesTest, EachGroupOpensInItsPhase) {
         for (std::string_view line : rules::kPointOnlyLines) EXPECT_EQ(interactable(std::string(line)), !comeOut) << line;
         for (std::string_view line : rules::kOddsLines) EXPECT_FALSE(interactable(std::string(line))) << line;
     }
-    EXPECT_FALSE(table().isComeOutRoll);
-    EXPECT_EQ(table().marker, 5);
+    EXPECT_FALSE(table().isComeOutRoll());
+    EXPECT_EQ(table().marker(), 5);
 }
 
 TEST_F(LineStatesTest, StandingPointBetsCarryAnOffMarkerOnTheComeOut) {
@@ -94,12 +94,33 @@ TEST_F(LineStatesTest, PositionKeysAndMissingPositions) {
     EXPECT_NE(log().find("DICT ERROR AT LINE: nowhere0\n0\nnowhere0\n"), std::string::npos) << log();
 }
 
-TEST_F(LineStatesTest, ASideRegionBookedOnItsOwnKeyStacksOnItsMainLine) {
+// A chip on a side strip is a chip on its main line, so that it is settled, counted against the
+// odds rule and cleared with it: nothing is ever booked on a line the dealer does not settle.
+TEST_F(LineStatesTest, ASideRegionBooksItsChipOnItsMainLine) {
+    ASSERT_TRUE(tap("passlineside"));
+    ASSERT_TRUE(tap("dontpasslineside"));
+    settle();
+    EXPECT_EQ(seat().BetValue("passline"), 10);
+    EXPECT_EQ(seat().BetValue("dontpassline"), 10);
+    EXPECT_FALSE(seat().betValue().contains("passlineside"));
+    EXPECT_FALSE(seat().betValue().contains("dontpasslineside"));
+    EXPECT_EQ(drawnChips("passline"), 1);
+    EXPECT_EQ(betBoxText("passline"), "10");
+
+    // With a point on, the strip takes odds within the limit like the line itself.
+    table().SetTableValidBets(false, 4);
     ASSERT_TRUE(tap("passlineside"));
     settle();
-    EXPECT_EQ(seat().BetValue("passlineside"), 10);
-    EXPECT_EQ(seat().BetValue("passline"), 0);
-    EXPECT_EQ(drawnChips("passline"), 1);
+    EXPECT_EQ(seat().BetValue("passlineodds"), 10);
+
+    // In clear mode the strip takes the odds down, then nothing more during the point.
+    pressChip("clear");
+    ASSERT_TRUE(tap("passlineside"));
+    settle();
+    EXPECT_EQ(seat().BetValue("passlineodds"), 0);
+    ASSERT_TRUE(tap("passlineside"));
+    settle();
+    EXPECT_EQ(seat().BetValue("passline"), 10);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // several seats, the seat panels, and the chip flow of other players' seats.
 #include "table_fixture.h"
 
+#include <map>
+
+#include "table/settlement_presenter.h"
+
 namespace bs::test {
 namespace {
 
@@ -10,10 +14,10 @@ struct MultiplayerTest : TableTest {
     void SetUp() override {
         TableTest::SetUp();
         open(TableMode::Multiplayer);
-        table().sendCrapsBet = [this](const std::string& line, std::int32_t value) {
+        table().sendCrapsBet.connect([this](const std::string& line, std::int32_t value) {
             sent.push_back("CrapsBet " + line + " " + std::to_string(value));
-        };
-        table().sendCrapsClearBet = [this](const std::string& line) { sent.push_back("CrapsClearBet " + line); };
+        });
+        table().sendCrapsClearBet.connect([this](const std::string& line) { sent.push_back("CrapsClearBet " + line); });
         seatPlayer(1, "other-1", 500);
         seatPlayer(2, "other-2", 500);
         // The one-time take-over of the profile balance has its own test.
@@ -77,7 +81,7 @@ TEST_F(MultiplayerTest, AnotherSeatsDontComeKeepsEveryLayOddsWorking) {
 
 TEST_F(MultiplayerTest, WinLabelsHaveASpaceAndResetClearsStrayOffMarkers) {
     putBet("field", 10);
-    run(seat().WinLine("field", 15));
+    run(seat().WinLine("field", 15, 10));
     runner.advance(1);
     EXPECT_EQ(winLabels(), std::vector<std::string>{"+ $5"});
 
@@ -108,13 +112,13 @@ TEST_F(MultiplayerTest, OtherSeatsChipsFlyTooButAnEmptyClearDoesNothing) {
 
 TEST_F(MultiplayerTest, APushFliesAStackAndPaidStacksGoAfterTheWinAnimation) {
     putBet("dontpassline", 25, 1);
-    run(seat(1).MoveLine("dontpassline", "player"), 1);
+    run(seat(1).MoveLine("dontpassline", "player", 25), 1);
     ASSERT_EQ(seat(1).animationLayer->childCount(), 1);
     EXPECT_EQ(seat(1).animationLayer->child(0)->name, "ChipStack2");
     EXPECT_TRUE(winLabels().empty()) << "only the local seat shows PUSH";
 
     putBet("field", 10, 1);
-    run(seat(1).WinLine("field", 20), 1);
+    run(seat(1).WinLine("field", 20, 10), 1);
     settle();
     runner.advance(0.5);
     EXPECT_EQ(seat(1).winStackHolder->childCount(), 1) << "paid stacks wait for the animation";
@@ -182,6 +186,59 @@ TEST_F(MultiplayerTest, HiddenSeatsDrawNothingAndShownOnesShowTheirAdminTag) {
     seat(1).SetAdmintag("room-owner");
     EXPECT_TRUE(seat(2).Adminbox->activeSelf());
     EXPECT_FALSE(seat(1).Adminbox->activeSelf());
+}
+
+}  // namespace
+}  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+// The multiplayer order of a settled roll: losses seat after seat, then each seat's wins with its
+// panel, then the pushes; the model holds the result from the start.
+TEST_F(MultiplayerTest, SettlementIsShownSeatAfterSeatInTheServersOrder) {
+    putBet("field", 10);
+    putBet("prop7", 10);
+    putBet("field", 20, 1);
+    putBet("big8", 30, 1);
+    putBet("dontpassline", 25, 1);
+    runner.step(1);
+    rules::SettlementLists local, other;
+    local.lost = {{"prop7", 10}};
+    local.won = {{"field", 30}};
+    other.lost = {{"big8", 30}};
+    other.won = {{"field", 60}};
+    other.pushed = {{"dontpassline", "player"}};
+    std::vector<SeatSettlement> settled = {{0, local, settleLines(local, 0)}, {1, other, settleLines(other, 1)}};
+    EXPECT_EQ(record(1).money, 500 + 60 + 25) << "the model pays before anything is shown";
+    EXPECT_EQ(record(1).totalBets, 0);
+
+    std::vector<int> paid;
+    SettlementSteps steps;
+    steps.seatPaid = [&](const SeatSettlement& s) { paid.push_back(s.seat); };
+    seats().startTask(presentSettlement(TableMode::Multiplayer, seats(), settled, steps));
+    std::map<std::string, double> emptied;
+    const double start = engine.clock.realTime();
+    for (int frame = 0; frame < 40 * 8; ++frame) {
+        runner.step(1);
+        for (const auto& [line, seatIndex] : std::vector<std::pair<std::string, int>>{
+                 {"prop7", 0}, {"field", 0}, {"big8", 1}, {"field", 1}, {"dontpassline", 1}}) {
+            const std::string key = line + std::to_string(seatIndex);
+            if (!emptied.contains(key) && seat(seatIndex).shownBet(line) == 0) emptied[key] = engine.clock.realTime() - start;
+        }
+    }
+    EXPECT_EQ(paid, (std::vector<int>{0, 1}));
+    EXPECT_NEAR(emptied["prop70"], 0.8, 0.05);
+    EXPECT_DOUBLE_EQ(emptied["big81"], emptied["prop70"]);
+    EXPECT_NEAR(emptied["field0"], emptied["prop70"] + 1.0, 0.05);
+    EXPECT_GT(emptied["field1"], emptied["field0"] + 0.4) << "the next seat's wins wait for the last one's";
+    EXPECT_GT(emptied["dontpassline1"], emptied["field1"] + 0.2);
+    // The other seat's panel shows its winnings from the model once bets are no longer shown.
+    table().showbetbox = false;
+    runner.step(1);
+    EXPECT_TRUE(seat(1).Winbox->activeSelf());
+    EXPECT_EQ(seat(1).totalWinsText->text, "+$40");
+    EXPECT_EQ(seat(1).shownMoney(), record(1).money) << "every chip is home";
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ struct BettingTest : TableTest {};
 
 TEST_F(BettingTest, BetsClosedSaysWaitAndPlacesNothing) {
     open(TableMode::Offline);
-    table().canBet = false;
+    table().setCanBet(false);
     ASSERT_TRUE(tap("field"));
     EXPECT_EQ(messages(), std::vector<std::string>{"Wait for the round to start!"});
     EXPECT_EQ(seat().BetValue("field"), 0);
@@ -164,7 +164,7 @@ TEST_F(BettingTest, TapsWaitWhileAPanelCoversTheTable) {
     ASSERT_TRUE(tap("field"));
     rules->setActive(false);
     bool exitOpen = true;
-    table().isExitPanelOpen = [&] { return exitOpen; };
+    table().isExitPanelOpen.connect([&](bool& open) { open = exitOpen; });
     ASSERT_TRUE(tap("field"));
     settle();
     EXPECT_EQ(seat().BetValue("field"), 0);
@@ -176,16 +176,25 @@ TEST_F(BettingTest, TapsWaitWhileAPanelCoversTheTable) {
 TEST_F(BettingTest, TheRoundDriverTakesAcceptedBetsAndClearsThroughItsHooks) {
     open(TableMode::Offline);
     std::vector<std::string> calls;
-    table().placeLocalBet = [&](const std::string& line, std::int32_t amount) {
+    engine::GameObject* driver = engine::GameObject::create("Driver");
+    table().placeLocalBet.connect(driver, [&](const std::string& line, std::int32_t amount) {
         calls.push_back("bet " + line + " " + std::to_string(amount));
-    };
-    table().clearLocalBet = [&](const std::string& line) { calls.push_back("clear " + line); };
+    });
+    table().clearLocalBet.connect(driver, [&](const std::string& line) { calls.push_back("clear " + line); });
     ASSERT_TRUE(tap("big6"));
     putBet("big8", 10);
     pressChip("clear");
     ASSERT_TRUE(tap("big8"));
     EXPECT_EQ(calls, (std::vector<std::string>{"bet big6 10", "clear big8"}));
     EXPECT_EQ(seat().BetValue("big6"), 0);
+
+    // Once the driver is gone its hooks are too: the table places the chip on the seat itself.
+    engine::destroy(driver);
+    runner.step(1);
+    pressChip("lowChip");
+    ASSERT_TRUE(tap("big6"));
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(seat().BetValue("big6"), 10);
 }
 
 }  // namespace

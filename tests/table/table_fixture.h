@@ -184,7 +184,7 @@ struct TableTest : ::testing::Test {
         ASSERT_TRUE(table().isTableLoaded);
         seatPlayer(0, LocalPlayer::serverID(), money);
         seats().Setvalidchips(10, 50, 100, 500, "");
-        table().canBet = true;
+        table().setCanBet(true);
         table().showbetbox = true;
     }
 
@@ -253,10 +253,12 @@ struct TableTest : ::testing::Test {
     // Places a bet at once, as a restored table state does.
     void putBet(const std::string& line, std::int32_t amount, int seatIndex = 0) {
         CrapsSeatBlock3D& s = seat(seatIndex);
+        // The model counts the restored bet into the seat's total.
         s.startTask(s.ImmediatelySetLine(line, amount));
-        record(seatIndex).totalBets += amount;
     }
     void run(engine::Task task, int seatIndex = 0) { seat(seatIndex).startTask(std::move(task)); }
+    // Settles lines of a seat in the table model, as a round driver does before the seat shows it.
+    table::SettledSeat settleLines(rules::SettlementLists lists, int seatIndex = 0) { return seat(seatIndex).Settle(lists); }
 };
 
 }  // namespace bs::test

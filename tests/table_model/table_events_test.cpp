@@ -46,6 +46,14 @@ TEST(TableEventsTest, ClearingALineReturnsItsChips) {
     EXPECT_EQ(model.seat(0)->record.totalBets, 0);
     EXPECT_EQ(model.apply(table::LineCleared{0, "hard4"}), 0);
     EXPECT_EQ(model.apply(table::LineCleared{7, "hard4"}), 0);
+
+    // All lines at once, as a new table state empties the layout: nothing is lost.
+    model.apply(table::BetPlaced{0, "field", 20});
+    model.apply(table::BetPlaced{0, "prop7", 10});
+    EXPECT_EQ(model.apply(table::SeatCleared{0}), 30);
+    EXPECT_EQ(model.seat(0)->record.money, 100);
+    EXPECT_EQ(model.seat(0)->record.totalBets, 0);
+    EXPECT_EQ(model.seat(0)->bet("field"), 0);
 }
 
 TEST(TableEventsTest, SettlementPaysLosesPushesAndMovesAtOnce) {
@@ -168,6 +176,31 @@ TEST(TableEventsTest, MoneyAndChipsAddUpOverManyRolls) {
         if (model.seat(0)->record.money < 100) model.apply(table::MoneySynced{0, 5000});
     }
     EXPECT_GT(accepted, 1000);
+}
+
+}  // namespace
+}  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+// Every event that changes the model is told to its listener, in order; refused ones are not, and
+// a copy of the model does not tell the original's listener.
+TEST(TableEventsTest, AppliedEventsAreToldInOrder) {
+    table::TableModel model = seatedModel(TableMode::Multiplayer, 100);
+    std::vector<std::size_t> told;
+    model.onApplied.listener = [&](const table::TableEvent& e) { told.push_back(e.index()); };
+    model.apply(table::BetPlaced{0, "field", 10});
+    model.apply(table::BetPlaced{0, "field", 1000});  // more than the seat holds
+    model.apply(table::LineCleared{0, "field"});
+    model.apply(table::MoneySynced{3, 50});
+    model.apply(table::MoneySynced{9, 50});  // no such seat
+    table::TableModel copy = model;
+    copy.apply(table::BetsClosed{});
+    const std::vector<std::size_t> expected = {table::TableEvent(table::BetPlaced{}).index(),
+                                               table::TableEvent(table::LineCleared{}).index(),
+                                               table::TableEvent(table::MoneySynced{}).index()};
+    EXPECT_EQ(told, expected);
 }
 
 }  // namespace

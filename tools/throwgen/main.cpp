@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "offline/dice_throws_json.h"
+#include "table/roll/dice_throws_json.h"
 #include "throw_generator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "offline/dice_math.h"
+#include "table/roll/dice_math.h"
 
 namespace bs::throwgen {
 

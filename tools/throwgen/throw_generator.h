@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "offline/dice_throws.h"
+#include "table/roll/dice_throws.h"
 #include "throw_recorder.h"
 
 namespace bs::throwgen {

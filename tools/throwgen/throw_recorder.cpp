@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "offline/dice_faces.h"
+#include "table/roll/dice_faces.h"
 
 namespace bs::throwgen {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dice_sim.h"
-#include "offline/dice_room.h"
-#include "offline/dice_throws.h"
 #include "seeded_random.h"
+#include "table/roll/dice_room.h"
+#include "table/roll/dice_throws.h"
 
 namespace bs::throwgen {
 

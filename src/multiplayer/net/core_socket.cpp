@@ -14,6 +14,7 @@
 #include "multiplayer/net/server_response_handler.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "profile/session_token.h"
 
 namespace bs {
 namespace {
@@ -68,7 +69,7 @@ void CoreSocket::onDestroy() {
 void CoreSocket::retire() {
     if (!ws) return;
     ws->abort();
-    retired_.push_back(std::move(ws));
+    retired_.push_back({std::move(ws), engine::Time::realtimeSinceStartup()});
 }
 
 void CoreSocket::CreateAndConnectSocket() {
@@ -173,6 +174,7 @@ ZoRequest::SetPlayerInfo CoreSocket::playerInfo() {
     info.level = LocalPlayer::level();
     info.avatar_id = LocalPlayer::AvatarIndex();
     info.timestamp = engine::DateTime::now().toString();
+    info.session_token = SessionToken::get();
     return info;
 }
 
@@ -185,7 +187,7 @@ void CoreSocket::DestroyCoreSocket() {
     if (!ws) return;
     if (ws->state() == State::Open) {
         ws->close();
-        retired_.push_back(std::move(ws));
+        retired_.push_back({std::move(ws), engine::Time::realtimeSinceStartup()});
     } else {
         retire();
     }
@@ -215,8 +217,9 @@ void CoreSocket::drainReceived() {
 
 void CoreSocket::update() {
     // Clients replaced or closed earlier go once they have nothing more to say.
-    std::erase_if(retired_, [](const std::unique_ptr<engine::WebSocket>& c) {
-        return c->state() != State::Closing;
+    const double now = engine::Time::realtimeSinceStartup();
+    std::erase_if(retired_, [now](const Retired& r) {
+        return r.client->state() != State::Closing || now - r.since > kCloseWaitSeconds;
     });
     drainReceived();
 }

@@ -100,8 +100,14 @@ private:
     // Written by the socket's events, read by the frame's hand-off; each access holds the lock.
     std::mutex receiveLock_;
     std::deque<std::string> receiveQueue_;
-    // Clients being closed or dropped; freed at the next frame, outside their own events.
-    std::vector<std::unique_ptr<engine::WebSocket>> retired_;
+    // Clients being closed or dropped; freed at a later frame, outside their own events, once
+    // their closing handshake is over (or has taken too long).
+    struct Retired {
+        std::unique_ptr<engine::WebSocket> client;
+        double since = 0;  // real time of the engine's clock
+    };
+    std::vector<Retired> retired_;
+    static constexpr double kCloseWaitSeconds = 5;
     bool wasOpen_ = false;
     int connectAttempts_ = 0;
 };

@@ -11,8 +11,7 @@
 #include "multiplayer/net/server_response_handler.h"
 #include "multiplayer/table/scene_background_handler.h"
 #include "multiplayer/table/scene_network_handler.h"
-#include "offline/offline_manager.h"
-#include "offline/text_to_speech.h"
+#include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/ui_kit.h"
 #include "profile/craps_game_var.h"
@@ -41,9 +40,12 @@ void Craps_MultiplayerScene3DManager::awake() {
     currentView = CameraViews::undefined;
     engine::Engine& engine = engine::Engine::current();
     engine.targetFrameRate = 40;
-    float fov = 0;
-    bool wideStack = false;
-    if (Craps_Offline3DManager::fieldOfViewFor(engine.screenSize, fov, wideStack)) {
+    // 52 degrees for 4:3-like screens, 45 for the others; a square screen keeps the camera.
+    const engine::Vec2 screen = engine.screenSize;
+    if (screen.x != screen.y && screen.x > 0 && screen.y > 0) {
+        const float ratio = std::max(screen.x, screen.y) / std::min(screen.x, screen.y);
+        const bool wideStack = ratio >= 1.33f && ratio < 1.6f;
+        const float fov = wideStack ? 52.0f : 45.0f;
         if (engine::GameObject* cam = camera())
             if (auto* c = cam->get<engine::Camera>()) c->fieldOfView = fov;
         if (wideStack)

@@ -12,7 +12,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
-#include "offline/camera_views.h"
+#include "table/roll/camera_views.h"
 
 namespace bs {
 

@@ -4,12 +4,12 @@
 #include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/scene_background_handler.h"
 #include "multiplayer/table/scene_network_handler.h"
-#include "offline/dice_clip_player.h"
-#include "offline/dice_presentation.h"
-#include "offline/die_face_view.h"
-#include "offline/history_panel.h"
-#include "offline/table_scene_parts.h"
-#include "offline/text_to_speech.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/die_face_view.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/roll_scene_parts.h"
+#include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
 #include "presentation/progress_screen_builders.h"
@@ -25,7 +25,29 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using namespace scene_parts;
+using engine::Vec2;
+
+constexpr Vec2 kTopButton{180, 80};
+
+engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
+                          Color colour = ui::kButtonColour) {
+    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
+}
+
+GameObject* makeRulesPage(GameObject* canvas, Craps_MultiplayerScene3DManager* manager) {
+    GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
+    ui::makeText(page, "Title", "HOW TO PLAY ONLINE", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
+    ui::makeText(page, "RulesText",
+                 "Four seats share the table. Bets open when a round starts and close when the clock "
+                 "runs out; the dice are the server's. Every seat's bets are settled by the same rules "
+                 "as the offline tables. Tap a chip, then the layout; tap CLEAR, then a bet, to take it back.",
+                 {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
+    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener(manager, [manager] {
+        manager->OnRulesBtnClick();
+    });
+    page->setActive(false);
+    return page;
+}
 
 struct Clock {
     GameObject* group = nullptr;
@@ -81,14 +103,12 @@ PrivateRoomPieces makePrivateRoom(GameObject* canvas) {
 
 void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     GameObject* camera = makeCamera();
-    makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, camera);
     GameObject* canvas = ui::makeCanvas();
     makeGeneralFX();
 
     TableLayerOptions options;
     options.canvas = canvas;
     const TableLayer layer = buildTableLayer(nullptr, TableMode::Multiplayer, options);
-    makeDealerSide(layer.root);
     const DiceRig dice = makeDiceRig(layer.root);
 
     HistoryPanel* history = buildHistoryPanel(canvas);
@@ -151,7 +171,7 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
         m.FriendListPanel = room.friends;
         m.InviteContainer = room.container;
     });
-    manager->RulesPage = makeRulesPage(canvas, [manager] { manager->OnRulesBtnClick(); });
+    manager->RulesPage = makeRulesPage(canvas, manager);
     auto* handler = scene->addWith<Craps_SceneBackgroundHandler3D>([&](Craps_SceneBackgroundHandler3D& h) {
         h.buttonsToSwitch = {done, rules};
         h.TableMaxBetLimit = limit;

@@ -8,9 +8,9 @@
 #include "multiplayer/net/server_response_handler.h"
 #include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/scene_network_handler.h"
-#include "offline/dice_presentation.h"
-#include "offline/history_panel.h"
-#include "offline/text_to_speech.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
 #include "profile/craps_game_var.h"
@@ -33,8 +33,8 @@ void playClip(const char* clip) {
 void Craps_SceneBackgroundHandler3D::awake() {
     instance = this;
     if (Craps_SceneTable3D* table = Craps_SceneTable3D::instance) {
-        table->onTableLoaded = [this] { IsTableLoaded = true; };
-        table->isExitPanelOpen = [this] { return ExitpanelOpen; };
+        table->onTableLoaded.connect(this, [this] { IsTableLoaded = true; });
+        table->isExitPanelOpen.connect(this, [this](bool& open) { open = open || ExitpanelOpen; });
     }
     if (DiceRollPresenter* p = presenter.get()) {
         p->mode = TableMode::Multiplayer;
@@ -191,7 +191,7 @@ engine::Task Craps_SceneBackgroundHandler3D::clock() {
         Craps_SceneTable3D* table = Craps_SceneTable3D::instance;
         if (c <= 3 && flag) {
             toast("Please, wait for the next round", 1);
-            if (table) table->canBet = false;
+            if (table) table->setCanBet(false);
         } else if (c == 0) {
             if (engine::Text* t = clockText.get()) t->text.clear();
             if (engine::Image* r = ring.get()) r->fillAmount = 0;
@@ -199,8 +199,7 @@ engine::Task Craps_SceneBackgroundHandler3D::clock() {
                 if (TextToSpeech* voice = TextToSpeech::instance) voice->startTask(voice->TexttoSpeech("No more bets please"));
             toast("No more bets please", 2);
             showRing(false);
-            if (table) table->canBet = false;
-            if (Craps_SceneNetworkHandler3D* n = Craps_SceneNetworkHandler3D::instance) n->model().canBet = false;
+            if (table) table->setCanBet(false);
         } else if (c < 0) {
             CLOCK = -1;
         } else {
@@ -235,8 +234,7 @@ void Craps_SceneBackgroundHandler3D::OnClockUpdate(const std::string& raw) {
         }
         m->startCameraSwitch(CameraViews::BetView);
     }
-    if (Craps_SceneTable3D* table = Craps_SceneTable3D::instance) table->canBet = true;
-    if (Craps_SceneNetworkHandler3D* n = Craps_SceneNetworkHandler3D::instance) n->model().canBet = true;
+    if (Craps_SceneTable3D* table = Craps_SceneTable3D::instance) table->setCanBet(true);
 }
 
 void Craps_SceneBackgroundHandler3D::OnDiceRolled(const std::string& raw) {

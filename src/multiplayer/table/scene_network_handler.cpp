@@ -10,8 +10,9 @@
 #include "multiplayer/net/zo_texts.h"
 #include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/scene_background_handler.h"
-#include "offline/history_panel.h"
-#include "offline/text_to_speech.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/text_to_speech.h"
+#include "table/settlement_presenter.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
@@ -70,8 +71,8 @@ std::string Craps_SceneNetworkHandler3D::netGainText(std::int64_t bets, std::int
 void Craps_SceneNetworkHandler3D::awake() {
     instance = this;
     if (Craps_SceneTable3D* t = table.get()) {
-        t->placeLocalBet = [this](const std::string& line, std::int32_t amount) { CRAPS_BETLocal(line, amount); };
-        t->sendCrapsBet = [this](const std::string& line, std::int32_t amount) {
+        t->placeLocalBet.connect(this, [this](const std::string& line, std::int32_t amount) { CRAPS_BETLocal(line, amount); });
+        t->sendCrapsBet.connect(this, [this](const std::string& line, std::int32_t amount) {
             // A chip this table's model refused stays off the wire as well.
             if (!localBetAccepted_) return;
             localBetAccepted_ = false;
@@ -79,12 +80,12 @@ void Craps_SceneNetworkHandler3D::awake() {
             bet.bet_name = line;
             bet.bet_value = amount;
             CoreSocket::Send(bet);
-        };
-        t->sendCrapsClearBet = [](const std::string& line) {
+        });
+        t->sendCrapsClearBet.connect(this, [](const std::string& line) {
             ZoRequest::CrapsClearBet clear;
             clear.bet_name = line;
             CoreSocket::Send(clear);
-        };
+        });
     }
 }
 
@@ -110,7 +111,7 @@ void Craps_SceneNetworkHandler3D::start() {
         h->SetActiveLoadingScreen(true);
         h->hideFaces();
     }
-    model_.upperLimit = CrapsGameVar::joinedUpperLimit;
+    model().upperLimit = CrapsGameVar::joinedUpperLimit;
     sitDown();
 }
 
@@ -135,13 +136,23 @@ void Craps_SceneNetworkHandler3D::standUp() {
     LocalPlayer::seatedBalance = nullptr;
 }
 
+table::TableModel& Craps_SceneNetworkHandler3D::model() {
+    static table::TableModel none{TableMode::Multiplayer};
+    Craps_SceneVar3D* s = seats.get();
+    return s ? s->model() : none;
+}
+
+const table::TableModel& Craps_SceneNetworkHandler3D::model() const {
+    return const_cast<Craps_SceneNetworkHandler3D*>(this)->model();
+}
+
 std::int64_t Craps_SceneNetworkHandler3D::seatMoney() const {
-    const table::SeatState* s = model_.seat(0);
+    const table::SeatState* s = model().seat(0);
     return s ? s->record.money : 0;
 }
 
 std::int64_t Craps_SceneNetworkHandler3D::seatBets() const {
-    const table::SeatState* s = model_.seat(0);
+    const table::SeatState* s = model().seat(0);
     return s ? table::bookTotal(s->book) : 0;
 }
 
@@ -162,19 +173,6 @@ void Craps_SceneNetworkHandler3D::showSeat(int index, bool shown) {
     }
 }
 
-void Craps_SceneNetworkHandler3D::refreshRecord(int index) {
-    const table::SeatState* s = model_.seat(index);
-    CrapsPlayer3D* r = seatRecord(index);
-    if (!s || !r) return;
-    const CrapsSeatBlock3D* v = seatView(index);
-    // Chips still flying to a line leave the shown money when they land.
-    r->money = s->record.money + (v ? v->chipsInFlight : 0);
-    r->level = s->record.level;
-    r->totalBets = s->record.totalBets;
-    r->totalWins = s->record.totalWins;
-    r->RoundTotalWins = s->record.RoundTotalWins;
-}
-
 void Craps_SceneNetworkHandler3D::toast(const std::string& text, float seconds) const {
     GeneralFX* fx = GeneralFX::instance;
     Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance;
@@ -186,16 +184,19 @@ void Craps_SceneNetworkHandler3D::toast(const std::string& text, float seconds) 
 void Craps_SceneNetworkHandler3D::CRAPS_BETLocal(const std::string& LINE, std::int32_t AMOUNT) {
     localBetAccepted_ = false;
     if (stoodUp_) return;
-    const int index = model_.seatOf(LocalPlayer::serverID());
+    const int index = model().seatOf(LocalPlayer::serverID());
     if (index < 0) return;
     // The one check of a chip, on this table's own state; the server makes the same one.
-    if (!model_.validateBet(index, LINE, AMOUNT).accepted() || !model_.apply(table::BetPlaced{index, LINE, AMOUNT})) {
+    CrapsSeatBlock3D* v = seatView(index);
+    const std::int32_t before = model().seat(index)->bet(LINE);
+    if (!v || !model().validateBet(index, LINE, AMOUNT).accepted()) {
         CrapsGameVar::LogString("chip of " + std::to_string(AMOUNT) + " on " + LINE + " refused by the table");
         return;
     }
-    localBetAccepted_ = true;
-    if (index == 0) ledger_.staked += AMOUNT;
-    if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->PlaceChip(LINE, AMOUNT));
+    // The seat books the chip on the model at once and flies it.
+    v->startTask(v->PlaceChip(LINE, AMOUNT));
+    localBetAccepted_ = model().seat(index)->bet(LINE) > before;
+    if (localBetAccepted_ && index == 0) ledger_.staked += AMOUNT;
 }
 
 // ---- the table's state ----
@@ -218,7 +219,7 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
 
     if (info.chips.size() >= 4) {
         for (std::size_t i = 0; i < 4; ++i) CrapsGameVar::ChipValue[i] = info.chips[i];
-        model_.chipValues = {info.chips[0], info.chips[1], info.chips[2], info.chips[3]};
+        model().chipValues = {info.chips[0], info.chips[1], info.chips[2], info.chips[3]};
         if (Craps_SceneVar3D* s = seats.get())
             s->Setvalidchips(info.chips[0], info.chips[1], info.chips[2], info.chips[3], info.roundID);
     }
@@ -228,9 +229,8 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
         if (info.players[i].server_id == LocalPlayer::serverID()) std::swap(info.players[0], info.players[i]);
 
     for (int i = 0; i < table::kSeatCount; ++i) {
-        model_.apply(table::SeatLeft{i});
-        if (CrapsPlayer3D* r = seatRecord(i)) r->Reset();
         if (CrapsSeatBlock3D* v = seatView(i)) v->startTask(v->ImmediatelyClearChips());
+        model().apply(table::SeatLeft{i});
     }
     if (CrapsSeatBlock3D* v = seatView(0)) v->ResetImAGE();
 
@@ -240,38 +240,35 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
         CrapsPlayer3D r = recordOf(info.players[i]);
         r.isbot = isBotName(r.name);
         const int index = static_cast<int>(i);
-        model_.apply(table::SeatTaken{index, r});
-        if (Craps_SceneVar3D* s = seats.get()) s->SetBlockInfo(index, r);
+        model().apply(table::SeatTaken{index, r});
         showSeat(index, true);
     }
     for (int i = static_cast<int>(seated); i < table::kSeatCount; ++i) showSeat(i, false);
 
     const std::size_t bets = std::min({info.bets_t.size(), info.bets_l.size(), info.bets_v.size()});
     for (std::size_t i = 0; i < bets; ++i) {
-        const int index = model_.seatOf(info.bets_t[i]);
+        const int index = model().seatOf(info.bets_t[i]);
         if (index < 0 || index >= table::kSeatCount || info.bets_v[i] <= 0 || info.bets_v[i] > INT32_MAX) continue;
         const auto amount = static_cast<std::int32_t>(info.bets_v[i]);
-        model_.apply(table::BetRestored{index, info.bets_l[i], amount});
+        // Booked on the model by the seat, without touching money, and drawn.
         if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->ImmediatelySetLine(info.bets_l[i], amount));
     }
-    for (std::size_t i = 0; i < seated; ++i) refreshRecord(static_cast<int>(i));
 
     if (info.is_private && manager)
         for (int i = 0; i < static_cast<int>(seated); ++i)
             if (CrapsSeatBlock3D* v = seatView(i)) {
-                const table::SeatState* s = model_.seat(i);
+                const table::SeatState* s = model().seat(i);
                 v->SetAdmintag(s && s->record.token == room.adminToken ? room.adminToken : std::string("-"));
             }
 
-    model_.apply(table::PhaseSet{phase});
-    model_.canBet = info.can_bet;
+    model().apply(table::PhaseSet{phase});
     CrapsGameVar::ComeOut = phase.isComeOutRoll;
     CrapsGameVar::Marker = phase.marker;
     Craps_SceneTable3D* t = table.get();
     if (t) t->SetTableValidBets(phase.isComeOutRoll, phase.marker);
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) h->SetActiveLoadingScreen(false);
     if (t) {
-        t->canBet = info.can_bet;
+        t->setCanBet(info.can_bet);
         t->showbetbox = info.can_bet;
     }
     if (manager) manager->startCameraSwitch(info.can_bet ? CameraViews::BetView : CameraViews::AnimationView);
@@ -280,11 +277,10 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
 void Craps_SceneNetworkHandler3D::OnTableUpdate(const std::string& raw) {
     const auto info = readResponse<ZoResponse::TableInfo>(raw);
     for (const ServerPlayer& p : info.players) {
-        const int index = model_.seatOf(p.token);
+        const int index = model().seatOf(p.token);
         if (index < 0 || index >= table::kSeatCount) continue;
-        model_.apply(table::MoneySynced{index, p.balance});
-        model_.apply(table::LevelSynced{index, p.level});
-        refreshRecord(index);
+        model().apply(table::MoneySynced{index, p.balance});
+        model().apply(table::LevelSynced{index, p.level});
     }
 }
 
@@ -292,14 +288,13 @@ void Craps_SceneNetworkHandler3D::OnPlayerJoined(const std::string& raw) {
     const auto joined = readResponse<ZoResponse::PlayerJoined>(raw);
     const ServerPlayer& p = joined.player;
     for (int i = 0; i < table::kSeatCount; ++i)
-        if (const table::SeatState* s = model_.seat(i); s && s->record.active && s->record.token == p.token) return;
+        if (const table::SeatState* s = model().seat(i); s && s->record.active && s->record.token == p.token) return;
     int free = -1;
     for (int i = 0; i < table::kSeatCount && free < 0; ++i)
-        if (!model_.seat(i)->record.active) free = i;
+        if (!model().seat(i)->record.active) free = i;
     if (free < 0) return;
     const CrapsPlayer3D r = recordOf(p);
-    model_.apply(table::SeatTaken{free, r});
-    if (Craps_SceneVar3D* s = seats.get()) s->SetBlockInfo(free, r);
+    model().apply(table::SeatTaken{free, r});
     if (p.fb_id != LocalPlayer::facebookID())
         if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance) m->InvitedFriendList.push_back(p.fb_id);
     showSeat(free, true);
@@ -308,7 +303,7 @@ void Craps_SceneNetworkHandler3D::OnPlayerJoined(const std::string& raw) {
 
 void Craps_SceneNetworkHandler3D::OnPlayerLeft(const std::string& raw) {
     const auto left = readResponse<ZoResponse::PlayerLeft>(raw);
-    const int index = model_.seatOf(left.TOKEN);
+    const int index = model().seatOf(left.TOKEN);
     if (index < 0 || index >= table::kSeatCount) return;
     if (left.TOKEN == LocalPlayer::serverID()) {
         if (GeneralFX* fx = GeneralFX::instance)
@@ -318,12 +313,11 @@ void Craps_SceneNetworkHandler3D::OnPlayerLeft(const std::string& raw) {
         return;
     }
     Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance;
-    const std::string fb = model_.seat(index)->record.fbID;
+    const std::string fb = model().seat(index)->record.fbID;
     if (m && !fb.empty()) std::erase(m->InvitedFriendList, fb);
-    model_.apply(table::SeatLeft{index});
     if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->ImmediatelyClearChips());
+    model().apply(table::SeatLeft{index});
     showSeat(index, false);
-    if (CrapsPlayer3D* r = seatRecord(index)) r->Reset();
 }
 
 void Craps_SceneNetworkHandler3D::OnRoundHistory(const std::string& raw) {
@@ -343,7 +337,7 @@ void Craps_SceneNetworkHandler3D::OnRoundHistory(const std::string& raw) {
 void Craps_SceneNetworkHandler3D::OnRoundStarted(const std::string& raw) {
     const auto started = readResponse<ZoResponse::RoundStarted>(raw);
     const rules::Phase phase = phaseOf(started.COMEROLL, started.MARKER);
-    model_.apply(table::RoundStarted{phase});
+    model().apply(table::RoundStarted{phase});
 
     if (engine::GameObject* label = NetGain.get()) label->setActive(false);
     if (engine::Text* text = NetGainText.get()) text->text.clear();
@@ -358,7 +352,7 @@ void Craps_SceneNetworkHandler3D::OnRoundStarted(const std::string& raw) {
     if (Craps_SceneTable3D* t = table.get()) {
         t->SetTableValidBets(phase.isComeOutRoll, phase.marker);
         t->ResetChipSelection();
-        t->canBet = true;
+        t->setCanBet(true);
         t->showbetbox = true;
     }
     if (h) {
@@ -389,7 +383,7 @@ void Craps_SceneNetworkHandler3D::OnDiceRolled(const std::string& raw) {
     if (h) h->SetActiveLoadingScreen(false);
     dice1 = static_cast<std::int32_t>(d1);
     dice2 = static_cast<std::int32_t>(d2);
-    model_.apply(table::DiceRolled{dice1, dice2});
+    model().apply(table::DiceRolled{dice1, dice2});
     if (h) h->DisableButtons();
 }
 
@@ -399,25 +393,26 @@ void Craps_SceneNetworkHandler3D::OnCrapsBet(const std::string& raw) {
     const auto bet = readResponse<ZoResponse::CrapsBet>(raw);
     if (bet.TOKEN == LocalPlayer::serverID()) return;
     const std::int64_t amount = readIntegerText(bet.AMOUNT, "AMOUNT");
-    const int index = model_.seatOf(bet.TOKEN);
+    const int index = model().seatOf(bet.TOKEN);
     if (index < 0 || index >= table::kSeatCount || amount <= 0 || amount > INT32_MAX) return;
     const auto chip = static_cast<std::int32_t>(amount);
-    if (!model_.apply(table::BetPlaced{index, bet.LINE, chip})) return;
     if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->PlaceChip(bet.LINE, chip));
 }
 
 void Craps_SceneNetworkHandler3D::OnCrapsClear(const std::string& raw) {
     const auto clear = readResponse<ZoResponse::CrapsClear>(raw);
-    const int index = model_.seatOf(clear.TOKEN);
+    const int index = model().seatOf(clear.TOKEN);
     if (index < 0 || index >= table::kSeatCount) return;
-    const std::int64_t back = model_.apply(table::LineCleared{index, clear.LINE});
-    if (index == 0) ledger_.returned += back;
-    if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->ClearLine(clear.LINE));
+    const std::int64_t back = model().seat(index)->bet(clear.LINE);
+    CrapsSeatBlock3D* v = seatView(index);
+    if (v) v->startTask(v->ClearLine(clear.LINE));
+    else model().apply(table::LineCleared{index, clear.LINE});
+    if (index == 0) ledger_.returned += back - model().seat(index)->bet(clear.LINE);
 }
 
 void Craps_SceneNetworkHandler3D::OnSync(const std::string& raw) {
     const auto sync = readResponse<ZoResponse::Sync>(raw);
-    const int index = model_.seatOf(sync.TOKEN);
+    const int index = model().seatOf(sync.TOKEN);
     if (index < 0 || index >= table::kSeatCount) return;
     if (sync.KEY == "MONEY") {
         const std::int64_t money = readIntegerText(sync.VAL, "VAL");
@@ -432,11 +427,9 @@ void Craps_SceneNetworkHandler3D::OnSync(const std::string& raw) {
                                         std::to_string(money) + ", this table settled " + std::to_string(mine));
             }
         }
-        model_.apply(table::MoneySynced{index, money});
-        if (!ResultRoutine.running()) refreshRecord(index);
+        model().apply(table::MoneySynced{index, money});
     } else if (sync.KEY == "LEVEL") {
-        model_.apply(table::LevelSynced{index, readIntegerText(sync.VAL, "VAL")});
-        refreshRecord(index);
+        model().apply(table::LevelSynced{index, readIntegerText(sync.VAL, "VAL")});
     }
 }
 
@@ -451,7 +444,7 @@ void Craps_SceneNetworkHandler3D::OnRoundResult(const std::string& raw) {
 }
 
 void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
-    const table::SeatState* local = model_.seat(0);
+    const table::SeatState* local = model().seat(0);
     const std::int64_t bets = local ? local->record.totalBets : 0;
     LocalPlayer::Dailybetamount(LocalPlayer::Dailybetamount() + bets);
     PlayerStatistics& stats = GameRewards::playerStats;
@@ -463,7 +456,7 @@ void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
     std::int64_t best = 0;
     int first = -1;
     for (int i = 0; i < table::kSeatCount; ++i) {
-        const table::SeatState* s = model_.seat(i);
+        const table::SeatState* s = model().seat(i);
         const std::int64_t t = s && s->record.active ? s->record.totalBets : 0;
         if (t > best) {
             best = t;
@@ -482,38 +475,33 @@ void Craps_SceneNetworkHandler3D::setWinRate() {
 // the seats then show it: losses, each seat's wins, pushes, moves.
 engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) {
     GetPlayerbetAndwin();
-    const rules::Phase before = model_.phase;
+    const rules::Phase before = model().phase;
     Craps_SceneDealer3D* sceneDealer = dealer.get();
     if (sceneDealer) sceneDealer->SetCurrentTableSettings(before.isComeOutRoll, before.marker);
     dealer_.SetCurrentTableSettings(before.isComeOutRoll, before.marker);
 
-    struct Entry {
-        int seat;
-        std::string line;
-        std::int64_t amount;
-        std::string to;
-    };
-    std::vector<Entry> lost, pushed, moved;
-    std::array<std::vector<Entry>, table::kSeatCount> won;
-    std::array<table::SettledSeat, table::kSeatCount> settled{};
-    roundMismatch_ = false;
+    std::vector<SeatSettlement> shown;
+    table::SettledSeat local;
     for (int i = 0; i < table::kSeatCount; ++i) {
-        table::SeatState* s = model_.seat(i);
-        if (!s || !s->record.active) continue;
+        table::SeatState* s = model().seat(i);
+        CrapsSeatBlock3D* v = seatView(i);
+        if (!s || !s->record.active || !v) continue;
         // The local seat's roll also raises the profile's daily flags.
         const rules::SettlementLists& lists = i == 0 && sceneDealer ? sceneDealer->rollForPlayer(s->book, dice1, dice2)
                                                                    : dealer_.rollForPlayer(s->book, dice1, dice2);
         const rules::SettlementLists kept = table::keptEntries(lists);
-        for (const auto& [line, amount] : kept.lost) lost.push_back({i, line, amount, {}});
-        for (const auto& [line, amount] : kept.won) won[static_cast<std::size_t>(i)].push_back({i, line, amount, {}});
-        for (const auto& [line, to] : kept.pushed) pushed.push_back({i, line, 0, to});
-        for (const auto& [from, to] : kept.moved) moved.push_back({i, from, 0, to});
-        settled[static_cast<std::size_t>(i)] = model_.apply(table::SeatSettled{i, kept});
+        const table::SettledSeat result = v->Settle(kept);
+        if (i == 0) local = result;
         expected_[static_cast<std::size_t>(i)] = s->record.money;
         expecting_[static_cast<std::size_t>(i)] = true;
+        shown.push_back({i, kept, result});
     }
-    model_.apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
+    model().apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
     ++settledRounds_;
+    ledger_.returned += local.paid;
+    ledger_.lost += local.roundBets;
+    ledger_.winnings += local.roundWins;
+    const std::int64_t localWins = model().seat(0)->record.totalWins;
     // Counted and saved as soon as the roll is settled: a newer result may stop the seats'
     // showing of this one, never the count or the save of what leaving now would give.
     if (++updatecallcount >= kRoundsPerTableUpdate) {
@@ -522,67 +510,33 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     }
     LocalPlayer::SaveLocalPlayer();
 
-    ledger_.returned += settled[0].paid;
-    ledger_.lost += settled[0].roundBets;
-    ledger_.winnings += settled[0].roundWins;
-    const std::int64_t roundBets = settled[0].roundBets;
-    const std::int64_t roundWins = settled[0].roundWins;
-    const std::int64_t localWins = model_.seat(0)->record.totalWins;
-
     co_await engine::WaitRealSeconds{1};
     if (Craps_SceneTable3D* t = table.get()) t->showbetbox = false;
-    co_await engine::WaitSeconds{0.3};
-
-    if (!lost.empty()) {
-        co_await engine::WaitRealSeconds{0.5};
-        for (const Entry& e : lost)
-            if (CrapsSeatBlock3D* v = seatView(e.seat)) co_await v->LoseLine(e.line, e.amount);
-        co_await engine::WaitRealSeconds{0.5};
-    }
-    co_await engine::WaitRealSeconds{0.5};
-    for (int i = 0; i < table::kSeatCount; ++i) {
-        const table::SeatState* s = model_.seat(i);
-        CrapsSeatBlock3D* v = seatView(i);
-        if (!s || !s->record.active || !v) continue;
-        refreshRecord(i);
-        if (i == 0) {
+    SettlementSteps steps;
+    steps.seatPaid = [this, local](const SeatSettlement& seat) {
+        if (seat.seat == 0) {
             if (engine::GameObject* label = NetGain.get()) label->setActive(true);
             if (engine::Text* text = NetGainText.get()) {
-                text->text = netGainText(roundBets, roundWins);
-                text->color = roundWins < roundBets    ? engine::Color{1.0f, 0.25f, 0.22f, 1}
-                              : roundWins == roundBets ? engine::Color::white()
-                                               : engine::Color{0.3f, 0.95f, 0.4f, 1};
+                text->text = netGainText(local.roundBets, local.roundWins);
+                text->color = local.roundWins < local.roundBets    ? engine::Color{1.0f, 0.25f, 0.22f, 1}
+                              : local.roundWins == local.roundBets ? engine::Color::white()
+                                                                   : engine::Color{0.3f, 0.95f, 0.4f, 1};
             }
-        } else if (!won[static_cast<std::size_t>(i)].empty()) {
-            if (engine::GameObject* box = v->Winbox.get()) box->setActive(true);
-            if (engine::Text* text = v->totalWinsText.get()) text->text = "$" + ToKMBT(s->record.RoundTotalWins);
+            if (local.roundWins > local.roundBets && !loadingShows()) speak("YOU. WIN!");
+        } else if (!seat.kept.won.empty()) {
+            CrapsSeatBlock3D* v = seatView(seat.seat);
+            if (engine::GameObject* box = v ? v->Winbox.get() : nullptr) box->setActive(true);
+            if (engine::Text* text = v ? v->totalWinsText.get() : nullptr) text->text = "$" + ToKMBT(seat.result.roundWins);
         }
-            for (const Entry& e : won[static_cast<std::size_t>(i)]) {
-            if (engine::GameObject* frame = v->winframe.get()) frame->setActive(true);
-            co_await v->WinLine(e.line, e.amount);
-        }
-            co_await v->WinStackAnimRoutine();
-    }
-    if (roundWins > roundBets && !loadingShows()) speak("YOU. WIN!");
+    };
+    if (Craps_SceneVar3D* s = seats.get()) co_await presentSettlement(TableMode::Multiplayer, *s, std::move(shown), steps);
 
     LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + localWins);
     PlayerStatistics& stats = GameRewards::playerStats;
     stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
     stats.TwinAmt += localWins;
-
-    if (!pushed.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
-        for (const Entry& e : pushed)
-            if (CrapsSeatBlock3D* v = seatView(e.seat)) co_await v->MoveLine(e.line, e.to);
-    }
     if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
-    if (!moved.empty()) {
-        co_await engine::WaitRealSeconds{0.3};
-        for (const Entry& e : moved)
-            if (CrapsSeatBlock3D* v = seatView(e.seat)) v->startTask(v->MoveLine(e.line, e.to));
-    }
     setWinRate();
-    for (int i = 0; i < table::kSeatCount; ++i) refreshRecord(i);
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
     LocalPlayer::SaveLocalPlayer();
     if (Craps_SceneTable3D* t = table.get()) t->resetTable();

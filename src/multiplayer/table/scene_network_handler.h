@@ -63,9 +63,11 @@ public:
     void OnCrapsBet(const std::string& raw);
     void OnSync(const std::string& raw);
 
-    // The table as this client knows it; changed only by the events above and the local taps.
-    const table::TableModel& model() const { return model_; }
-    table::TableModel& model() { return model_; }
+    // The table as this client knows it (the seat table's model): changed only by the events
+    // above and the local taps, each applied at once; the seat objects animate afterwards.
+    // The seat table's model; an empty one while no seat table is open.
+    const table::TableModel& model() const;
+    table::TableModel& model();
     // What leaving now gives the local seat: its money and the chips it has on the layout.
     std::int64_t seatMoney() const;
     std::int64_t seatBets() const;
@@ -101,13 +103,9 @@ private:
     CrapsSeatBlock3D* seatView(int index) const;
     CrapsPlayer3D* seatRecord(int index) const;
     void showSeat(int index, bool shown);
-    // Copies the model's money and totals of a seat into the record its panel shows, once no
-    // chip of the seat is still travelling.
-    void refreshRecord(int index);
     void toast(const std::string& text, float seconds) const;
     void sitDown();
 
-    table::TableModel model_{TableMode::Multiplayer};
     rules::Dealer dealer_;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;

@@ -171,6 +171,9 @@ private:
         // Outgoing messages go out whole, each as one frame marked as the end of its message.
         ws_.auto_fragment(false);
         ws_.text(true);
+        // Incoming messages are gathered whole whatever their size (the connection's owner
+        // warns about unusually large ones).
+        ws_.read_message_max(0);
         ws_.async_handshake(a.host + ":" + a.port, a.target, [this, attempt](beast::error_code ec) {
             if (ec || aborted()) return failConnect("the game server refused the connection", ec, attempt);
             State expected = State::Connecting;

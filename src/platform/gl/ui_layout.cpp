@@ -57,6 +57,27 @@ void walk(GameObject* g, const engine::Mat4& parent, float alpha, bool interacta
         walk(c.get(), copy.toScreen, copy.alpha, copy.interactable, copy.blocksRaycasts, canvas, out);
 }
 
+bool isDialogFace(const UiNode& node) {
+    const auto* image = node.object->get<engine::Image>();
+    return image && image->enabled() && image->modal;
+}
+
+// An open dialog (a modal Image) is drawn above, and hit before, everything on the interfaces
+// before it and on every other canvas: it moves to the end of the order together with what
+// follows it on its own canvas (what was opened over it, such as a toast), so nothing made
+// earlier or on a later canvas shows through the dialog's shade.
+void raiseDialogs(std::vector<UiNode>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!isDialogFace(nodes[i])) continue;
+        std::size_t end = i + 1;
+        while (end < nodes.size() && nodes[end].canvas == nodes[i].canvas) ++end;
+        if (end == nodes.size()) return;  // already last
+        std::rotate(nodes.begin() + static_cast<std::ptrdiff_t>(i), nodes.begin() + static_cast<std::ptrdiff_t>(end),
+                    nodes.end());
+        return;  // one raised dialog covers the rest; a dialog over it lies inside the moved range
+    }
+}
+
 }  // namespace
 
 float canvasScale(const GameObject& canvasObject, engine::Vec2 screen) {
@@ -85,6 +106,7 @@ void collectInterface(engine::Engine& engine, engine::Vec2 screen, std::vector<U
             out[first].size = {screen.x / s, screen.y / s};
         }
     }
+    raiseDialogs(out);
 }
 
 bool nodeContains(const UiNode& node, engine::Vec2 p) {

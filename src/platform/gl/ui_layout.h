@@ -29,7 +29,8 @@ struct UiNode {
 
 float canvasScale(const engine::GameObject& canvasObject, engine::Vec2 screen);
 
-// Every active object of every interface, parents before children, back to front.
+// Every active object of every interface, parents before children, back to front; an open
+// dialog (a modal Image) and everything under it come last, above the rest.
 void collectInterface(engine::Engine& engine, engine::Vec2 screen, std::vector<UiNode>& out);
 
 // Whether a screen point lies inside the node's rectangle (borders excluded).

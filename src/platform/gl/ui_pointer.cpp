@@ -57,7 +57,7 @@ void UiPointer::setFocus(engine::InputField* field) {
     if (current == field) return;
     if (current && current->focused) {
         current->focused = false;
-        if (current->onEndEdit) current->onEndEdit(current->text);
+        current->onEndEdit.emit(current->text);
     }
     focused_ = field;
     if (field) field->focused = true;

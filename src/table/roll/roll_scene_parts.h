@@ -1,0 +1,38 @@
+// Scene parts both table scenes build the same way: the camera over the table, the dice with
+// their throw player, the last-rolls strip, the face panel and the seat's level bar.
+#pragma once
+
+#include "engine/object.h"
+#include "engine/widgets.h"
+
+namespace bs {
+
+class CrapsSeatBlock3D;
+class DiceClipPlayer;
+class DiceRollPresenter;
+
+engine::GameObject* makeCamera();
+
+struct DiceRig {
+    engine::GameObject* parent = nullptr;
+    engine::GameObject* die1 = nullptr;
+    engine::GameObject* die2 = nullptr;
+    DiceClipPlayer* player = nullptr;
+};
+// The two dice, resting beside the dealer, with the player of their recorded throws.
+DiceRig makeDiceRig(engine::GameObject* root);
+
+// Five slots in the top bar, newest on the left; each slot shows the first die above the second.
+engine::GameObject* makeLastRollsStrip(engine::GameObject* canvas);
+
+struct FacePanel {
+    engine::GameObject* panel = nullptr;
+    engine::Image* first = nullptr;
+    engine::Image* second = nullptr;
+};
+FacePanel makeFacePanel(engine::GameObject* canvas);
+
+// The level bar under the seat's panel, filled by the roll presentation.
+void makeLevelBar(CrapsSeatBlock3D* seat, DiceRollPresenter* presenter);
+
+}  // namespace bs
