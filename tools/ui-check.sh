@@ -28,15 +28,31 @@ xvfb_pid=$!
 client_pid=""
 cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The backend on a free port, for the boards and the chat (when it is built).
+backend="$build/servers/backend/brightstake-backend"
+backend_pid=""
+settings=()
+if [ -x "$backend" ]; then
+  mkdir -p "$out/backend"
+  coproc BACKEND { "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
+  backend_pid=$BACKEND_PID
+  read -r -t 10 backend_port <&"${BACKEND[0]}" || backend_port=""
+  if [ -n "$backend_port" ]; then
+    printf 'backend.production = http://127.0.0.1:%s/\nnetwork.online = 1\n' "$backend_port" >"$out/client.conf"
+    settings=(--settings "$out/client.conf")
+  fi
+fi
+
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
@@ -132,6 +148,9 @@ panel achievements rewards dailytaskback achievementstab
 panel badges rewards dailytaskback badgestab
 panel settings settings settingsback
 panel rules rules rulesback
+panel statistics statistics back
+panel ranking ranking back
+panel feedback feedback back
 for p in "${panels[@]}"; do
   changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
   echo "ui-check: panel $p changes $changed % of the middle"
@@ -229,4 +248,7 @@ ui-check: passed (screenshots in $out)
   table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
   payouts.png           the payouts page read from the rules library's tables
   table-after.png       the next round's betting view with the settled balance
+  panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
+  panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
+  panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
 NOTE

@@ -1,6 +1,8 @@
 // Creating the run-wide services and connecting the game's hooks to them.
 #include "app/run_services.h"
 
+#include <limits>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,11 +12,14 @@
 #include "engine/widgets.h"
 #include "home/home_controller.h"
 #include "home/home_ui_handler.h"
+#include "home/settings_panel.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "presentation/general_fx.h"
 #include "presentation/general_manager.h"
+#include "profile/game_rewards.h"
 #include "profile/local_player.h"
+#include "profile/stored_text.h"
 #include "services/core_admob.h"
 #include "services/core_facebook.h"
 #include "services/core_web_api.h"
@@ -90,6 +95,18 @@ void connectRunServices() {
     HomeSceneUIHandler::LoginFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->LoginFacebook();
     };
+    // The rank ladder of the achievements counts the player's own weekly rank.
+    GameRewards::FetchOwnRank = [] {
+        if (CoreWebAPI* api = CoreWebAPI::instance)
+            api->startTask(api->UpdateDashboard([](const DashboardHeader& board) {
+                const std::optional<std::int64_t> rank = parseInt64Text(board.message);
+                if (board.success && rank && *rank >= 0 && *rank <= std::numeric_limits<std::int32_t>::max())
+                    GameRewards::RewardsTaskVariable.rank = static_cast<std::int32_t>(*rank);
+            }));
+    };
+    HomeSceneSettings::LogoutFacebook = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
+    };
     Craps_Offline3DController::requestInterstitial = [] {
         if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
     };
@@ -111,6 +128,8 @@ void disconnectRunServices() {
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = nullptr;
     HomeSceneUIHandler::GetReceivedGifts = nullptr;
     HomeSceneUIHandler::LoginFacebook = nullptr;
+    HomeSceneSettings::LogoutFacebook = nullptr;
+    GameRewards::FetchOwnRank = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
     CoreWebAPI::onProfileChanged = nullptr;
     CoreFaceBook::onProfileChanged = nullptr;

@@ -2,7 +2,11 @@
 // panel, the watch-a-video panels and the more-games pop-up template.
 #include <string>
 
+#include "home/home_scene_gift.h"
 #include "home/home_scene_parts.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
@@ -39,15 +43,13 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
     const Placeholder placeholders[] = {
         {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
          "Three tournament tables and their leaderboard."},
-        {&HomeSceneUIHandler::GiftPanel, "GiftPanel", "GIFTS", "Send chips to your friends and collect theirs."},
-        {&HomeSceneUIHandler::RankPanel, "RankPanel", "RANKING", "Weekly and tournament leaderboards."},
-        {&HomeSceneUIHandler::Feedbackpanel, "FeedbackPanel", "FEEDBACK", "Chat with the team behind the tables."},
-        {&HomeSceneUIHandler::StatisticsPanel, "StatisticsPanel", "STATISTICS",
-         "Your rounds, bets, wins and records."},
     };
     for (const Placeholder& p : placeholders) ui->*p.field = makePlaceholderPanel(canvas, p.object, p.title, p.blurb);
 
-
+    ui->RankPanel = buildRankPanel(canvas);
+    ui->GiftPanel = buildGiftPanel(canvas);
+    ui->Feedbackpanel = buildFeedbackPanel(canvas);
+    ui->StatisticsPanel = buildStatisticsPanel(canvas);
     ui->BounsPanel = buildBonusPanel(canvas);
     ui->GiftPanelGO = buildFreeChipsPanel(canvas);
     ui->SpinwheelPanel = ui->GiftPanelGO->SpinPanel;

@@ -9,6 +9,10 @@
 #include "engine/settings.h"
 #include "home/daily_tasks.h"
 #include "home/home_controller.h"
+#include "home/home_scene_gift.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
@@ -38,6 +42,7 @@ std::string joined(std::string_view prefix, std::string_view text) {
 void clearPicture(engine::Image* image) {
     if (!image) return;
     image->sprite.clear();
+    image->pictureBytes.reset();
     image->color = engine::Color::clear();
 }
 
@@ -172,7 +177,8 @@ void HomeSceneUIHandler::loadPlayerPicture() {
                 return;
             }
             self->playerPictureBytes = response.body;
-            target->sprite = "facebook_picture";
+            target->sprite = "social_picture_" + LocalPlayer::facebookID();
+            target->pictureBytes = std::make_shared<const std::string>(response.body);
             target->color = engine::Color::white();
         });
         return;
@@ -183,6 +189,7 @@ void HomeSceneUIHandler::loadPlayerPicture() {
         clearPicture(PlayerImage);
         return;
     }
+    PlayerImage->pictureBytes.reset();
     AvtarSprite[static_cast<std::size_t>(avatar)].applyTo(PlayerImage);
     PlayerImage->color.a = 1;
 }

@@ -24,6 +24,10 @@
 namespace bs {
 
 class SplashLoadingHome;
+class HomesceneFeedback;
+class HomeSceneGift;
+class HomeSceneRank;
+class HomeScreenStatistcs;
 
 // Lives on the home scene's "HomeSceneUIHandler" object; the panels and services reach the
 // screen through `Instance` once the scene has started.
@@ -44,12 +48,12 @@ public:
     // ---- panels ----
     // Panels still to come are placeholders with the same Display / Hide / isActive.
     HomeSceneBouns* BounsPanel = nullptr;
-    HomePlaceholderPanel* Feedbackpanel = nullptr;
+    HomesceneFeedback* Feedbackpanel = nullptr;
     HomeSceneSettings* SettingsPanel = nullptr;
     HomeSceneRules* RulesPanel = nullptr;
-    HomePlaceholderPanel* GiftPanel = nullptr;
-    HomePlaceholderPanel* RankPanel = nullptr;
-    HomePlaceholderPanel* StatisticsPanel = nullptr;
+    HomeSceneGift* GiftPanel = nullptr;
+    HomeSceneRank* RankPanel = nullptr;
+    HomeScreenStatistcs* StatisticsPanel = nullptr;
     HomeSceneRewards* RewardsPanel = nullptr;
     HomeSceneDailyTask* DailyTaskPanel = nullptr;
     HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;

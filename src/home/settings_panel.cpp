@@ -4,6 +4,7 @@
 #include "engine/services.h"
 #include "home/home_links.h"
 #include "home/home_ui_handler.h"
+#include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
 #include "presentation/ui_kit.h"
 #include "profile/local_player.h"

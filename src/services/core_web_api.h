@@ -64,7 +64,8 @@ public:
     engine::Task GetTournmentSocialLeaderboard(std::vector<std::string> FbList);
     engine::Task OtherUserData(std::string otheruserid, std::function<void()> callback);
     engine::Task FeedbackAllMessage();
-    engine::Task SubmitFeekback(std::string feedbackMessage);
+    // `done` learns whether the backend stored the message.
+    engine::Task SubmitFeekback(std::string feedbackMessage, std::function<void(bool stored)> done = {});
     // A gift of chips leaves the balance only once the backend has accepted it; `done` learns
     // whether it did. A gift the balance cannot cover is not sent.
     engine::Task SendFriendGift(Gift gift, std::function<void(bool accepted)> done = {});

@@ -123,7 +123,7 @@ engine::Task CoreWebAPI::FeedbackAllMessage() {
     if (header->success) chatlist.insert(chatlist.end(), header->payload.begin(), header->payload.end());
 }
 
-engine::Task CoreWebAPI::SubmitFeekback(std::string feedbackMessage) {
+engine::Task CoreWebAPI::SubmitFeekback(std::string feedbackMessage, std::function<void(bool)> done) {
     FeedbackPayload message;
     message.appid = std::string(kBackendAppId);
     message.userid = LocalPlayer::serverID();
@@ -139,7 +139,10 @@ engine::Task CoreWebAPI::SubmitFeekback(std::string feedbackMessage) {
     auto reply = std::make_shared<engine::HttpResponse>();
     engine::Task step = exchange(std::move(req), reply);
     co_await step;
-    if (!statusOk(*reply)) log("feedback not stored: " + failureText(*reply));
+    const auto header = transportFailed(*reply) ? std::nullopt : readPlain(reply->body);
+    const bool stored = statusOk(*reply) && header && header->success;
+    if (!stored) log("feedback not stored: " + failureText(*reply));
+    if (done) done(stored);
 }
 
 }  // namespace bs

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "home/rating_pop.h"
+#include "home/homescene_feedback.h"
 #include "home/settings_panel.h"
 #include "metagame/metagame_fixture.h"
 #include "presentation/general_fx.h"

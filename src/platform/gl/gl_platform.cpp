@@ -20,7 +20,7 @@ namespace bs::platform {
 namespace {
 
 struct WindowEvent {
-    enum class Kind { Key, Char, Button, Cursor } kind;
+    enum class Kind { Key, Char, Button, Cursor, Scroll } kind;
     int code = 0;    // key, codepoint or mouse button
     int action = 0;  // GLFW_PRESS, GLFW_RELEASE, GLFW_REPEAT
     double x = 0, y = 0;
@@ -154,6 +154,9 @@ bool GlPlatform::open(const WindowSettings& settings, std::string& error) {
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
         static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Cursor, 0, 0, x, y});
     });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double dy) {
+        static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Scroll, 0, 0, 0, dy});
+    });
 
     if (!impl_->renderer.init(error, settings.renderer)) {
         error = "the renderer cannot start: " + error;
@@ -234,6 +237,13 @@ void GlPlatform::pumpEvents(engine::Engine& engine) {
                 break;
             }
             case WindowEvent::Kind::Cursor: engine.input.pointerMove(toPixels(e.x, e.y)); break;
+            case WindowEvent::Kind::Scroll: {
+                const float notches = static_cast<float>(e.y);
+                engine.input.turnWheel(notches);
+                if (d.pointer.wheel(d.nodes, engine.input.pointerPosition(), notches))
+                    engine.input.markPointerOnInterface();
+                break;
+            }
         }
     }
     d.events.clear();

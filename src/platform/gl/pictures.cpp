@@ -59,4 +59,27 @@ int PictureLibrary::find(const std::string& name) {
     return id;
 }
 
+int PictureLibrary::findEncoded(const std::string& name, const std::string& encoded) {
+    const std::string key = "@" + name;  // apart from the assets' names
+    if (auto it = ids_.find(key); it != ids_.end()) return it->second;
+    int id = 0, w = 0, h = 0, channels = 0;
+    stbi_uc* data = encoded.size() < 16u << 20
+                        ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
+                                                static_cast<int>(encoded.size()), &w, &h, &channels, 4)
+                        : nullptr;
+    if (data) {
+        Picture p;
+        p.width = w;
+        p.height = h;
+        p.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        stbi_image_free(data);
+        pictures_.push_back(std::move(p));
+        id = count();
+    } else {
+        engine::DebugLog::write("render: the picture \"" + name + "\" received cannot be read; drawn as a plain rectangle");
+    }
+    ids_.emplace(key, id);
+    return id;
+}
+
 }  // namespace bs::platform
