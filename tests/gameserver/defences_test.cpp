@@ -165,11 +165,9 @@ TEST_F(GameServerTest, OversizedMessagesAndFloodsCostOnlyTheirSender) {
     ASSERT_TRUE(big->identify("8003"));
     big->send(std::string(1024 * 1024, ' ') + "{}", false);
     EXPECT_TRUE(big->waitClosed());
-    // The close frame says why, unless the rest of the message still unread makes the system
-    // reset the connection first.
-    if (big->closeReason().code != 0) {
-        EXPECT_EQ(big->closeReason().code, websocket::close_code::too_big);
-    }
+    // The close frame says why: the server reads the rest of the message away before it lets
+    // go, so no reset overtakes the frame.
+    EXPECT_EQ(big->closeReason().code, websocket::close_code::too_big);
 
     auto flood = seated("8004");
     for (int i = 0; i < 200 && !flood->closed(); ++i) flood->sendJson(Json{{"type", "table_update"}});
