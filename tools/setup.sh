@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   espeak-ng libespeak-ng-dev libmp3lame-dev
   postgresql libpq-dev libssl-dev
-  fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
+  libcairo2-dev fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
 )
 
 missing=()

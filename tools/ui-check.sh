@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Plays one scripted offline round in a real window under Xvfb with real X input events, and
-# checks screenshots of the home screen and of the table before and after the roll.
+# checks screenshots: the home screen, its exit dialog, the lobby, the table with bets on every
+# kind of spot, clear mode, the settled roll with its caption, the payouts page, the next
+# round and the betting tools (repeat, clear all). It also reports the client's
+# CPU use while nothing on the screen moves.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
+# UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/debug}"
 client="$build/src/app/brightstake"
 shotcheck="$build/tools/shotcheck/brightstake-shotcheck"
+size="${UI_CHECK_SIZE:-1280x720}"
+width="${size%x*}"
+height="${size#*x}"
 out="$build/ui-check"
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
@@ -16,20 +23,36 @@ while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_numbe
   display_number=$((display_number + 1))
 done
 export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 client_pid=""
 cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The backend on a free port, for the boards and the chat (when it is built).
+backend="$build/servers/backend/brightstake-backend"
+backend_pid=""
+settings=()
+if [ -x "$backend" ]; then
+  mkdir -p "$out/backend"
+  coproc BACKEND { "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
+  backend_pid=$BACKEND_PID
+  read -r -t 10 backend_port <&"${BACKEND[0]}" || backend_port=""
+  if [ -n "$backend_port" ]; then
+    printf 'backend.production = http://127.0.0.1:%s/\nnetwork.online = 1\n' "$backend_port" >"$out/client.conf"
+    settings=(--settings "$out/client.conf")
+  fi
+fi
+
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-  "$client" --data-dir "$out/data" --width 1280 --height 720 --seed 5 >"$out/client.log" 2>&1 &
+  "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
@@ -75,30 +98,122 @@ shot() {
   cp "$out/shots/shot-$shots.png" "$out/$1.png"
 }
 
-# The home screen (the no-server notice first).
-if button OK 120 >/dev/null; then click OK; fi
+# Seconds of CPU the client has used so far.
+cpu_seconds() { awk '{printf "%.2f\n", ($14 + $15) / 100}' "/proc/$client_pid/stat"; }
+# Share of one core the client uses over a few quiet seconds.
+idle_cpu() {
+  sleep 2
+  local a b
+  a=$(cpu_seconds); sleep 5; b=$(cpu_seconds)
+  python3 -c "print(f'{($b - $a) / 5:.3f}')"
+}
+tap_spot() {
+  local at
+  at=$(button "$1" 50) || fail "the spot \"$1\" is not on the screen"
+  # shellcheck disable=SC2086
+  xdotool mousemove $at sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+  sleep 0.4
+}
+
+# The home screen (the no-server notice first, when there is one).
+if button OK 120 >/dev/null; then shot home-notice; click OK; fi
 button offlinemode >/dev/null || fail "the home screen did not come"
 sleep 1
 shot home
+home_idle=$(idle_cpu)
+# The exit dialog over the home screen: everything around it lies under its shade.
+xdotool key Escape
+button no 50 >/dev/null || fail "the exit dialog did not open"
+sleep 0.5
+shot home-dialog
+click no
+sleep 0.5
+
+# The home panels: each opens over the home screen (the middle of the window changes) and closes.
+panels=()
+panel() {  # shot name, opening button, closing button, [a button inside to press first]
+  click "$2"
+  sleep 1
+  if [ -n "${4:-}" ]; then click "$4"; sleep 1; fi
+  shot "panel-$1"
+  panels+=("$1")
+  click "$3"
+  sleep 0.8
+}
+panel bonus bouns bonusback
+panel freechips-wheel freechips freechipsclose
+panel freechips-mystery freechips freechipsclose toggle
+panel dailytasks rewards dailytaskback
+panel achievements rewards dailytaskback achievementstab
+panel badges rewards dailytaskback badgestab
+panel settings settings settingsback
+panel rules rules rulesback
+panel statistics statistics back
+panel ranking ranking back
+panel feedback feedback back
+for p in "${panels[@]}"; do
+  changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
+  echo "ui-check: panel $p changes $changed % of the middle"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the $p panel did not show"
+done
 
 click offlinemode
+button table0 >/dev/null || fail "the lobby did not open"
+sleep 0.5
+shot lobby
 click table0
 button roll 300 >/dev/null || fail "the table did not open"
 sleep 3
 shot table-empty
 
 click lowChip
-# The pass line is a spot on the felt, not a button: its centre comes from the layout.
-at=$(button passline) || fail "the pass line is not on the screen"
-# shellcheck disable=SC2086
-xdotool mousemove $at sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
-sleep 1.5
+# The betting spots are on the felt, not buttons: their centres come from the layout.
+tap_spot passline
+sleep 1.2
 shot table-before
+for spot in dontpassline field big6 big8 prop7 prop0 prop11 prop2 prop3 lay10 lay5; do tap_spot "$spot"; done
+click midLowChip
+for spot in passline field prop12; do tap_spot "$spot"; done
+sleep 1.5
+shot table-bets
+table_idle=$(idle_cpu)
+click clear
+sleep 0.5
+shot table-clear-mode
+click clear
 
 click roll
-# The throw, the settlement and the pause before the next round.
-sleep 20
+# The throw and the settlement: shots every 0.7 s while the dealer calls the roll, and the one
+# that shows the call-out's caption best is kept.
+sleep 3
+best=0
+for i in $(seq 14); do
+  shot "roll-$i"
+  light=$("$shotcheck" light "$out/roll-$i.png" 0.2 0.74 0.6 0.08)
+  if python3 -c "import sys; sys.exit(0 if $light > $best else 1)"; then best=$light; cp "$out/roll-$i.png" "$out/table-settled.png"; fi
+  sleep 0.5
+done
+caption=$best
+rm -f "$out"/roll-*.png
+sleep 1
+sleep 5
 shot table-after
+# The betting tools: repeat puts last round's bets down again, clear all takes them back.
+click repeatBets
+sleep 1.5
+shot table-repeat
+click clearAll
+sleep 1.5
+shot table-cleared
+# What every bet pays, on its own page over the table (from the table view that shows it).
+click done
+click payout
+sleep 1
+shot payouts
+click payoutsclose
+
+grep -h 'no picture named\|cannot be read' "$out/data/debug.log" >"$out/missing-pictures.txt" || true
+missing=$(wc -l <"$out/missing-pictures.txt")
 
 # The table fills the middle of the window, between the header and the chip bar.
 felt=$("$shotcheck" felt "$out/table-before.png" 0.05 0.22 0.9 0.56)
@@ -108,10 +223,46 @@ chip=$("$shotcheck" diff "$out/table-empty.png" "$out/table-before.png" 0.3 0.62
 balance=$("$shotcheck" diff "$out/table-empty.png" "$out/table-after.png" 0.05 0.84 0.2 0.08)
 # The roll itself: dice faces, the puck, the result labels.
 rolled=$("$shotcheck" diff "$out/table-before.png" "$out/table-after.png" 0 0 1 1)
+# The repeated bets on the felt, and gone again once cleared.
+repeated=$("$shotcheck" diff "$out/table-after.png" "$out/table-repeat.png" 0.05 0.22 0.9 0.56)
+recleared=$("$shotcheck" diff "$out/table-repeat.png" "$out/table-cleared.png" 0.05 0.22 0.9 0.56)
+# Felt texts by their light pixels in their regions: the numbers row, the lay row, the
+# field's numbers and the centre's payout lines.
+numbers=$("$shotcheck" light "$out/table-empty.png" 0.36 0.31 0.44 0.06)
+lay=$("$shotcheck" light "$out/table-empty.png" 0.37 0.23 0.42 0.03)
+fieldtext=$("$shotcheck" light "$out/table-empty.png" 0.56 0.53 0.2 0.05)
+payouts=$("$shotcheck" light "$out/table-empty.png" 0.13 0.27 0.22 0.42)
+# The dialog's shade: the cards beside and below the dialog are darker than without it.
+shade=$("$shotcheck" ratio "$out/home.png" "$out/home-dialog.png" 0.0 0.85 1 0.15)
 echo "ui-check: felt share $felt, chip $chip, balance change $balance, roll change $rolled"
-python3 - "$felt" "$chip" "$balance" "$rolled" <<'PY' || fail "the screenshots do not show a played round"
+echo "ui-check: betting tools: repeat changed $repeated of the felt, clear all $recleared"
+echo "ui-check: felt text light shares: numbers $numbers, lay $lay, field $fieldtext, centre $payouts"
+echo "ui-check: shade ratio outside the dialog $shade; missing pictures $missing; caption light share $caption"
+echo "ui-check: idle CPU (share of one core): home $home_idle, table between rounds $table_idle"
+python3 - "$felt" "$chip" "$balance" "$rolled" "$numbers" "$lay" "$fieldtext" "$payouts" "$shade" "$missing" "$caption" "$repeated" "$recleared" <<'PY' || fail "the screenshots do not show a played round"
 import sys
-felt, chip, balance, rolled = map(float, sys.argv[1:])
-sys.exit(0 if felt > 0.45 and chip > 0.5 and balance > 0.5 and rolled > 0.2 else 1)
+felt, chip, balance, rolled, numbers, lay, field, centre, shade, missing, caption, repeated, recleared = map(float, sys.argv[1:])
+ok = felt > 0.45 and chip > 0.5 and balance > 0.5 and rolled > 0.2
+ok = ok and min(numbers, lay, field, centre) > 0.01
+ok = ok and shade < 0.75 and missing == 0 and caption > 0.02
+ok = ok and repeated > 0.005 and recleared > 0.005
+sys.exit(0 if ok else 1)
 PY
-echo "ui-check: passed (screenshots in $out)"
+cat <<NOTE
+ui-check: passed (screenshots in $out)
+  home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
+  home-dialog.png       the exit dialog over the home screen; everything around it lies under its shade
+  lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock
+  table-empty.png       the table in the betting view: felt, rails, rack, carpet, puck OFF, chip buttons
+  table-before.png      one chip on the pass line, its amount tag beside it
+  table-bets.png        bets on every kind of spot open on the come-out, in two chip colours
+  table-clear-mode.png  clear mode: no chip raised, the clear button lit, the hint shown
+  table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
+  payouts.png           the payouts page read from the rules library's tables
+  table-after.png       the next round's betting view with the settled balance
+  panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
+  panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
+  panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
+  table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
+  table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
+NOTE

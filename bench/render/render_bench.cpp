@@ -52,6 +52,14 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
+// What the window pays each frame to learn that nothing changed: the draw list's fingerprint.
+void BM_DrawListFingerprint(benchmark::State& state) {
+    TableFrame frame;
+    for (auto _ : state) benchmark::DoNotOptimize(frame.list.fingerprint());
+    frame.count(state);
+}
+BENCHMARK(BM_DrawListFingerprint)->Unit(benchmark::kMicrosecond);
+
 // Submission alone, and the whole CPU side of a frame (build and submission). Arguments:
 // frame width (height 9/16 of it), samples, shadow map size. A software rasteriser (Mesa's
 // llvmpipe) does part of its drawing on the calling thread whenever a pass needs the last

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/data_dir_lock.h"
+#include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -21,6 +22,9 @@
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
 #include "profile/local_player.h"
+#include "services/desktop_social.h"
+#include "services/house_ads.h"
+#include "services/web_urls.h"
 
 namespace bs::app {
 namespace {
@@ -118,7 +122,9 @@ int runClient(const Options& options) {
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
 
     engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
-    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", 1) != 0);
+    // The window is what a player looks at: its debug log stays in the file. Headless runs are
+    // watched on a terminal and echo it.
+    engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
     if (options.seed)
         engine::Random::seed(*options.seed);
     else
@@ -142,6 +148,18 @@ int runClient(const Options& options) {
         services.sockets = &sockets;
         headless.network.reachable = true;
     }
+    // A headless run may also be told to reach the game's backend without playing online.
+    if (engine::Settings::getInt("network.online", 0) != 0) headless.network.reachable = true;
+    // The game's own ads stand in for an ad network; "ads.enabled = 0" turns them off.
+    HouseAds houseAds;
+    services.ads = &houseAds;
+    // The desktop login needs a browser, so headless runs stay logged out unless told.
+    DesktopSocial desktopSocial;
+    desktopSocial.openBrowser = openInDesktopBrowser;
+    if (engine::Settings::get("social.mode", options.headless ? "offline" : "desktop") == "desktop")
+        services.social = &desktopSocial;
+    WebUrls::reset();
+    connectRunServices();
 
     registerScenes(engine, options);
     // The run's one game-server connection, kept across every scene.
@@ -158,6 +176,7 @@ int runClient(const Options& options) {
     // Leaving the game is a quit for every component (the profile and the records are saved).
     if (!engine.quitRequested()) engine.quit();
     engine.frame(0);
+    disconnectRunServices();
     HomeSceneController::connections = {};
     services = engine::Services{};
     engine::DebugLog::close();

@@ -1,6 +1,9 @@
 // Scene registration for the client.
 #include "app/scenes.h"
 
+#include "app/run_services.h"
+#include "services/core_web_api.h"
+
 #include <cstdio>
 
 #include "home/home_scene.h"
@@ -16,7 +19,11 @@ namespace bs::app {
 const char* startupSceneName() { return kStartupScene; }
 
 void registerScenes(engine::Engine& engine, const Options&) {
-    engine.scenes.registerScene(kStartupScene, buildStartupScene);
+    engine.scenes.registerScene(kStartupScene, [](engine::Scene& scene) {
+        buildStartupScene(scene);
+        // One set of run-wide services, however often the first scene is built.
+        if (!CoreWebAPI::instance) makeRunServices();
+    });
     engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
     engine.scenes.registerScene(kOfflineTableScene, buildOfflineTableScene, 12);
     // The online table; a stand-in until the table scene itself is registered here.

@@ -53,6 +53,7 @@ int runWindowed(engine::Engine& engine, const Options& options) {
         return 1;
     }
     platform::OpenAlAudio audio(std::filesystem::path(engine::assetsDir()) / "sounds");
+    if (!audio.audible()) std::fprintf(stderr, "brightstake: no sound device could be opened; the game runs silent\n");
     engine::AudioDevice* previous = engine::services().audio;
     engine::services().audio = &audio;
     // A player's machine answers for its own network; headless runs stay offline and repeatable.

@@ -47,6 +47,9 @@ public:
     }
     void pointerMove(Vec2 at) { pointer_ = at; }
     void type(const std::string& text) { typed_ += text; }
+    // Notches of the wheel turned this frame: positive away from the player (up the page).
+    float wheel() const { return wheel_; }
+    void turnWheel(float notches) { wheel_ += notches; }
 
     // Clears what lasts one frame only.
     void endFrame() {
@@ -56,6 +59,7 @@ public:
         pointerUp_ = false;
         pointerOnInterface_ = false;
         typed_.clear();
+        wheel_ = 0;
     }
 
 private:
@@ -63,6 +67,7 @@ private:
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, pointerOnInterface_ = false;
     Vec2 pointer_;
     std::string typed_;
+    float wheel_ = 0;
 };
 
 }  // namespace bs::engine

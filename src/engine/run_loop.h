@@ -29,8 +29,9 @@ class RunLoop {
 public:
     using Clock = std::chrono::steady_clock;
     // Longest frame: a stall (a dragged window, a debugger, a hidden browser tab) does not
-    // fling the game forward.
-    static constexpr double kMaxFrameSeconds = 0.25;
+    // fling the game forward. A second, since a software-drawn large window can take a few
+    // tenths of a second a frame and the game's times must still follow the real clock then.
+    static constexpr double kMaxFrameSeconds = 1.0;
 
     RunLoop(Engine& engine, FrameHost& host);
 

@@ -77,6 +77,15 @@ bool Runner::type(std::string_view fieldName, const std::string& value) {
     return false;
 }
 
+bool Runner::scroll(std::string_view listName, float referencePixels) {
+    for (GameObject* g : findAll(listName))
+        if (auto* list = g->get<ScrollRect>(); list && list->isActiveAndEnabled()) {
+            list->scrollBy(referencePixels);
+            return true;
+        }
+    return false;
+}
+
 std::string Runner::text(std::string_view objectName) const {
     for (GameObject* g : findAll(objectName)) {
         if (auto* t = g->get<Text>()) return t->text;

@@ -27,6 +27,9 @@ public:
     bool press(std::string_view buttonName);
     // Types into the first active input field of that name and ends the edit.
     bool type(std::string_view fieldName, const std::string& text);
+    // Scrolls the first active scroll list of that name by reference pixels (positive: further
+    // down), as a drag or the wheel would; false if there is none.
+    bool scroll(std::string_view listName, float referencePixels);
     // The text shown by the object of that name (its own Text or the first below it); empty if none.
     std::string text(std::string_view objectName) const;
     bool isShown(std::string_view objectName) const;

@@ -110,6 +110,9 @@ public:
                               std::function<void(bool ok, std::string rawJson)> done) = 0;
     virtual void shareLink(const std::string& url, std::function<void(bool ok)> done) = 0;
     virtual void logout() = 0;
+    // The access token of the logged-in user, which the backend checks the identity with;
+    // empty when logged out or when the network issues none.
+    virtual std::string accessToken() const { return {}; }
 };
 
 class AdSdk {
@@ -122,6 +125,8 @@ public:
     virtual bool isInterstitialReady() const = 0;
     virtual void showRewarded() = 0;
     virtual void showInterstitial() = 0;
+    // Lets go of the loaded interstitial; the next one must be loaded again.
+    virtual void destroyInterstitial() {}
     std::function<void(bool rewarded, Event)> onEvent;
 };
 

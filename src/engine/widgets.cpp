@@ -1,6 +1,8 @@
 // Widget behaviour that does not depend on drawing.
 #include "engine/widgets.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace bs::engine {
@@ -42,6 +44,42 @@ void InputField::update() {
         focused = false;
         onEndEdit.emit(text);
     }
+}
+
+float ScrollRect::maxOffset() const {
+    const GameObject* list = content.get();
+    if (!list) return 0;
+    return std::max(0.0f, list->size.y - gameObject()->size.y);
+}
+
+void ScrollRect::scrollBy(float referencePixels) { scrollTo(offset_ + referencePixels); }
+
+void ScrollRect::scrollTo(float offset) {
+    layout();
+    offset_ = std::clamp(offset, 0.0f, maxOffset());
+    layout();
+}
+
+void ScrollRect::layout() {
+    GameObject* list = content.get();
+    if (!list) return;
+    const Vec2 view = gameObject()->size;
+    if (stackContent) {
+        float height = padding;
+        for (const auto& row : list->children())
+            if (row->activeSelf()) height += row->size.y + spacing;
+        if (height > padding) height -= spacing;
+        height += padding;
+        list->size = {view.x, height};
+        float top = height / 2 - padding;
+        for (const auto& row : list->children()) {
+            if (!row->activeSelf()) continue;
+            row->localPosition.y = top - row->size.y / 2;
+            top -= row->size.y + spacing;
+        }
+    }
+    offset_ = std::clamp(offset_, 0.0f, maxOffset());
+    list->localPosition.y = view.y / 2 - list->size.y / 2 + offset_;
 }
 
 float CanvasScaler::scaleFor(Vec2 screen) const {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Image : public Behaviour<Image> {
 public:
     // Name of a picture in the game's assets; empty draws a plain rectangle in `color`.
     std::string sprite;
+    // A picture received at run time (PNG or JPEG bytes, a player's picture): drawn instead of
+    // the assets' picture, decoded once per `sprite` name.
+    std::shared_ptr<const std::string> pictureBytes;
     Color color = Color::white();
     // Share of the picture drawn, 0 to 1 (progress bars fill from the left).
     float fillAmount = 1;
@@ -69,6 +73,35 @@ public:
     // Replaces the text as typing would, honouring the character limit.
     void setTextByTyping(const std::string& value);
     void update() override;
+};
+
+// A scrolling list. The object is the viewport: what lies below it is drawn and pressed only
+// inside its rectangle. `content` (a child) is the list itself, taller than the viewport when
+// it holds more than fits; at offset 0 its top meets the viewport's top, and scrolling moves
+// it up. With `stackContent` the active children of the content are stacked from the top in
+// their order, `spacing` apart, and the content's height follows them. The window's pointer
+// scrolls it with the wheel and by dragging; tests call scrollBy.
+class ScrollRect : public Behaviour<ScrollRect> {
+public:
+    Ref<GameObject> content;
+    bool stackContent = true;
+    float spacing = 0;
+    float padding = 0;       // above the first row and below the last
+    float wheelStep = 110;   // reference pixels per notch of the wheel
+
+    // How far the content is scrolled, 0 (top) to maxOffset().
+    float offset() const { return offset_; }
+    float maxOffset() const;
+    // Positive shows what lies further down; the offset stays within its range.
+    void scrollBy(float referencePixels);
+    void scrollToTop() { scrollTo(0); }
+    void scrollTo(float offset);
+    // Stacks the rows and places the content now (also done every frame).
+    void layout();
+    void update() override { layout(); }
+
+private:
+    float offset_ = 0;
 };
 
 // Opacity and interactivity of an object and everything below it.

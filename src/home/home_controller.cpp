@@ -10,6 +10,7 @@
 #include "presentation/splash_screens.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "profile/session_token.h"
 
 namespace bs {
 
@@ -68,6 +69,7 @@ void HomeSceneController::UseCoreSocket() {
         info.level = who.level;
         info.avatar_id = who.avatar_id;
         info.timestamp = engine::DateTime::now().toString();
+        info.session_token = SessionToken::get();
         CoreSocket::Send(info);
     };
     connections.subscribeValidInfo = [](std::function<void()> handler) {

@@ -29,15 +29,10 @@ engine::Button* makeCard(GameObject* parent, const std::string& name, const std:
     return button;
 }
 
-// A die drawn from rectangles: an ivory face with dark pips for `face`.
+// A white die showing `face`, from the dice pictures.
 void makeDie(GameObject* parent, const std::string& name, Vec2 at, float size, int face) {
-    GameObject* die = ui::makePanel(parent, name, {size, size}, {0.96f, 0.95f, 0.9f, 1}, at);
-    const float d = size * 0.27f;
-    const Vec2 spots[7] = {{-d, d}, {d, d}, {-d, 0}, {0, 0}, {d, 0}, {-d, -d}, {d, -d}};
-    // Which of the seven spots each face uses.
-    const std::vector<int> faces[7] = {{}, {3}, {0, 6}, {0, 3, 6}, {0, 1, 5, 6}, {0, 1, 3, 5, 6}, {0, 1, 2, 4, 5, 6}};
-    for (int spot : faces[face < 1 || face > 6 ? 0 : face])
-        ui::makePanel(die, "Pip", {size * 0.17f, size * 0.17f}, {0.1f, 0.1f, 0.12f, 1}, spots[spot]);
+    ui::makeImage(parent, name, "dice/white_" + std::to_string(face < 1 || face > 6 ? 1 : face), at, {size, size})
+        ->raycastTarget = false;
 }
 
 }  // namespace
@@ -69,12 +64,8 @@ void buildHeader(GameObject* canvas, HomeSceneUIHandler* ui) {
     ui::makePanel(header, "AvatarFrame", {116, 116}, kGold, {-885, 0});
     ui::makePanel(header, "AvatarBack", {104, 104}, ui::kBarBackColour, {-885, 0});
     ui->PlayerImage = ui::makeImage(header, "PlayerImage", "", {-885, 0}, {100, 100});
-    // The built-in avatars: a picture each, and a colour of their own until the pictures come.
-    const engine::Color avatarColours[] = {{0.85f, 0.33f, 0.3f, 1}, {0.3f, 0.6f, 0.85f, 1}, {0.4f, 0.75f, 0.4f, 1},
-                                           {0.9f, 0.7f, 0.25f, 1}, {0.6f, 0.42f, 0.8f, 1}, {0.3f, 0.75f, 0.7f, 1},
-                                           {0.85f, 0.5f, 0.7f, 1}, {0.6f, 0.6f, 0.62f, 1}};
-    for (std::size_t i = 0; i < std::size(avatarColours); ++i)
-        ui->AvtarSprite.push_back({"avatar_" + std::to_string(i), avatarColours[i]});
+    // The built-in avatars: the same pictures as at the tables, shown in their own colours.
+    for (int i = 0; i < 8; ++i) ui->AvtarSprite.push_back({"avatars/avatar" + std::to_string(i), engine::Color::white()});
     ui->PlayerName = ui::makeText(header, "PlayerName", "", {-620, 22}, {380, 54}, 40, ui::kTextColour,
                                   engine::Text::Align::Left);
     ui->PlayerName->bold = true;
@@ -101,7 +92,12 @@ void buildHeader(GameObject* canvas, HomeSceneUIHandler* ui) {
     route(facebook, ui);
 
     engine::Button* settings = ui::makeButton(header, "settings", "SETTINGS", {830, 0}, {220, 90}, ui::kBarBackColour);
-    settings->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    GameObject* settingsLabel = settings->gameObject()->find("Label");
+    settingsLabel->get<engine::Text>()->color = ui::kTextColour;
+    settingsLabel->localPosition = {32, 0, 0};
+    settingsLabel->size = {160, 80};
+    settingsLabel->get<engine::Text>()->fontSize = 34;
+    ui::makeImage(settings->gameObject(), "SettingsIcon", "icons/settings", {-82, 0}, {44, 44})->raycastTarget = false;
     route(settings, ui);
 }
 
@@ -131,6 +127,7 @@ void buildModeCards(GameObject* canvas, HomeSceneUIHandler* ui) {
         ui::makeText(object, "Play", "PLAY", {0, -170}, {300, 64}, 40, ui::kButtonTextColour)->bold = true;
         route(card, ui);
         if (*mode.sprite) addNetworkButton(ui, card, mode.sprite, mode.colour);
+        else object->get<engine::Image>()->sprite = "mode_singleplayer";
     }
 }
 
@@ -160,9 +157,10 @@ void buildSideColumn(GameObject* canvas, HomeSceneUIHandler* ui) {
     ui->BounsSprite = {SpriteLook{"bonus_ready", kGold}, SpriteLook{"bonus_wait", kDimGold}};
     route(bonus, ui);
 
-    route(makeCard(canvas, "freechips", "FREE CHIPS", {-775, -30}, {300, 150}, kGold, {0, 20}, 44,
-                   ui::kButtonTextColour),
-          ui);
+    engine::Button* freeChips = makeCard(canvas, "freechips", "FREE CHIPS", {-775, -30}, {300, 150}, kGold, {0, 20}, 44,
+                                         ui::kButtonTextColour);
+    freeChips->gameObject()->get<engine::Image>()->sprite = "free_chips";
+    route(freeChips, ui);
 
     engine::Button* video = makeCard(canvas, "watchvideopanel", "WATCH VIDEO", {-775, -200}, {300, 150},
                                      {0.16f, 0.55f, 0.3f, 1}, {0, 30}, 40, ui::kTextColour);
@@ -192,7 +190,7 @@ void buildBottomBar(GameObject* canvas, HomeSceneUIHandler* ui) {
         x += 230;
     }
     GameObject* gifts = bar->find("gifts");
-    ui->giftImage = ui::makeImage(gifts, "giftImage", "gift_logged_out", {-82, 0}, {30, 30}, kOfflineGrey);
+    ui->giftImage = ui::makeImage(gifts, "giftImage", "gift_logged_out", {-84, 0}, {40, 40}, kOfflineGrey);
     ui->GiftImageSprte = {SpriteLook{"gift_logged_out", kOfflineGrey}, SpriteLook{"gift_logged_in", kGold}};
     GameObject* ping = ui::makePanel(gifts, "giftping", {44, 44}, ui::kButtonAltColour, {92, 38});
     ui::makeText(ping, "Count", "0", {}, {44, 44}, 28);

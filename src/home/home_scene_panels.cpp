@@ -2,7 +2,11 @@
 // panel, the watch-a-video panels and the more-games pop-up template.
 #include <string>
 
+#include "home/home_scene_gift.h"
 #include "home/home_scene_parts.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
@@ -39,30 +43,22 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
     const Placeholder placeholders[] = {
         {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
          "Three tournament tables and their leaderboard."},
-        {&HomeSceneUIHandler::BounsPanel, "BonusPanel", "BONUS", "Spin the bonus reel every two hours."},
-        {&HomeSceneUIHandler::GiftPanel, "GiftPanel", "GIFTS", "Send chips to your friends and collect theirs."},
-        {&HomeSceneUIHandler::RankPanel, "RankPanel", "RANKING", "Weekly and tournament leaderboards."},
-        {&HomeSceneUIHandler::Feedbackpanel, "FeedbackPanel", "FEEDBACK", "Chat with the team behind the tables."},
-        {&HomeSceneUIHandler::DailyTaskPanel, "DailyTaskPanel", "DAILY TASKS",
-         "Four tasks a day, achievements and badges."},
-        {&HomeSceneUIHandler::StatisticsPanel, "StatisticsPanel", "STATISTICS",
-         "Your rounds, bets, wins and records."},
-        {&HomeSceneUIHandler::SettingsPanel, "SettingsPanel", "SETTINGS", "Sound, music, notifications and login."},
-        {&HomeSceneUIHandler::RulesPanel, "RulesPanel", "RULES", "How every bet on the layout pays."},
-        {&HomeSceneUIHandler::GiftPanelGO, "FreeChipsPanel", "FREE CHIPS",
-         "The daily spin wheel and the mystery gift."},
     };
     for (const Placeholder& p : placeholders) ui->*p.field = makePlaceholderPanel(canvas, p.object, p.title, p.blurb);
 
-    // The free-chips panel already holds the two entries that its content will answer.
-    GameObject* freeChips = ui->GiftPanelGO->gameObject()->find("Card");
-    engine::Button* spin = ui::makeButton(freeChips, "spinwheel", "SPIN WHEEL", {-250, -120}, {300, 90});
-    engine::Button* mystery = ui::makeButton(freeChips, "mystrygift", "MYSTERY GIFT", {250, -120}, {300, 90});
-    route(spin, ui);
-    route(mystery, ui);
-    ui->spinWheelButton = spin->gameObject();
-    ui->SpinwheelPanel = spin->gameObject();
-    ui->MysterAnimationPanel = mystery->gameObject();
+    ui->RankPanel = buildRankPanel(canvas);
+    ui->GiftPanel = buildGiftPanel(canvas);
+    ui->Feedbackpanel = buildFeedbackPanel(canvas);
+    ui->StatisticsPanel = buildStatisticsPanel(canvas);
+    ui->BounsPanel = buildBonusPanel(canvas);
+    ui->GiftPanelGO = buildFreeChipsPanel(canvas);
+    ui->SpinwheelPanel = ui->GiftPanelGO->SpinPanel;
+    ui->MysterAnimationPanel = ui->GiftPanelGO->MysteryPanel;
+    if (auto* wheel = ui->SpinwheelPanel->get<SpinWheelAnimation>()) ui->spinWheelButton = wheel->SpinWheelButtonEnable;
+    ui->DailyTaskPanel = buildDailyTaskPanel(canvas);
+    ui->RewardsPanel = ui->DailyTaskPanel->rewards;
+    ui->SettingsPanel = buildSettingsPanel(canvas);
+    ui->RulesPanel = buildRulesPanel(canvas);
 }
 
 void buildWatchVideo(GameObject* canvas, HomeSceneUIHandler* ui) {

@@ -7,9 +7,15 @@
 #include "engine/datetime.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "home/daily_tasks.h"
 #include "home/home_controller.h"
+#include "home/home_scene_gift.h"
+#include "home/home_scene_rank.h"
+#include "home/home_screen_statistcs.h"
+#include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
+#include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 
@@ -36,6 +42,7 @@ std::string joined(std::string_view prefix, std::string_view text) {
 void clearPicture(engine::Image* image) {
     if (!image) return;
     image->sprite.clear();
+    image->pictureBytes.reset();
     image->color = engine::Color::clear();
 }
 
@@ -62,9 +69,13 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The tournament panel and the achievements have nothing to prepare while they are
-    // placeholders; the table state starts over at a come-out.
+    // The tournament panel has nothing to prepare while it is a placeholder; the achievements
+    // pick their targets; the table state starts over at a come-out.
     if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
+    if (RewardsPanel)
+        RewardsPanel->InitilizerewardData();
+    else
+        GameRewards::SetRewards();
     CrapsGameVar::Marker = 0;
     CrapsGameVar::ComeOut = true;
     if (SinglePlayerPanel) SinglePlayerPanel->updatesingleplayerlobby();
@@ -166,7 +177,8 @@ void HomeSceneUIHandler::loadPlayerPicture() {
                 return;
             }
             self->playerPictureBytes = response.body;
-            target->sprite = "facebook_picture";
+            target->sprite = "social_picture_" + LocalPlayer::facebookID();
+            target->pictureBytes = std::make_shared<const std::string>(response.body);
             target->color = engine::Color::white();
         });
         return;
@@ -177,6 +189,7 @@ void HomeSceneUIHandler::loadPlayerPicture() {
         clearPicture(PlayerImage);
         return;
     }
+    PlayerImage->pictureBytes.reset();
     AvtarSprite[static_cast<std::size_t>(avatar)].applyTo(PlayerImage);
     PlayerImage->color.a = 1;
 }
@@ -247,9 +260,13 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 // ---- panels, back key and close buttons ----
 
+std::array<HomePanel*, 9> HomeSceneUIHandler::backKeyPanels() const {
+    return {RankPanel,       SettingsPanel,  BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
+            StatisticsPanel, DailyTaskPanel, tournamentPanel};
+}
+
 bool HomeSceneUIHandler::anyPanelOpen() const {
-    for (const HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                          StatisticsPanel, DailyTaskPanel, tournamentPanel})
+    for (const HomePanel* p : backKeyPanels())
         if (p && p->isActive) return true;
     if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
     return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
@@ -257,8 +274,7 @@ bool HomeSceneUIHandler::anyPanelOpen() const {
 
 void HomeSceneUIHandler::goBack() {
     if (anyPanelOpen()) {
-        for (HomePlaceholderPanel* p : {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-                                        StatisticsPanel, DailyTaskPanel, tournamentPanel})
+        for (HomePanel* p : backKeyPanels())
             if (p && p->isActive) p->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
         if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
@@ -287,8 +303,8 @@ void HomeSceneUIHandler::DisableAllCloseButton() {
 }
 
 void HomeSceneUIHandler::DailytaskCheckAndSet() {
-    // The day's tasks are dealt by the daily task panel, which is still to come: until then
-    // there is nothing to check.
+    daily_tasks::dayCheck();
+    if (DailyTaskPanel) DailyTaskPanel->SetDailyTaskfromRecord();
 }
 
 void HomeSceneUIHandler::CheckSpinWheelTimeAndSet() {

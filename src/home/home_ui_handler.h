@@ -12,7 +12,11 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "home/bonus_panel.h"
+#include "home/daily_task_panel.h"
+#include "home/free_chips_panel.h"
 #include "home/placeholder_panel.h"
+#include "home/settings_panel.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
 #include "offline/singleplayer_lobby.h"
@@ -20,6 +24,10 @@
 namespace bs {
 
 class SplashLoadingHome;
+class HomesceneFeedback;
+class HomeSceneGift;
+class HomeSceneRank;
+class HomeScreenStatistcs;
 
 // Lives on the home scene's "HomeSceneUIHandler" object; the panels and services reach the
 // screen through `Instance` once the scene has started.
@@ -39,22 +47,22 @@ public:
 
     // ---- panels ----
     // Panels still to come are placeholders with the same Display / Hide / isActive.
-    HomePlaceholderPanel* BounsPanel = nullptr;
-    HomePlaceholderPanel* Feedbackpanel = nullptr;
-    HomePlaceholderPanel* SettingsPanel = nullptr;
-    HomePlaceholderPanel* RulesPanel = nullptr;
-    HomePlaceholderPanel* GiftPanel = nullptr;
-    HomePlaceholderPanel* RankPanel = nullptr;
-    HomePlaceholderPanel* StatisticsPanel = nullptr;
-    HomePlaceholderPanel* RewardsPanel = nullptr;
-    HomePlaceholderPanel* DailyTaskPanel = nullptr;
+    HomeSceneBouns* BounsPanel = nullptr;
+    HomesceneFeedback* Feedbackpanel = nullptr;
+    HomeSceneSettings* SettingsPanel = nullptr;
+    HomeSceneRules* RulesPanel = nullptr;
+    HomeSceneGift* GiftPanel = nullptr;
+    HomeSceneRank* RankPanel = nullptr;
+    HomeScreenStatistcs* StatisticsPanel = nullptr;
+    HomeSceneRewards* RewardsPanel = nullptr;
+    HomeSceneDailyTask* DailyTaskPanel = nullptr;
     HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
     HomePlaceholderPanel* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
     // Private rooms, opened by their own button (and closed by the back key like the others).
     PrivateRoomLogic* PrivateRoomPanel = nullptr;
     // The free-chips panel holding the spin wheel and the mystery gift.
-    HomePlaceholderPanel* GiftPanelGO = nullptr;
+    GiftsPanel* GiftPanelGO = nullptr;
     engine::GameObject* MysterAnimationPanel = nullptr;
     engine::GameObject* SpinwheelPanel = nullptr;
     engine::GameObject* spinWheelButton = nullptr;
@@ -137,6 +145,8 @@ public:
     bool anyPanelOpen() const;
 
 private:
+    // The panels that the back key closes (the lobbies and private rooms apart).
+    std::array<HomePanel*, 9> backKeyPanels() const;
     void requestPlatformReview();
     void showToast(const std::string& message, float seconds = 2);
     void updateBonusCountdown();

@@ -155,8 +155,9 @@ void Craps_Offline3DBackgroundHandler::goBack() {
     GeneralFX* fx = GeneralFX::instance;
     if (!fx) return;
     ExitpanelOpen = true;
+    // Tied to this handler: an answer after the table has gone calls nothing.
     fx->ShowDialog(
-        kExitQuestion, [this] { onExitConfirmed(); },
+        kExitQuestion, this, [this] { onExitConfirmed(); },
         [this] {
             if (!leaving_) ExitpanelOpen = false;
         });

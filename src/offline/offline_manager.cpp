@@ -8,6 +8,7 @@
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
+#include "table/reward_pops.h"
 #include "table/seat_block.h"
 
 namespace bs {
@@ -138,20 +139,15 @@ void Craps_Offline3DManager::OnRulesBtnClick() {
 }
 
 engine::Task Craps_Offline3DManager::CheckForCompletedRewards() {
-    completedTaskList = CheckforRewardStatus ? CheckforRewardStatus() : std::vector<int>{};
-    if (showrewardafter >= kRoundsBetweenPops) {
-        const auto fresh = std::find_if(completedTaskList.begin(), completedTaskList.end(), [this](int id) {
-            return std::find(ShownTaskList.begin(), ShownTaskList.end(), id) == ShownTaskList.end();
-        });
-        if (fresh != completedTaskList.end()) {
-            showrewardafter = 0;
-            if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip("rewards_popup_sound");
-            ShownTaskList.push_back(*fresh);
-            const auto text = GameRewards::RewardsTask.find(*fresh);
-            if (GeneralFX* fx = GeneralFX::instance)
-                fx->ShowRewarCompletePop(RewardToastParent.get(),
-                                         text == GameRewards::RewardsTask.end() ? std::string() : text->second);
-        }
+    completedTaskList = CheckforRewardStatus ? CheckforRewardStatus() : table::checkCompletedRewards();
+    if (const auto fresh = table::nextRewardPop(completedTaskList, ShownTaskList, showrewardafter)) {
+        showrewardafter = 0;
+        if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip("rewards_popup_sound");
+        ShownTaskList.push_back(*fresh);
+        const auto text = GameRewards::RewardsTask.find(*fresh);
+        if (GeneralFX* fx = GeneralFX::instance)
+            fx->ShowRewarCompletePop(RewardToastParent.get(),
+                                     text == GameRewards::RewardsTask.end() ? std::string() : text->second);
     }
     co_await engine::NextFrame{};
 }

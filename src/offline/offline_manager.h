@@ -18,7 +18,8 @@ class CrapsSeatBlock3D;
 class Craps_Offline3DManager : public engine::Behaviour<Craps_Offline3DManager> {
 public:
     static inline Craps_Offline3DManager* instance = nullptr;
-    // The achievements' completion check; until the achievements exist it finds none.
+    // Stands in for the achievements' completion check when set (tests); unset, the
+    // achievements' own check runs.
     static inline std::function<std::vector<int>()> CheckforRewardStatus;
 
     static constexpr float kCameraSpeed = 2;

@@ -2,6 +2,7 @@
 #include "offline/offline_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/settings.h"
@@ -13,10 +14,11 @@
 #include "presentation/loading_screens.h"
 #include "presentation/progress_screen_builders.h"
 #include "presentation/ui_kit.h"
+#include "rules/payout_table.h"
 #include "table/craps_table.h"
+#include "table/roll/callout_caption.h"
 #include "table/roll/dice_clip_player.h"
 #include "table/roll/dice_presentation.h"
-#include "table/roll/die_face_view.h"
 #include "table/roll/history_panel.h"
 #include "table/roll/roll_scene_parts.h"
 #include "table/roll/text_to_speech.h"
@@ -34,6 +36,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr Vec2 kTopButton{180, 80};
+// The dark buttons' plate colour: a little lighter than the bars, since the plate's greys darken it.
+constexpr Color kDarkButton{0.2f, 0.23f, 0.29f, 1};
 
 const char* kRulesText =
     "PASS LINE wins on 7 or 11 on the come-out and loses on 2, 3 or 12; any other total is the point, "
@@ -64,15 +68,14 @@ void makeDealerSide(GameObject* root) {
     rack->localPosition = {0, 0.03f, 0};
     rack->localScale = {1.5f, 0.06f, 0.26f};
     rack->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Box, Color{0.2f, 0.11f, 0.06f, 1});
-    static constexpr Color kColumns[] = {{0.95f, 0.95f, 0.92f, 1}, {0.8f, 0.12f, 0.12f, 1}, {0.12f, 0.55f, 0.25f, 1},
-                                         {0.1f, 0.1f, 0.12f, 1},    {0.15f, 0.3f, 0.75f, 1}, {0.85f, 0.65f, 0.15f, 1}};
-    for (int i = 0; i < 6; ++i) {
-        GameObject* column = GameObject::create("RackColumn" + std::to_string(i), dealer);
-        column->localPosition = {-0.55f + 0.22f * static_cast<float>(i), 0.085f, 0};
-        column->localScale = {0.16f, 0.05f, 0.16f};
-        auto* chips = column->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Cylinder, kColumns[i]);
-        chips->stripeColor = {1, 1, 1, 0.8f};
-    }
+    // The rack's top is its picture: a wooden tray with six grooves of chips.
+    GameObject* rackTop = GameObject::create("ChipRackTop", dealer);
+    rackTop->localPosition = {0, 0.061f, 0};
+    rackTop->localEulerAngles = {-90, 0, 0};
+    rackTop->localScale = {1.5f, 0.26f, 1};
+    auto* top = rackTop->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color::white());
+    top->texture = "table/chip_rack";
+    top->castShadows = false;
     makeAnimationRig("handAnim", KeyAnimationDriver::Rig::Hands, dealer);
 
     GameObject* room = GameObject::create("Room", root);
@@ -87,9 +90,15 @@ void makeDealerSide(GameObject* root) {
     wall->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color{0.12f, 0.07f, 0.09f, 1})->castShadows = false;
 }
 
+// A button of the top bar on its plate picture, tinted with its colour.
 engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
-                          Color colour = ui::kButtonColour) {
-    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
+                          const std::string& plate, Color colour = ui::kButtonColour) {
+    engine::Button* button = ui::makeButton(canvas, name, label, at, kTopButton, colour);
+    button->gameObject()->get<engine::Image>()->sprite = plate;
+    // Sized so that the longest caption ("PAYOUTS") fits the plate.
+    if (GameObject* caption = button->gameObject()->find("Label"))
+        if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
+    return button;
 }
 
 GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
@@ -99,6 +108,29 @@ GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
     ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener([manager] {
         manager->OnRulesBtnClick();
     });
+    page->setActive(false);
+    return page;
+}
+
+// What every bet pays, read from the rules library's own tables, in two columns on one page.
+GameObject* makePayoutsPage(GameObject* canvas) {
+    GameObject* page = ui::makePanel(canvas, "PayoutsPage", {1720, 900}, ui::kPanelColour);
+    page->get<engine::Image>()->modal = true;
+    ui::makeText(page, "Title", "PAYOUTS", {0, 385}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
+    const std::vector<rules::PayoutRow> rows = rules::payoutTable();
+    const std::size_t perColumn = (rows.size() + 1) / 2;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float x = i < perColumn ? -420.0f : 420.0f;
+        const float y = 300.0f - 50.0f * static_cast<float>(i % perColumn);
+        GameObject* row = ui::makePanel(page, "Row" + std::to_string(i), {800, 46},
+                                        {1, 1, 1, i % 2 == 0 ? 0.05f : 0.0f}, {x, y});
+        row->get<engine::Image>()->raycastTarget = false;
+        ui::makeText(row, "Bet", rows[i].bet, {-80, 0}, {620, 46}, 26, ui::kTextColour, engine::Text::Align::Left);
+        ui::makeText(row, "Pays", rows[i].pays, {300, 0}, {170, 46}, 28, ui::kButtonColour, engine::Text::Align::Right)
+            ->bold = true;
+    }
+    engine::Button* close = ui::makeButton(page, "payoutsclose", "CLOSE", {0, -385}, {260, 84}, ui::kButtonAltColour);
+    close->addListener([page] { page->setActive(false); });
     page->setActive(false);
     return page;
 }
@@ -145,10 +177,9 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         if (toggle) {
             toggle->localPosition = {450, 480, 0};
             toggle->size = kTopButton;
+            if (GameObject* caption = toggle->find("Label"))
+                if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
         }
-    if (GameObject* row = history->duplicateHistory)
-        for (const char* name : {"Die1", "Die2"})
-            if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
 
     engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
     limit->bold = true;
@@ -159,17 +190,21 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     netGainText->bold = true;
     netGain->setActive(false);
 
-    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
-    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
+    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, "table/button_back", ui::kButtonAltColour);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts", kDarkButton);
+    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480}, "table/button_done");
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules", kDarkButton);
     engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
+    roll->gameObject()->get<engine::Image>()->sprite = "table/button_roll";
     if (auto* label = roll->gameObject()->find("Label"))
         if (auto* text = label->get<engine::Text>()) {
             text->fontSize = 54;
             text->bold = true;
         }
 
+    buildCalloutCaption(canvas);
+    GameObject* payouts = makePayoutsPage(canvas);
+    payout->addListener([payouts] { payouts->setActive(true); });
     const TestPanel test = makeTestPanel(canvas);
     GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
     ui::place(rewardParent, {0, 380}, {900, 200});
@@ -231,7 +266,6 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     test.roll->addListener([controller] { controller->CallFromtestPanel(); });
     done->addListener([manager] { manager->OnDoneBtnClick(); });
     rules->addListener([manager] { manager->OnRulesBtnClick(); });
-    payout->addListener([manager] { manager->OnRulesBtnClick(); });
     back->addListener([handler] { handler->goBack(); });
 
     // The table's own loading screen covers everything until the table model is up.

@@ -16,6 +16,7 @@
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/settlement_presenter.h"
+#include "table/table_speed.h"
 
 namespace bs {
 
@@ -72,7 +73,7 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     t->win = false;
     countBetStatistics();
     d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
-    co_await engine::WaitRealSeconds{1.5};
+    co_await engine::WaitRealSeconds{tableSeconds(1.5)};
     if (!tableRef) co_return;
 
     // 2: the seat's lines, settled. The table model takes the whole result at once; the seat

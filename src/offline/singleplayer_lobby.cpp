@@ -66,6 +66,7 @@ void HomeScenesingleplayerLobby::SetTableLocks() {
         GameObject* card = ScrollContentLobby->child(i);
         const bool open = isOpenAt(i, level);
         (open ? lobbyRoomONsprite : lobbyRoomOFFsprite)[at(i)].applyTo(card->get<engine::Image>());
+        if (GameObject* lock = card->find("Lock")) lock->setActive(!open);
         // The card's caption tells the player why a table cannot be picked yet.
         if (GameObject* status = card->find("Status"))
             if (auto* text = status->get<engine::Text>()) {
@@ -131,6 +132,9 @@ HomeScenesingleplayerLobby* buildSinglePlayerLobby(GameObject* canvas) {
         ui::makeText(card, "Chips", chipList(HomeScenesingleplayerLobby::tableChipValues[at(i)]), {0, -25},
                      {380, 50}, 28, {0.85f, 0.9f, 0.88f, 1});
         ui::makeText(card, "Status", "PLAY", {0, -85}, {380, 50}, 32, kOpenStatusColour);
+        engine::Image* lock = ui::makeImage(card, "Lock", "lobby/lock", {160, 80}, {56, 56});
+        lock->raycastTarget = false;
+        lock->gameObject()->setActive(false);
     }
 
     auto* lobby = panel->addWith<HomeScenesingleplayerLobby>([&](HomeScenesingleplayerLobby& l) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "presentation/clock_rise.h"
 #include "profile/craps_game_var.h"
 
 namespace bs {
@@ -73,15 +74,14 @@ void LoadingScreenGameScene::onEnable() {
 }
 
 engine::Task LoadingScreenGameScene::rise() {
-    while (fill_ <= kTableRiseEnd) {
-        co_await engine::WaitSeconds{kTableRiseSeconds};
-        fill_ += kTableRiseStep;
-        const int percent = wholePercent(fill_);
-        showFill(fill_);
+    // On the real clock, so a slow window takes no longer than a fast one.
+    return riseOnRealClock(fill_, kTableRiseStep, kTableRiseSeconds, kTableRiseEnd, [this](float fill) {
+        const int percent = wholePercent(fill);
+        showFill(fill);
         showText("Loading Table" + std::to_string(percent) + " %");
-        CrapsGameVar::Splashfill = fill_;
+        CrapsGameVar::Splashfill = fill;
         CrapsGameVar::SplashText = percent;
-    }
+    });
 }
 
 void LoadingScreenGameScene::CloseLoading() {

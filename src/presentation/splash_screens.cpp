@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "presentation/clock_rise.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
 
@@ -17,15 +18,14 @@ std::string percentLabel(int percent) { return std::to_string(percent) + " %"; }
 
 // One percent every 0.3 seconds until the fill has passed 90 percent; the game-wide splash
 // values follow so that the next scene's splash can go on from there.
+// The steps keep to the real clock, so a slow window takes no longer than a fast one.
 engine::Task splashRise(float& fill, std::function<void(float, int)> show) {
-    while (fill <= kRiseEnd) {
-        co_await engine::WaitSeconds{kRiseSeconds};
-        fill += kRiseStep;
-        const int percent = wholePercent(fill);
-        show(fill, percent);
-        CrapsGameVar::Splashfill = fill;
+    return riseOnRealClock(fill, kRiseStep, kRiseSeconds, kRiseEnd, [show = std::move(show)](float now) {
+        const int percent = wholePercent(now);
+        show(now, percent);
+        CrapsGameVar::Splashfill = now;
         CrapsGameVar::SplashText = percent;
-    }
+    });
 }
 
 }  // namespace

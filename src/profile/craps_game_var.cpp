@@ -21,7 +21,9 @@ void CrapsGameVar::ResetToStartValues() {
     gamePlayIsOnGoing = false;
     GiftRecievedNo = 0;
     PlayerData.reset();
-    OsPLatform = " ";
+    // One space, filled rather than copied: GCC 12's optimiser reports a false overlap for the
+    // copy of a one-character literal into a string.
+    OsPLatform.assign(1, ' ');
     loaderror = false;
     ReloadOnAppPause = false;
     taskcompleteNo.clear();

@@ -11,6 +11,9 @@ void GameRewards::GetRewardData() {
     Rewardprevious = RewardPreviousTask{};
     playerStats = PlayerStatistics{};
     RewardsTask.clear();
+    RewardValues.clear();
+    CompletedRewads.clear();
+    ++loadCount;
     readJsonText(LocalPlayer::RewardData(), RewardsTaskVariable);
     readJsonText(LocalPlayer::RewardDataStatus(), RewardStatusEnum);
     readJsonText(LocalPlayer::RewardDataPevious(), Rewardprevious);

@@ -10,6 +10,8 @@
 #error "float arithmetic must be evaluated in single precision (SSE, not x87)"
 #endif
 
+#include "rules/line_id.h"
+
 namespace bs::rules {
 
 // Single-precision factors indexed by the dice total; only the point numbers are non-zero.
@@ -25,6 +27,20 @@ inline constexpr std::array<float, 13> kLayFactor = {
 
 // What the field adds to the stake, by total.
 inline constexpr std::array<int, 13> kFieldMultiplier = {0, 0, 2, 1, 1, 0, 0, 0, 0, 1, 1, 1, 3};
+
+// What a winning bet returns as a whole multiple of its stake, stake included.
+inline constexpr int kBigMultiple = 2;  // big 6 and big 8
+// Hardways: 4 and 10 return 8 times the stake, 6 and 8 ten times.
+constexpr int hardwayMultiple(int total) { return total == 4 || total == 10 ? 8 : 10; }
+// The one-roll propositions: any craps, 2, 3, 7, 11 and 12.
+struct PropositionPayout {
+    LineId line;
+    int multiple;
+};
+inline constexpr std::array<PropositionPayout, 6> kPropositionPayouts = {{
+    {LineId::Prop0, 8}, {LineId::Prop2, 31}, {LineId::Prop3, 16},
+    {LineId::Prop7, 5}, {LineId::Prop11, 16}, {LineId::Prop12, 31},
+}};
 
 // The entry of a factor table, 0 outside it.
 inline float factorAt(const std::array<float, 13>& table, int total) {

@@ -50,7 +50,7 @@ void settleBig(const Roll& r, LineId line, int number) {
     if (r.total == 7) {
         r.lose(line);
     } else if (r.total == number) {
-        r.win(line, timesStake(r.bet(line), 2));
+        r.win(line, timesStake(r.bet(line), kBigMultiple));
         r.raiseRoundTask(3);
     }
 }
@@ -67,16 +67,8 @@ void settleField(const Roll& r) {
 }
 
 void settlePropositions(const Roll& r) {
-    struct Proposition {
-        LineId line;
-        int multiple;  // stake included
-    };
-    static constexpr Proposition kProps[] = {
-        {LineId::Prop0, 8}, {LineId::Prop2, 31}, {LineId::Prop3, 16},
-        {LineId::Prop7, 5}, {LineId::Prop11, 16}, {LineId::Prop12, 31},
-    };
     const int t = r.total;
-    for (const Proposition& prop : kProps) {
+    for (const PropositionPayout& prop : kPropositionPayouts) {
         if (!r.holds(prop.line)) continue;
         bool wins = false;
         switch (prop.line) {
@@ -108,8 +100,7 @@ void settleHardways(const Roll& r) {
     const LineId line = kHard[(r.total - 4) / 2];
     if (!r.holds(line)) return;
     if (r.dice1 == r.dice2) {
-        const int multiple = (r.total == 4 || r.total == 10) ? 8 : 10;
-        r.win(line, timesStake(r.bet(line), multiple));
+        r.win(line, timesStake(r.bet(line), hardwayMultiple(r.total)));
         r.raiseBetSpotTask(8);
     } else {
         r.lose(line);

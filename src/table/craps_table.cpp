@@ -10,6 +10,7 @@
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/table_gui.h"
+#include "table/table_speed.h"
 
 namespace bs {
 namespace {
@@ -49,10 +50,12 @@ void CrapsTable3D::start() {
     onMarkerPosDict.clear();
     FactorObjects.clear();
     readPuckPositions();
+    applyTableSpeed();
     startTask(loadTableModel());
 }
 
 void CrapsTable3D::onDestroy() {
+    restoreTableSpeed();
     tapConnection_.disconnect();
     registerInstance(false);
 }

@@ -63,13 +63,22 @@ struct Bet3DStruct {
 // Offsets in the drawing space of `Layer`.
 inline constexpr float kChipStep = 0.00124f;              // one chip higher in a stack
 inline constexpr int kMaxDrawnChips = 10;                 // later chips change amounts only
-inline constexpr engine::Vec3 kBetBoxOffset{0, 0.0017f, -0.0074f};
+// A stack's amount tag lies flat beside its top chip (this is the offset to the right; it goes
+// left of a chip that sits left of its spot's middle): the spots print their names in their
+// middle and odds stacks lie in front of their line's, so neither is covered.
+inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.001f, 0};
+inline constexpr float kBetBoxBehind = 0.0097f;      // a thin spot's tag: behind the chip instead,
+inline constexpr float kBetBoxBehindLift = 0.0065f;  // as high as the rail's top
+inline constexpr float kThinSpot = 120;          // spots lower than this (reference units) are thin
 inline constexpr float kOffMarkerLift = 0.0017f;
 // `Layer` and the seats' flight layers draw at this scale, so the stacking offsets above give
 // chips of a sensible size on the 6 x 3 felt.
 inline constexpr float kChipSpaceScale = 16.0f;
 
 using table::kNotEnoughChips;
+
+// How a settled bet's spot is marked on the felt.
+enum class SpotMark { Won, Lost };
 
 class CrapsTable3D : public engine::Component {
 public:
@@ -147,16 +156,41 @@ public:
     void ResetChipSelection();
     void OnLineClicked(Region& region);
     void OnLineClearClicked(std::string line);
+    // One chip on a spot as a tap puts it there: the table's check, its refusal message, the
+    // hand-off (and at an online table the message to the server). True when it was booked.
+    bool betChip(const std::string& tapped, std::int64_t chip);
+
+    // ---- betting tools (betting_tools.cpp) ----
+    // A chip the player put down this round: the spot tapped, the line it went on, its value.
+    struct PlacedChip {
+        std::string tapped, booked;
+        std::int32_t chip = 0;
+    };
+    std::vector<PlacedChip> roundChips;      // this round's, in order
+    std::vector<PlacedChip> lastRoundChips;  // the round before's, kept when bets closed
+    // Each returns what it did (chips placed, a chip taken back, lines cleared); a refusal shows
+    // the table's own message.
+    int RepeatLastBets();
+    bool UndoLastChip();
+    int ClearAllBets();
 
     // ---- drawing ----
     void SetLineBet(std::string_view lineName, std::int64_t betValue, engine::GameObject* chip, std::int64_t chipValue,
                     bool isLocal, int playerIndex, bool ShowBet, bool addUniqChip = false);
+    // The local seat's amount tag on a stack drawn without a chip being placed (a restored bet,
+    // a chip taken back, a come bet moved to its number).
+    void ShowBetTag(std::string_view lineName, std::int64_t betValue, int playerIndex);
     void BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position, engine::GameObject* box);
     engine::Task AnimateBetBox(engine::GameObject* obj, bool forwinfactor);
     void ShowWinFactorAtLine(std::string_view lineName, const std::string& winfactor, int playerIndex);
     // The scene's label for a line: "PUSH" for any case of "push", otherwise "$" + text.
     void showProfitPop(const std::string& line, const std::string& txtInfo, int index, bool win);
     void resetTable();
+    // Marks the spots of `lines` (book keys) for a moment after a settlement; SpotMarks holds the
+    // marks still shown.
+    void markSpots(const std::vector<std::string>& lines, SpotMark kind);
+    std::string spotOfLine(std::string_view line) const;
+    std::vector<engine::Ref<engine::GameObject>> SpotMarks;
 
     // ---- seats ----
     CrapsSeatTable3D* seatTable() const;
@@ -171,6 +205,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
 protected:
@@ -188,8 +223,18 @@ private:
     Bet3DStruct* stackForLineState(std::string_view line);
     engine::Vec3 toLayer(engine::Vec3 world) const;
     engine::Vec3 topChipLocal(const Bet3DStruct& stack) const;
-    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text);
+    // The stack's amount tag, beside its top chip on the side away from the middle of the
+    // line's spot (where the spot prints its name).
+    engine::GameObject* replaceBetBox(Bet3DStruct& stack, const std::string& text, std::string_view lineName);
     void removeOffMarker(Bet3DStruct& stack);
+    engine::Task fadeSpotMark(engine::Ref<engine::GameObject> mark);
+    void rememberChip(const std::string& tapped, const std::string& booked, std::int32_t chip);
+    void forgetLine(const std::string& booked);
+    bool toolsMayAct();
+    std::int64_t localTotalForClear(std::string_view spot) const;
+    engine::Task placeAfterClear(std::string tapped, std::string booked, std::int64_t amount);
+    bool replaying_ = false;
+    bool betsWereOpen_ = false;
 
     TableMode mode_;
     int tableModelIndex_ = 0;

@@ -162,7 +162,10 @@ void CrapsSeatBlock3D::forgetChipsInFlight() {
 void CrapsSeatBlock3D::drawLine(const std::string& line, std::int32_t amount) {
     clearDrawnChips(line);
     if (amount <= 0) return;
-    if (CrapsTable3D* t = table()) t->SetLineBet(line, amount, GetChipObject(amount), amount, isLocal(), index, false);
+    if (CrapsTable3D* t = table()) {
+        t->SetLineBet(line, amount, GetChipObject(amount), amount, isLocal(), index, false);
+        if (isLocal()) t->ShowBetTag(line, amount, index);
+    }
 }
 
 engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValue) {
@@ -275,7 +278,11 @@ engine::Task CrapsSeatBlock3D::MoveLine(std::string from, std::string to, std::i
     const std::optional<engine::Vec3> a = linePos(from);
     const std::optional<engine::Vec3> b = linePos(to);
     if (a && b && chip) co_await MoveChip(chip, *a, *b, chipspeed, false, mode_);
-    if (CrapsTable3D* t = table()) t->SetLineBet(to, BetValue(to), templ, BetValue(to), isLocal(), index, false);
+    if (CrapsTable3D* t = table()) {
+        t->SetLineBet(to, BetValue(to), templ, BetValue(to), isLocal(), index, false);
+        // A come bet that moved to its number keeps its amount tag there.
+        if (isLocal()) t->ShowBetTag(to, BetValue(to), index);
+    }
     if (chip) engine::destroy(chip);
 }
 

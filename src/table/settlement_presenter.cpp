@@ -2,8 +2,10 @@
 #include "table/settlement_presenter.h"
 
 #include "engine/engine.h"
+#include "table/craps_table.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/table_speed.h"
 
 namespace bs {
 namespace {
@@ -24,7 +26,7 @@ engine::Task presentOffline(engine::Ref<CrapsSeatTable3D> table, SeatSettlement 
     if (!seat) co_return;
 
     if (!s.kept.lost.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
+        co_await engine::WaitRealSeconds{tableSeconds(0.2)};
         if (!seat) co_return;
         call(steps.lossesShown);
         for (std::size_t i = 0; i < s.kept.lost.size(); ++i)
@@ -32,7 +34,7 @@ engine::Task presentOffline(engine::Ref<CrapsSeatTable3D> table, SeatSettlement 
     }
 
     if (!s.kept.won.empty()) {
-        co_await engine::WaitRealSeconds{0.5};
+        co_await engine::WaitRealSeconds{tableSeconds(0.5)};
         if (!seat) co_return;
         call(steps.winsStart);
         for (std::size_t i = s.kept.won.size(); i-- > 0;) {
@@ -44,7 +46,7 @@ engine::Task presentOffline(engine::Ref<CrapsSeatTable3D> table, SeatSettlement 
     if (steps.seatPaid) steps.seatPaid(s);
 
     if (!s.kept.pushed.empty()) {
-        co_await engine::WaitRealSeconds{0.3};
+        co_await engine::WaitRealSeconds{tableSeconds(0.3)};
         if (!seat) co_return;
         for (std::size_t i = 0; i < s.kept.pushed.size(); ++i) {
             co_await seat->MoveLine(s.kept.pushed[i].first, s.kept.pushed[i].second, s.result.pushedStakes[i]);
@@ -54,7 +56,7 @@ engine::Task presentOffline(engine::Ref<CrapsSeatTable3D> table, SeatSettlement 
     call(steps.pushesDone);
 
     if (!s.kept.moved.empty()) {
-        co_await engine::WaitRealSeconds{0.2};
+        co_await engine::WaitRealSeconds{tableSeconds(0.2)};
         if (!seat) co_return;
         for (std::size_t i = 0; i < s.kept.moved.size(); ++i)
             seat->startTask(seat->MoveLine(s.kept.moved[i].first, s.kept.moved[i].second, s.result.movedAmounts[i]));
@@ -69,7 +71,7 @@ engine::Task presentMultiplayer(engine::Ref<CrapsSeatTable3D> table, std::vector
     if (!table) co_return;
 
     if (any(seats, &rules::SettlementLists::lost)) {
-        co_await engine::WaitRealSeconds{0.5};
+        co_await engine::WaitRealSeconds{tableSeconds(0.5)};
         if (!table) co_return;
         call(steps.lossesShown);
         for (const SeatSettlement& s : seats)
@@ -78,11 +80,11 @@ engine::Task presentMultiplayer(engine::Ref<CrapsSeatTable3D> table, std::vector
                     co_await seat->LoseLine(s.kept.lost[i].first, s.result.lostStakes[i]);
                     if (!table) co_return;
                 }
-        co_await engine::WaitRealSeconds{0.5};
+        co_await engine::WaitRealSeconds{tableSeconds(0.5)};
         if (!table) co_return;
     }
 
-    co_await engine::WaitRealSeconds{0.5};
+    co_await engine::WaitRealSeconds{tableSeconds(0.5)};
     if (!table) co_return;
     call(steps.winsStart);
     for (const SeatSettlement& s : seats) {
@@ -100,7 +102,7 @@ engine::Task presentMultiplayer(engine::Ref<CrapsSeatTable3D> table, std::vector
     }
 
     if (any(seats, &rules::SettlementLists::pushed)) {
-        co_await engine::WaitRealSeconds{0.2};
+        co_await engine::WaitRealSeconds{tableSeconds(0.2)};
         if (!table) co_return;
         for (const SeatSettlement& s : seats)
             for (std::size_t i = 0; i < s.kept.pushed.size(); ++i)
@@ -112,7 +114,7 @@ engine::Task presentMultiplayer(engine::Ref<CrapsSeatTable3D> table, std::vector
     call(steps.pushesDone);
 
     if (any(seats, &rules::SettlementLists::moved)) {
-        co_await engine::WaitRealSeconds{0.3};
+        co_await engine::WaitRealSeconds{tableSeconds(0.3)};
         if (!table) co_return;
         for (const SeatSettlement& s : seats)
             if (CrapsSeatBlock3D* seat = seatOf(s.seat))
@@ -121,11 +123,26 @@ engine::Task presentMultiplayer(engine::Ref<CrapsSeatTable3D> table, std::vector
     }
 }
 
+// The local player's settled spots, marked as the presentation starts (seat 0 is the player's).
+void markLocalSpots(TableMode mode, const std::vector<SeatSettlement>& settled) {
+    CrapsTable3D* table = CrapsTable3D::of(mode);
+    if (!table) return;
+    for (const SeatSettlement& s : settled) {
+        if (s.seat != 0) continue;
+        std::vector<std::string> won, lost;
+        for (const auto& entry : s.kept.won) won.push_back(entry.first);
+        for (const auto& entry : s.kept.lost) lost.push_back(entry.first);
+        table->markSpots(won, SpotMark::Won);
+        table->markSpots(lost, SpotMark::Lost);
+    }
+}
+
 }  // namespace
 
 engine::Task presentSettlement(TableMode mode, CrapsSeatTable3D& table, std::vector<SeatSettlement> seats,
                                SettlementSteps steps) {
     engine::Ref<CrapsSeatTable3D> ref(&table);
+    markLocalSpots(mode, seats);
     if (!isMultiplayer(mode)) {
         if (!seats.empty()) co_await presentOffline(ref, std::move(seats.front()), std::move(steps));
         co_return;

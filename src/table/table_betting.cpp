@@ -137,6 +137,13 @@ void CrapsTable3D::OnLineClicked(Region& region) {
         OnLineClearClicked(tapped);
         return;
     }
+    betChip(tapped, chip);
+}
+
+bool CrapsTable3D::betChip(const std::string& tapped, std::int64_t chip) {
+    const table::TableModel* m = model();
+    if (!m || !localRecord()) return false;
+    const bool multiplayer = isMultiplayer(mode_);
     const table::BetCheck check = m->validateBet(0, tapped, chip);
     if (!multiplayer && check.outOfChips) tableDialog(kNotEnoughChips);
     using table::BetRefusal;
@@ -146,14 +153,14 @@ void CrapsTable3D::OnLineClicked(Region& region) {
         case BetRefusal::LineClosed:
         case BetRefusal::TableLimit:
             showRefusal(check.refusal);
-            return;
+            return false;
         default: break;
     }
     // The sound plays for every tap that got past the table limit, as the chip is reached for.
     tableClip("betsound");
     if (check.refusal == BetRefusal::MaxOdds) {
         showRefusal(check.refusal);
-        return;
+        return false;
     }
     if (check.refusal == BetRefusal::NotEnoughMoney) {
         showRefusal(check.refusal);
@@ -164,11 +171,16 @@ void CrapsTable3D::OnLineClicked(Region& region) {
             if (!sendCrapsBet.empty()) sendCrapsBet.emit(check.line, amount);
             else CrapsGameVar::LogString("no game-server session to send the bet on " + check.line);
         }
+        rememberChip(tapped, check.line, amount);
     }
-    // A chip reached for, placed or not, counts towards the level.
-    const CrapsSeatTable3D* seats = seatTable();
-    const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
-    Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
+    // A chip reached for, placed or not, counts towards the level (not the rest of a line an
+    // undo puts back).
+    if (!replaying_) {
+        const CrapsSeatTable3D* seats = seatTable();
+        const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
+        Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
+    }
+    return check.accepted();
 }
 
 void CrapsTable3D::OnLineClearClicked(std::string line) {
@@ -182,6 +194,7 @@ void CrapsTable3D::OnLineClearClicked(std::string line) {
         if (localBet(odds) > 0) line = odds;
         else if (marker() != 0) return;
     }
+    forgetLine(line);
     if (isMultiplayer(mode_)) {
         if (!sendCrapsClearBet.empty()) sendCrapsClearBet.emit(line);
         else CrapsGameVar::LogString("no game-server session to clear the bet on " + line);

@@ -51,13 +51,27 @@ engine::Vec3 CrapsTable3D::topChipLocal(const Bet3DStruct& stack) const {
     return toLayer(stack.linePosition);
 }
 
-engine::GameObject* CrapsTable3D::replaceBetBox(Bet3DStruct& stack, const std::string& text) {
+engine::GameObject* CrapsTable3D::replaceBetBox(Bet3DStruct& stack, const std::string& text, std::string_view lineName) {
     if (engine::GameObject* old = stack.BetDisplayBox.get()) engine::destroy(old);
     stack.BetDisplayBox = {};
     engine::GameObject* templ = BetPlaceDisplyPrefab.get();
     if (!templ) return nullptr;
     engine::GameObject* box = templ->clone(Layer.get());
-    box->localPosition = topChipLocal(stack) + kBetBoxOffset;
+    const engine::Vec3 chip = topChipLocal(stack);
+    engine::Vec3 offset = kBetBoxOffset;
+    if (const auto regions = lineButtonList.find(lineName); regions != lineButtonList.end() && !regions->second.empty()) {
+        const auto& spot = regions->second.front()->virtualRectTransform;
+        const engine::GameObject* layer = Layer.get();
+        const engine::Vec3 chipWorld = layer ? layer->worldMatrix().transformPoint(chip) : chip;
+        if (spot.rect.height < kThinSpot) {
+            // A thin row (lay, buy) has no room beside its name: the tag goes behind the chip,
+            // over the rail (so lifted to its top) or the bottom of the number's box.
+            offset = {0, kBetBoxBehindLift, -kBetBoxBehind};
+        } else if (chipWorld.x < spot.position.x - 0.02f) {
+            offset.x = -offset.x;
+        }
+    }
+    box->localPosition = chip + offset;
     setFirstChildText(box, text);
     box->setActive(true);
     stack.BetDisplayBox = box;
@@ -93,9 +107,15 @@ void CrapsTable3D::SetLineBet(std::string_view lineName, std::int64_t betValue, 
     }
 
     if (isLocal && ShowBet) {
-        if (engine::GameObject* box = replaceBetBox(stack, ToKMBT(betValue)))
+        if (engine::GameObject* box = replaceBetBox(stack, ToKMBT(betValue), lineName))
             BetAnimation(key, betValue, box->worldPosition(), box);
     }
+}
+
+void CrapsTable3D::ShowBetTag(std::string_view lineName, std::int64_t betValue, int playerIndex) {
+    const auto it = tableBets.find(CorrectLine(lineName, playerIndex));
+    if (it == tableBets.end() || betValue <= 0 || it->second.lineChips.empty()) return;
+    replaceBetBox(it->second, ToKMBT(betValue), spotOfLine(lineName));
 }
 
 void CrapsTable3D::BetAnimation(std::string_view key, std::int64_t betValue, engine::Vec3 position,
@@ -136,7 +156,7 @@ void CrapsTable3D::ShowWinFactorAtLine(std::string_view lineName, const std::str
     const std::string key = CorrectLine(lineName, playerIndex);
     const auto it = tableBets.find(key);
     if (it == tableBets.end() || contains(key, "stack") || contains(key, "player")) return;
-    engine::GameObject* box = replaceBetBox(it->second, "");
+    engine::GameObject* box = replaceBetBox(it->second, "", lineName);
     engine::GameObject* templ = BetAnimatePrefab.get();
     if (!box || !templ) return;
 

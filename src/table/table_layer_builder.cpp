@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "presentation/ui_kit.h"
 #include "rules/line_keys.h"
+#include "table/chip_bar_look.h"
 #include "table/craps_table.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
@@ -74,20 +75,69 @@ ChipBar makeChipBar(GameObject* canvas, TableMode mode) {
                                                            "highChipValue"};
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ChipLook& look = kChipLooks[i];
+        // The button is the chip itself; its value is written on the chip's ivory inlay.
         engine::Button* button = ui::makeButton(bar.root, kButtons[i], "", {-330.0f + 150.0f * static_cast<float>(i), 0},
-                                                {130, 130}, look.body);
+                                                {136, 136}, engine::Color::white());
+        button->gameObject()->get<engine::Image>()->sprite = look.picture;
         GameObject* label = button->gameObject()->child(0);
         label->name = kLabels[i];
-        if (auto* text = label->get<engine::Text>()) text->color = i == 0 ? ui::kButtonTextColour : ui::kTextColour;
+        label->size = {70, 60};
+        if (auto* text = label->get<engine::Text>()) {
+            text->color = {0.1f, 0.08f, 0.06f, 1};
+            text->fontSize = 34;
+            text->bold = true;
+        }
     }
     engine::Button* clear = ui::makeButton(bar.root, "clear", "CLEAR", {300, 0}, {170, 110}, ui::kButtonAltColour);
     clear->gameObject()->child(0)->name = clearChipName(mode);
     bar.clearImage = clear->gameObject()->get<engine::Image>();
     bar.clearImage->sprite = "table/clear_off";
 
-    bar.hint = ui::makeText(canvas, "clear_msg", "Tap a bet to take it back", {330, -345}, {900, 60}, 36)->gameObject();
+    bar.hint = ui::makeText(canvas, "clear_msg", "Tap a bet to take it back", {150, -345}, {640, 60}, 36)->gameObject();
     bar.hint->setActive(false);
     return bar;
+}
+
+// The betting tools above CLEAR and ROLL: their own row, outside the chip bar (whose buttons all
+// choose chips).
+void makeBettingTools(GameObject* canvas, CrapsTable3D* table) {
+    GameObject* row = GameObject::create("bettingTools", canvas);
+    ui::place(row, {660, -338}, {400, 70});
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* picture;
+        float x;
+    };
+    static constexpr std::array<Tool, 3> kTools = {{{"repeatBets", "REPEAT", "table/button_repeat", -130},
+                                                    {"undoChip", "UNDO", "table/button_undo", 0},
+                                                    {"clearAll", "CLEAR ALL", "table/button_clear_all", 130}}};
+    engine::Ref<CrapsTable3D> owner(table);
+    for (const Tool& tool : kTools) {
+        engine::Button* button = ui::makeButton(row, tool.name, tool.caption, {tool.x, 0}, {124, 62}, ui::kButtonAltColour);
+        button->gameObject()->get<engine::Image>()->sprite = tool.picture;
+        if (auto* text = button->gameObject()->child(0)->get<engine::Text>()) text->fontSize = 22;
+        const std::string name = tool.name;
+        button->addListener([owner, name] {
+            if (!owner) return;
+            if (name == "repeatBets") owner->RepeatLastBets();
+            else if (name == "undoChip") owner->UndoLastChip();
+            else owner->ClearAllBets();
+        });
+    }
+}
+
+// One of the local seat's two totals: a box of its own inside the panel, its caption on the
+// left and the amount on the right.
+void placeTotal(GameObject* box, engine::Text* amount, const char* caption, Vec2 at) {
+    constexpr Vec2 kBox{140, 44};
+    ui::place(box, at, kBox);
+    ui::makeText(box, "Caption", caption, {-36, 0}, {60, 40}, 18, {0.75f, 0.78f, 0.82f, 1}, engine::Text::Align::Left);
+    if (amount) {
+        ui::place(amount->gameObject(), {18, 0}, {96, 44});
+        amount->align = engine::Text::Align::Right;
+        amount->fontSize = 26;
+    }
 }
 
 // The seat's panel; `local` panels show money and totals, the others a bet or a win box.
@@ -104,10 +154,11 @@ GameObject* makeSeatPanel(GameObject* canvas, CrapsSeatBlock3D& seat, Vec2 at, T
     seat.totalWinsText = ui::makeText(wins, "TotalWins", "", {}, {200, 44}, 28, {0.4f, 0.95f, 0.45f, 1});
     seat.betBox = bets;
     seat.Winbox = wins;
-    // The local seat always shows its totals; the other seats' boxes follow the round.
+    // The local seat always shows its totals, side by side inside the panel and each with its
+    // caption; the other seats' boxes follow the round.
     if (seat.isLocal()) {
-        bets->localPosition = {-30, -50, 0};
-        wins->localPosition = {150, -50, 0};
+        placeTotal(bets, seat.totalbetsText.get(), "BETS", {-10, -50});
+        placeTotal(wins, seat.totalWinsText.get(), "WON", {135, -50});
     } else {
         bets->setActive(false);
         wins->setActive(false);
@@ -165,7 +216,8 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
     floor->localPosition = {0, -0.25f, 0};
     floor->localEulerAngles = {-90, 0, 0};
     floor->localScale = {16, 10, 1};
-    floor->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, engine::Color{0.24f, 0.12f, 0.1f, 1})->castShadows = false;
+    // The carpet's picture is dimmed a little, so the lit felt stays the brightest thing in view.
+    floor->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, engine::Color{0.5f, 0.5f, 0.5f, 1})->castShadows = false;
     GameObject* modelParent = GameObject::create("TableModelParent", root);
     GameObject* drawLayer = chipSpace(root, "Layer");
 
@@ -224,6 +276,8 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
         built.table = root->addWith<Craps_Offline3DTable>(configure);
         built.dealer = root->add<Craps_Offline3DDealer>();
     }
+    bar.root->addWith<ChipBarLook>([&](ChipBarLook& look) { look.table = built.table; });
+    makeBettingTools(built.canvas, built.table);
     built.seatTable->block1 = built.seats[0];
     built.seatTable->block2 = built.seats[1];
     built.seatTable->block3 = built.seats[2];

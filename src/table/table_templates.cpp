@@ -12,8 +12,9 @@ using engine::Color;
 using engine::GameObject;
 using engine::MeshRenderer;
 
-// A chip 0.14 world units across once drawn in the chip space.
-constexpr float kChipWidth = 0.14f / kChipSpaceScale;
+// A chip 0.17 world units across once drawn in the chip space: wide enough at 1280 x 720 to
+// show its colour and the value on its inlay.
+constexpr float kChipWidth = 0.17f / kChipSpaceScale;
 
 GameObject* addShape(GameObject* parent, const std::string& name, MeshRenderer::Shape shape, Color colour,
                      engine::Vec3 scale, engine::Vec3 at = {}) {
@@ -33,14 +34,44 @@ engine::TextMesh* addText(GameObject* parent, const std::string& name, const std
     return mesh;
 }
 
+// The padded rail around the 6 x 3 felt: a leather body on each side with the rail's picture on
+// its crown.
+void addRails(GameObject* model) {
+    constexpr float kWidth = 0.22f, kHeight = 0.09f, kHalfX = 3.0f, kHalfZ = 1.5f;
+    struct Side {
+        const char* name;
+        engine::Vec3 at;
+        float length;
+        float turn;  // about y, degrees
+    };
+    const Side sides[] = {
+        {"RailFar", {0, 0, -kHalfZ - kWidth / 2}, 2 * kHalfX + 2 * kWidth, 0},
+        {"RailNear", {0, 0, kHalfZ + kWidth / 2}, 2 * kHalfX + 2 * kWidth, 180},
+        {"RailLeft", {-kHalfX - kWidth / 2, 0, 0}, 2 * kHalfZ, 90},
+        {"RailRight", {kHalfX + kWidth / 2, 0, 0}, 2 * kHalfZ, -90},
+    };
+    for (const Side& side : sides) {
+        GameObject* rail = GameObject::create(side.name, model);
+        rail->localPosition = side.at;
+        rail->localEulerAngles = {0, side.turn, 0};
+        addShape(rail, "Body", MeshRenderer::Shape::Box, {0.16f, 0.09f, 0.05f, 1}, {side.length, kHeight, kWidth},
+                 {0, kHeight / 2, 0});
+        GameObject* crown = addShape(rail, "Crown", MeshRenderer::Shape::Quad, Color::white(), {side.length, kWidth, 1},
+                                     {0, kHeight + 0.001f, 0});
+        crown->localEulerAngles = {-90, 0, 0};
+        crown->get<MeshRenderer>()->texture = "table/rail";
+        crown->get<MeshRenderer>()->castShadows = false;
+    }
+}
+
 }  // namespace
 
 const std::array<ChipLook, 5> kChipLooks = {{
-    {{0.93f, 0.93f, 0.9f, 1}, {0.2f, 0.35f, 0.85f, 1}},   // lowest: white with blue
-    {{0.78f, 0.12f, 0.12f, 1}, {0.97f, 0.97f, 0.95f, 1}}, // red
-    {{0.1f, 0.55f, 0.25f, 1}, {0.97f, 0.97f, 0.95f, 1}},  // green
-    {{0.1f, 0.1f, 0.12f, 1}, {0.9f, 0.72f, 0.2f, 1}},     // black with gold
-    {{0.45f, 0.2f, 0.6f, 1}, {0.95f, 0.95f, 0.95f, 1}},   // other players: purple
+    {{0.93f, 0.93f, 0.9f, 1}, {0.2f, 0.35f, 0.85f, 1}, "chips/white"},   // lowest: white with blue
+    {{0.78f, 0.12f, 0.12f, 1}, {0.97f, 0.97f, 0.95f, 1}, "chips/red"},
+    {{0.1f, 0.55f, 0.25f, 1}, {0.97f, 0.97f, 0.95f, 1}, "chips/green"},
+    {{0.1f, 0.1f, 0.12f, 1}, {0.9f, 0.72f, 0.2f, 1}, "chips/black"},      // black with gold
+    {{0.45f, 0.2f, 0.6f, 1}, {0.95f, 0.95f, 0.95f, 1}, "chips/purple"},   // other players
 }};
 
 GameObject* makeChipTemplate(GameObject* holder, const std::string& name, ChipLook look) {
@@ -49,6 +80,17 @@ GameObject* makeChipTemplate(GameObject* holder, const std::string& name, ChipLo
     GameObject* body = addShape(chip, "Body", MeshRenderer::Shape::Cylinder, look.body, {kChipWidth, kChipStep, kChipWidth},
                                 {0, kChipStep / 2, 0});
     body->get<MeshRenderer>()->stripeColor = look.stripe;
+    // The top face: the chip's picture just above the body, and its value on the inlay. A chip
+    // stacked above hides both, so only the top of a stack shows them.
+    GameObject* face = addShape(chip, "Face", MeshRenderer::Shape::Quad, Color::white(), {kChipWidth, kChipWidth, 1},
+                                {0, kChipStep * 1.02f, 0});
+    face->localEulerAngles = {-90, 0, 0};
+    auto* picture = face->get<MeshRenderer>();
+    picture->texture = look.picture;
+    picture->castShadows = false;
+    engine::TextMesh* value = addText(chip, "Value", "", kChipWidth * 0.36f, {0.1f, 0.08f, 0.06f, 1}, true);
+    value->gameObject()->localPosition = {0, kChipStep * 1.04f, 0};
+    value->gameObject()->localEulerAngles = {-90, 0, 0};
     return chip;
 }
 
@@ -66,8 +108,10 @@ GameObject* makeChipStackTemplate(GameObject* holder, const std::string& name, i
 GameObject* makeBetBoxTemplate(GameObject* holder) {
     GameObject* box = GameObject::create("BetBox", holder);
     box->localScale = {0.0065f, 0.0065f, 0.0065f};
-    addText(box, "Amount", "", 0.9f, Color::white(), true);
-    GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.78f}, {3.4f, 1.3f, 1},
+    // Flat on the felt, like its print: the betting view looks down on the layout.
+    box->localEulerAngles = {-90, 0, 0};
+    addText(box, "Amount", "", 0.8f, Color::white(), true);
+    GameObject* back = addShape(box, "Back", MeshRenderer::Shape::Quad, {0.05f, 0.05f, 0.08f, 0.82f}, {2.6f, 1.1f, 1},
                                 {0, 0, -0.02f});
     back->get<MeshRenderer>()->castShadows = false;
     return box;
@@ -97,15 +141,22 @@ GameObject* makePuck(GameObject* parent, const std::string& name, bool on) {
     GameObject* puck = GameObject::create(name, parent);
     const Color body = on ? Color::white() : Color{0.07f, 0.07f, 0.07f, 1};
     addShape(puck, "Disc", MeshRenderer::Shape::Cylinder, body, {0.24f, 0.03f, 0.24f}, {0, 0.015f, 0});
+    // The face is the puck's picture; the word stays as text for what reads the scene.
+    GameObject* face = addShape(puck, "Face", MeshRenderer::Shape::Quad, Color::white(), {0.24f, 0.24f, 1}, {0, 0.0305f, 0});
+    face->localEulerAngles = {-90, 0, 0};
+    face->get<MeshRenderer>()->texture = on ? "table/puck_on" : "table/puck_off";
+    face->get<MeshRenderer>()->castShadows = false;
     engine::TextMesh* text = addText(puck, "Label", on ? "ON" : "OFF", 0.08f, on ? Color::black() : Color::white(), true);
     text->gameObject()->localPosition = {0, 0.032f, 0};
     text->gameObject()->localEulerAngles = {-90, 0, 0};
+    text->setEnabled(false);
     return puck;
 }
 
 GameObject* makeTableModelTemplate(GameObject* holder, const TableLayoutAsset* layout) {
     GameObject* model = GameObject::create("TableModel", holder);
     model->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    addRails(model);
 
     GameObject* canvas = GameObject::create("Canvas", model);
     GameObject* reference = GameObject::create("canvasRefParentRectTransform", canvas);

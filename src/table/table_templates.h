@@ -18,11 +18,13 @@ namespace bs {
 struct ChipLook {
     engine::Color body;
     engine::Color stripe;
+    const char* picture;  // the chip seen from above, for the chip buttons and the stack tops
 };
 
 // The local player's four denominations, lowest first, then everyone else's chip.
 extern const std::array<ChipLook, 5> kChipLooks;
 
+// A chip's top face carries its picture and, in a child "Value", the value written on its inlay.
 engine::GameObject* makeChipTemplate(engine::GameObject* holder, const std::string& name, ChipLook look);
 // A stack of `chips` chips, bottom at the object's origin.
 engine::GameObject* makeChipStackTemplate(engine::GameObject* holder, const std::string& name, int chips);

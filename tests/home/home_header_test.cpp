@@ -47,7 +47,7 @@ TEST_F(HomeTest, TheHeaderShowsTheProfile) {
 TEST_F(HomeTest, TheAvatarShowsTheBuiltInPictureOfItsIndex) {
     LocalPlayer::AvatarIndex(3);
     startHome();
-    EXPECT_EQ(home().PlayerImage->sprite, "avatar_3");
+    EXPECT_EQ(home().PlayerImage->sprite, "avatars/avatar3");
     EXPECT_EQ(home().PlayerImage->color.a, 1.0f);
     // An index no avatar has leaves the picture empty rather than failing.
     LocalPlayer::AvatarIndex(99);

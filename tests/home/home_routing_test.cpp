@@ -66,14 +66,19 @@ TEST_F(HomeTest, PanelButtonsOpenTheirPanels) {
     const struct {
         const char* button;
         const char* panel;
-    } cases[] = {{"ranking", "RankPanel"},         {"feedback", "FeedbackPanel"},   {"freechips", "FreeChipsPanel"},
-                 {"rewards", "DailyTaskPanel"},    {"statistics", "StatisticsPanel"}, {"settings", "SettingsPanel"},
-                 {"rules", "RulesPanel"},          {"bouns", "BonusPanel"}};
+        const char* close;
+    } cases[] = {{"ranking", "RankPanel", "back"},
+                 {"feedback", "FeedbackPanel", "back"},
+                 {"statistics", "StatisticsPanel", "back"},
+                 {"freechips", "FreeChipsPanel", "freechipsclose"},
+                 {"rewards", "DailyTaskPanel", "dailytaskback"},
+                 {"settings", "SettingsPanel", "settingsback"},
+                 {"rules", "RulesPanel", "rulesback"},
+                 {"bouns", "BonusPanel", "bonusback"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(runner->press(c.button)) << c.button;
         EXPECT_TRUE(runner->isShown(c.panel)) << c.button;
-        EXPECT_EQ(runner->text("ComingSoon"), "COMING SOON");
-        ASSERT_TRUE(runner->press("back")) << c.button;
+        ASSERT_TRUE(runner->press(c.close)) << c.button;
         EXPECT_FALSE(runner->isShown(c.panel)) << c.button;
     }
 }

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include "net_fixture.h"
+#include "profile/session_token.h"
+#include "session_token.h"
 
 using namespace bs;
 using namespace bs::nettest;
@@ -138,3 +142,31 @@ TEST_F(ConnectionTest, AClosedConnectionIsReopenedByTheTrackerAndTheQuitClosesIt
 }
 
 }  // namespace
+
+// A server that checks identities takes the introduction only with the backend's token for the
+// player's id, which the client sends from the profile as an extra member.
+TEST_F(ConnectionTest, AServerThatChecksTokensTakesTheIntroductionWithTheProfilesToken) {
+    const std::string secret = "a-shared-secret-of-some-length";
+    const std::string secretFile = (dir.path / "secret").string();
+    std::FILE* f = std::fopen(secretFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(secret.c_str(), f);
+    std::fclose(f);
+    startServer({"--session-secret-file", secretFile});
+    LocalPlayer::serverID("4242");
+    Listener* l = makeListener();
+    engine->dontDestroyOnLoad(l->gameObject());
+    l->listen("valid_info");
+    l->listen("refused");
+    CoreSocket& socket = connect();
+    ASSERT_TRUE(socket.IsConnectionOpen());
+
+    // Without a token the introduction is refused.
+    socket.SendPlayerInfo();
+    ASSERT_TRUE(pumpUntil([&] { return l->count("refused") == 1; }));
+    EXPECT_EQ(l->count("valid_info"), 0);
+
+    SessionToken::set(game::issueSessionToken(secret, 4242, std::time(nullptr)));
+    socket.SendPlayerInfo();
+    EXPECT_TRUE(pumpUntil([&] { return l->count("valid_info") == 1; }));
+}

@@ -102,6 +102,20 @@ TEST_F(PresentationTest, LevelUpBonusStaysWithinItsBounds) {
     }
 }
 
+// "Unlock new room" completes on the level-up that opens one more table (level 3), not on others.
+TEST_F(PresentationTest, ALevelThatOpensATableRaisesTheUnlockTask) {
+    LocalPlayer::Activetask1(1);
+    openTable();
+    for (const std::int64_t reached : {2, 3}) {
+        LocalPlayer::levelProgress(99.99f);
+        ASSERT_TRUE(tap("lowChip", "field"));
+        rollFaces(3, 4);
+        ASSERT_TRUE(runner->runUntil([reached] { return LocalPlayer::level() == reached; }, 20)) << reached;
+        EXPECT_EQ(LocalPlayer::Dailyunlocktask(), reached == 3) << reached;
+        finishRound();
+    }
+}
+
 // A roll's bet weight goes into the level progress; a new level pays its bonus into the seat,
 // shows the pop and raises the daily unlock flag.
 TEST_F(PresentationTest, LevelUpPaysTheSeat) {

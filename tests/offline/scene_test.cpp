@@ -3,6 +3,7 @@
 #include "offline_fixture.h"
 
 #include "offline/key_animation_driver.h"
+#include "rules/payout_table.h"
 
 namespace bs::offlinetest {
 namespace {
@@ -59,6 +60,24 @@ TEST_F(SceneTest, NewerCameraSwitchReplacesAMoveUnderWay) {
     // Asking for the view the camera is at does nothing.
     const engine::TaskHandle again = m->startTask(m->SwitchCamersView(CameraViews::BetView));
     EXPECT_FALSE(again.running());
+}
+
+TEST_F(SceneTest, ThePayoutButtonOpensThePayoutsPageFromTheRulesTables) {
+    openTable();
+    ASSERT_TRUE(runner->press("done"));
+    ASSERT_TRUE(runner->press("payout"));
+    EXPECT_TRUE(runner->isShown("PayoutsPage"));
+    engine::GameObject* page = runner->find("PayoutsPage");
+    ASSERT_NE(page, nullptr);
+    // Every row of the rules library's table is on the page.
+    const auto rows = rules::payoutTable();
+    int shown = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (engine::GameObject* row = page->find("Row" + std::to_string(i)))
+            if (row->find("Pays")->get<engine::Text>()->text == rows[i].pays) ++shown;
+    EXPECT_EQ(shown, static_cast<int>(rows.size()));
+    ASSERT_TRUE(runner->press("payoutsclose"));
+    EXPECT_FALSE(runner->isShown("PayoutsPage"));
 }
 
 TEST_F(SceneTest, BackAndPayoutShowOutsideTheBetView) {

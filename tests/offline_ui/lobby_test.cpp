@@ -70,6 +70,9 @@ TEST_F(LobbyTest, LooksFollowTheLevel) {
     open(3);
     EXPECT_EQ(runner->find("table2")->find("Status")->get<engine::Text>()->text, "UNLOCKS AT LEVEL 4");
     EXPECT_EQ(runner->find("table1")->find("Status")->get<engine::Text>()->text, "PLAY");
+    // A padlock marks the tables that stay closed.
+    EXPECT_TRUE(runner->find("table2")->find("Lock")->activeSelf());
+    EXPECT_FALSE(runner->find("table1")->find("Lock")->activeSelf());
 }
 
 TEST_F(LobbyTest, DisplayShowsTheBalanceShortAndHideCloses) {

@@ -86,6 +86,20 @@ TEST_F(LoadingTest, StartupSplashRisesOnePercentEveryThreeTenthsToJustPastNinety
     EXPECT_FALSE(runner.isShown("SplashLoadingCoreScene"));
 }
 
+TEST_F(LoadingTest, SplashAndTableLoadingKeepToTheClockAtASlowFrameRate) {
+    // A software-drawn window at a large size: five frames a second. Waiting 0.3 s afresh
+    // after every step would take two frames (0.4 s) a step; the steps keep to the clock.
+    SplashLoadingCoreScene* splash = makeSplashLoadingCoreScene(canvas);
+    CrapsGameVar::LoadingFill = 0;
+    LoadingScreenGameScene* table = makeLoadingScreenGameScene(canvas);
+    runner.step(47, 0.2);  // 9.4 seconds; the first frame wakes the screens
+    EXPECT_EQ(splash->percentText(), "30 %");
+    EXPECT_NEAR(table->fill(), 0.61f, 0.011f);  // 30 or 31 steps of 0.02, as the screen woke
+    // A frame that spans several steps takes them all.
+    runner.step(1, 0.95);
+    EXPECT_EQ(splash->percentText(), "33 %");
+}
+
 TEST_F(LoadingTest, HomeSplashGoesOnFromTheStartupSplash) {
     CrapsGameVar::Splashfill = 0.4f;
     CrapsGameVar::SplashText = 40;

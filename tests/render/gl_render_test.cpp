@@ -176,6 +176,8 @@ TEST_F(GlRenderTest, PicturesComeFromTheSpritesFolderAndMissingOnesArePlain) {
     std::filesystem::create_directories(assets / "sprites");
     const std::uint8_t blue[2 * 2 * 4] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
     ASSERT_TRUE(stbi_write_png((assets / "sprites" / "tile.png").string().c_str(), 2, 2, 4, blue, 8));
+    std::filesystem::create_directories(assets / "sprites" / "set");
+    ASSERT_TRUE(stbi_write_png((assets / "sprites" / "set" / "tile.png").string().c_str(), 2, 2, 4, blue, 8));
     RenderAssets a = testing::sourceAssets();
     a.assetsDir = assets;
     builder = std::make_unique<FrameBuilder>(a);
@@ -189,15 +191,19 @@ TEST_F(GlRenderTest, PicturesComeFromTheSpritesFolderAndMissingOnesArePlain) {
         image->sprite = sprite;
         image->color = Color::white();
     };
-    place("tile", "tile", -80);
+    place("tile", "tile", -65);
     place("missing", "no-such-picture", 0);
-    place("climbing", "../sprites/tile", 80);  // names are never paths
+    place("climbing", "../sprites/tile", 65);  // names may hold folders, never climb out
+    place("nested", "set/tile", -130);
+    place("climbingDeeper", "set/../tile", 130);
     draw();
     std::filesystem::remove_all(assets);
-    const Rgb tile = at(kWidth / 2 - 80, kHeight / 2);
-    EXPECT_EQ(tile.b, 255);
-    EXPECT_LT(tile.r, 10);
-    for (int x : {kWidth / 2, kWidth / 2 + 80}) {
+    for (int x : {kWidth / 2 - 65, kWidth / 2 - 130}) {
+        const Rgb tile = at(x, kHeight / 2);
+        EXPECT_EQ(tile.b, 255) << x;
+        EXPECT_LT(tile.r, 10) << x;
+    }
+    for (int x : {kWidth / 2, kWidth / 2 + 65, kWidth / 2 + 130}) {
         const Rgb plain = at(x, kHeight / 2);
         EXPECT_EQ(plain.r + plain.g + plain.b, 3 * 255) << x;
     }

@@ -118,6 +118,38 @@ TEST_F(ScenePassTest, ChipsOfAllStacksShareOneBatchAndHiddenOnesAreLeftOut) {
     EXPECT_EQ(instancesOf(MeshLibrary::Chip), 0u);
 }
 
+TEST_F(ScenePassTest, AFrameThatLooksTheSameHasTheSameFingerprint) {
+    MeshRenderer* chip = shape(MeshRenderer::Shape::Cylinder, {0, 0, 0}, {1, 0, 0, 1});
+    GameObject* canvas = GameObject::create("Canvas");
+    canvas->add<engine::Canvas>();
+    GameObject* label = GameObject::create("Label", canvas);
+    label->size = {400, 80};
+    auto* text = label->add<engine::Text>();
+    text->text = "00:00:10";
+    auto print = [&] {
+        builder.build(engine, {1920, 1080}, nullptr, list);
+        return list.fingerprint();
+    };
+    const std::uint64_t still = print();
+    EXPECT_EQ(print(), still);  // nothing moved: the window need not draw again
+    // Whatever changes what is seen changes the fingerprint: a timer's text, a colour, a
+    // move, a hidden object, the camera.
+    text->text = "00:00:09";
+    const std::uint64_t ticked = print();
+    EXPECT_NE(ticked, still);
+    chip->color = {0, 1, 0, 1};
+    const std::uint64_t recoloured = print();
+    EXPECT_NE(recoloured, ticked);
+    chip->gameObject()->localPosition = {0.01f, 0, 0};
+    const std::uint64_t moved = print();
+    EXPECT_NE(moved, recoloured);
+    label->setActive(false);
+    const std::uint64_t hidden = print();
+    EXPECT_NE(hidden, moved);
+    camera->gameObject()->localPosition = {0, 4, 4.01f};
+    EXPECT_NE(print(), hidden);
+}
+
 TEST_F(ScenePassTest, InstancesCarryPlacementAndBothColours) {
     MeshRenderer* chip = shape(MeshRenderer::Shape::Cylinder, {1, 2, 3}, {1, 0, 0, 1});
     chip->stripeColor = {1, 1, 1, 1};

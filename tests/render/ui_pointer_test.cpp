@@ -130,6 +130,36 @@ TEST_F(UiPointerTest, AModalDialogHoldsEveryPressUntilItCloses) {
     EXPECT_EQ(behind, 1);
 }
 
+TEST_F(UiPointerTest, AnOpenDialogLiesAboveLaterCanvasesButBelowWhatOpensOverIt) {
+    int card = 0, yes = 0, toast = 0;
+    GameObject* dialog = panel("dialog", nullptr, {0, 0}, {600, 400});
+    dialog->get<engine::Image>()->modal = true;
+    button("yes", dialog, {0, -100}, {200, 80}, yes);
+    button("toast", nullptr, {0, 150}, {400, 80}, toast);  // opened over the dialog on its canvas
+    // A second interface drawn after the first one, with a card under the dialog.
+    GameObject* cards = GameObject::create("Cards");
+    cards->add<engine::Canvas>()->sortingOrder = 1;
+    cards->add<engine::CanvasScaler>();
+    button("card", cards, {0, -100}, {460, 300}, card);
+    collectInterface(engine, {1920, 1080}, nodes);
+    auto order = [&](const char* name) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].object->name == name) return i;
+        return nodes.size();
+    };
+    EXPECT_LT(order("card"), order("dialog"));
+    EXPECT_LT(order("dialog"), order("yes"));
+    EXPECT_LT(order("yes"), order("toast"));
+    click({960, 540 - 100});
+    click({960, 540 + 150});
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(toast, 1);
+    EXPECT_EQ(card, 0);
+    dialog->setActive(false);
+    click({960, 540 - 100});
+    EXPECT_EQ(card, 1);
+}
+
 TEST_F(UiPointerTest, AGroupThatIsNotInteractableCatchesPressesButClicksNothing) {
     int clicks = 0;
     GameObject* dialog = panel("dialog", nullptr, {0, 0}, {600, 400});

@@ -4,6 +4,8 @@
 //   brightstake-shotcheck diff A B X Y W H       mean absolute difference (0..255) of a region,
 //                                                 in fractions of the picture (0..1), y from the top
 //   brightstake-shotcheck colour FILE X Y W H    mean colour of a region as "r g b"
+//   brightstake-shotcheck light FILE X Y W H     share of light pixels (printed text, lines) of a region
+//   brightstake-shotcheck ratio A B X Y W H      mean brightness of B's region over A's
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,7 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return fail("usage: felt FILE | diff A B X Y W H | colour FILE X Y W H");
+    if (argc < 3) return fail("usage: felt FILE | diff A B X Y W H | colour FILE X Y W H | light FILE X Y W H | ratio A B X Y W H");
     const std::string what = argv[1];
     if (what == "felt") {
         Picture p(argv[2]);
@@ -96,6 +98,35 @@ int main(int argc, char** argv) {
                 for (int k = 0; k < 3; ++k) s[k] += p.at(x, y)[k];
         if (!n) return fail("empty region");
         std::printf("%.0f %.0f %.0f\n", s[0] / n, s[1] / n, s[2] / n);
+        return 0;
+    }
+    if (what == "light" && argc == 7) {
+        Picture p(argv[2]);
+        if (!p.data) return fail(std::string("cannot read ") + argv[2]);
+        const Region r = region(p, argv + 3);
+        long light = 0, n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x, ++n) {
+                const unsigned char* c = p.at(x, y);
+                // The felt's ivory and yellow print: bright in red and green alike.
+                if (c[0] > 170 && c[1] > 150) ++light;
+            }
+        std::printf("%.4f\n", n ? static_cast<double>(light) / static_cast<double>(n) : 0.0);
+        return 0;
+    }
+    if (what == "ratio" && argc == 8) {
+        Picture a(argv[2]), b(argv[3]);
+        if (!a.data || !b.data) return fail("cannot read both pictures");
+        if (a.w != b.w || a.h != b.h) return fail("the pictures differ in size");
+        const Region r = region(a, argv + 4);
+        double sa = 0, sb = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    sa += a.at(x, y)[k];
+                    sb += b.at(x, y)[k];
+                }
+        std::printf("%.3f\n", sa > 0 ? sb / sa : 0.0);
         return 0;
     }
     return fail("unknown check " + what);

@@ -14,6 +14,7 @@
 #include "multiplayer/net/server_response_handler.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "profile/session_token.h"
 
 namespace bs {
 namespace {
@@ -173,6 +174,7 @@ ZoRequest::SetPlayerInfo CoreSocket::playerInfo() {
     info.level = LocalPlayer::level();
     info.avatar_id = LocalPlayer::AvatarIndex();
     info.timestamp = engine::DateTime::now().toString();
+    info.session_token = SessionToken::get();
     return info;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bs {
@@ -65,6 +66,9 @@ struct SetPlayerInfo {
     std::int64_t level = 0;
     std::int32_t avatar_id = 0;
     std::string timestamp;
+    // The backend's signed session token, proof of `server_id` for a server that checks it. An
+    // extra member, written last and only when there is one; a server reads it on its own.
+    std::string session_token;
 
     template <class Self, class Visit>
     static void fields(Self& s, Visit&& v) {
@@ -76,6 +80,9 @@ struct SetPlayerInfo {
         v("level", s.level);
         v("avatar_id", s.avatar_id);
         v("timestamp", s.timestamp);
+        if constexpr (std::is_const_v<Self>) {
+            if (!s.session_token.empty()) v("session_token", s.session_token);
+        }
     }
 };
 

@@ -67,6 +67,9 @@ struct DrawList {
     std::vector<UiBatch> uiBatches;
 
     void clear();
+    // A hash of everything the frame would show: two lists with the same fingerprint draw the
+    // same picture (to the odds of a 64-bit hash), so an unchanged frame need not be drawn.
+    std::uint64_t fingerprint() const;
 };
 
 // Appends one quad (four vertices) to `quads`, continuing the last batch or starting a new

@@ -20,7 +20,7 @@ namespace bs::platform {
 namespace {
 
 struct WindowEvent {
-    enum class Kind { Key, Char, Button, Cursor } kind;
+    enum class Kind { Key, Char, Button, Cursor, Scroll } kind;
     int code = 0;    // key, codepoint or mouse button
     int action = 0;  // GLFW_PRESS, GLFW_RELEASE, GLFW_REPEAT
     double x = 0, y = 0;
@@ -86,6 +86,12 @@ struct GlPlatform::Impl {
     std::vector<WindowEvent> events;
     bool rendered = false;
     bool holdsGlfw = false;
+    // What the window shows: the fingerprint and size of the last frame drawn, and whether
+    // the window system asked for it again (an uncovered window).
+    std::uint64_t shownFingerprint = 0;
+    engine::Vec2 shownSize;
+    bool damaged = true;
+    long long framesDrawn = 0, framesSkipped = 0;
 };
 
 GlPlatform::GlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -133,6 +139,7 @@ bool GlPlatform::open(const WindowSettings& settings, std::string& error) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(window, impl_.get());
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { static_cast<Impl*>(glfwGetWindowUserPointer(w))->damaged = true; });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
         static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Key, key, action});
     });
@@ -146,6 +153,9 @@ bool GlPlatform::open(const WindowSettings& settings, std::string& error) {
     });
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
         static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Cursor, 0, 0, x, y});
+    });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double dy) {
+        static_cast<Impl*>(glfwGetWindowUserPointer(w))->events.push_back({WindowEvent::Kind::Scroll, 0, 0, 0, dy});
     });
 
     if (!impl_->renderer.init(error, settings.renderer)) {
@@ -227,6 +237,13 @@ void GlPlatform::pumpEvents(engine::Engine& engine) {
                 break;
             }
             case WindowEvent::Kind::Cursor: engine.input.pointerMove(toPixels(e.x, e.y)); break;
+            case WindowEvent::Kind::Scroll: {
+                const float notches = static_cast<float>(e.y);
+                engine.input.turnWheel(notches);
+                if (d.pointer.wheel(d.nodes, engine.input.pointerPosition(), notches))
+                    engine.input.markPointerOnInterface();
+                break;
+            }
         }
     }
     d.events.clear();
@@ -240,10 +257,24 @@ void GlPlatform::render(engine::Engine& engine) {
     const engine::Vec2 fb = framebufferSize();
     if (fb.x <= 0 || fb.y <= 0) return;  // minimised
     d.builder->build(engine, fb, &d.pointer, d.list);
+    // A still picture is drawn once: the frame is drawn only when what it shows has changed
+    // (input, a task, a tween, a timer's text) or the window system lost it.
+    const std::uint64_t fingerprint = d.list.fingerprint();
+    if (d.rendered && !d.damaged && fingerprint == d.shownFingerprint && fb.x == d.shownSize.x && fb.y == d.shownSize.y) {
+        ++d.framesSkipped;
+        return;
+    }
     d.renderer.render(d.list, *d.builder, static_cast<int>(fb.x), static_cast<int>(fb.y), 0, true);
     d.rendered = true;
+    d.damaged = false;
+    d.shownFingerprint = fingerprint;
+    d.shownSize = fb;
+    ++d.framesDrawn;
     glfwSwapBuffers(d.window);
 }
+
+long long GlPlatform::framesDrawn() const { return impl_->framesDrawn; }
+long long GlPlatform::framesSkipped() const { return impl_->framesSkipped; }
 
 bool GlPlatform::screenshot(const std::string& path) {
     Impl& d = *impl_;
@@ -263,8 +294,8 @@ FrameBuilder& GlPlatform::frameBuilder() { return *impl_->builder; }
 
 namespace {
 
-// Where each pressable button is on the screen, for scripts that drive the window with real
-// input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
+// Where each button that a press would reach is on the screen, for scripts that drive the
+// window with real input events: {"name": [left, top, width, height], ...} in window pixels, origin top-left.
 void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::string& path, const RunOptions& options) {
     std::vector<UiNode> nodes;
     const engine::Vec2 fb = platform.framebufferSize();
@@ -277,6 +308,10 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
         const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
         const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
         const float top = fb.y - std::max(a.y, b.y), bottom = fb.y - std::min(a.y, b.y);
+        // Only what a press at its centre would reach: a button under a splash or a dialog is
+        // on the screen but not to be pressed yet.
+        const engine::Vec3 centre = n.toScreen.transformPoint({0, 0, 0});
+        if (hitTest(nodes, {centre.x, centre.y}).button != button) continue;
         std::string name;
         for (char c : n.object->name)
             if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
@@ -287,6 +322,7 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
     }
     if (options.moreSpots)
         for (const auto& [spot, at] : options.moreSpots()) {
+            if (hitTest(nodes, at).node) continue;  // the interface would take the press
             if (json.size() > 1) json += ",";
             json += "\n\"" + spot + "\": [" + std::to_string(static_cast<int>(at.x) - 1) + ", " +
                     std::to_string(static_cast<int>(fb.y - at.y) - 1) + ", 2, 2]";
@@ -342,6 +378,8 @@ int runWindowed(engine::Engine& engine, GlPlatform& platform, const RunOptions& 
     loop.run([&] {
         return options.quitAfter <= 0 || std::chrono::duration<double>(Clock::now() - started).count() < options.quitAfter;
     });
+    engine::DebugLog::write("window: " + std::to_string(platform.framesDrawn()) + " frames drawn, " +
+                            std::to_string(platform.framesSkipped()) + " unchanged ones left out");
     if (!options.screenshot.empty() && !platform.screenshot(options.screenshot)) {
         engine::DebugLog::write("window: the screenshot " + options.screenshot + " could not be written");
         return 1;

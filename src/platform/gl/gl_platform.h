@@ -39,8 +39,9 @@ struct RunOptions {
     double quitAfter = 0;    // seconds of real time; 0 runs until the window closes or the game quits
     // F12 writes shot-1.png, shot-2.png ... of the frame into this folder; empty: F12 does nothing.
     std::string shotDir;
-    // Four times a second, the screen rectangles of the pressable buttons go to this file
-    // (JSON, window pixels from the top-left); empty: none. For scripted checks.
+    // Four times a second, the screen rectangles of the buttons that a press at their centre
+    // would reach go to this file (JSON, window pixels from the top-left); empty: none. For
+    // scripted checks: a button under a splash or behind a dialog is left out.
     std::string buttonMapFile;
     // More named spots for that file (things that are not buttons, such as the betting spots on
     // the felt): name -> centre in screen pixels, origin bottom-left.
@@ -62,8 +63,12 @@ public:
     // Takes the window's events into the engine: the screen size, keys, typed text and the
     // pointer, including the interface's clicks. Call once before each engine frame.
     void pumpEvents(engine::Engine& engine);
-    // Draws the engine's scene and shows it.
+    // Draws the engine's scene and shows it; a frame that would look exactly like the one on
+    // the screen is not drawn again.
     void render(engine::Engine& engine);
+    // Frames drawn and frames left out as unchanged, since the window opened.
+    long long framesDrawn() const;
+    long long framesSkipped() const;
     // Writes the last frame drawn as a PNG; false if none was drawn or the file failed.
     bool screenshot(const std::string& path);
     bool shouldClose() const;

@@ -25,14 +25,19 @@ struct UiNode {
     bool interactable = true;   // no CanvasGroup above or on it forbids interaction
     bool blocksRaycasts = true; // no CanvasGroup above or on it lets presses through
     int canvas = 0;             // index of its interface in drawing order
+    // Inside a scroll list only the part within the list's viewport shows and takes presses:
+    // that rectangle in screen pixels (left, bottom, right, top).
+    bool clipped = false;
+    float clip[4] = {0, 0, 0, 0};
 };
 
 float canvasScale(const engine::GameObject& canvasObject, engine::Vec2 screen);
 
-// Every active object of every interface, parents before children, back to front.
+// Every active object of every interface, parents before children, back to front; an open
+// dialog (a modal Image) and everything under it come last, above the rest.
 void collectInterface(engine::Engine& engine, engine::Vec2 screen, std::vector<UiNode>& out);
 
-// Whether a screen point lies inside the node's rectangle (borders excluded).
+// Whether a screen point lies inside the node's rectangle (borders excluded) and its clip.
 bool nodeContains(const UiNode& node, engine::Vec2 screenPoint);
 
 }  // namespace bs::platform

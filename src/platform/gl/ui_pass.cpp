@@ -29,8 +29,52 @@ struct Shape {
     int picture = 0;
 };
 
+// Cuts an axis-aligned quad to the clip rectangle, carrying every interpolated value along
+// (bilinear over the corners); false when nothing of it is left. A turned quad is kept whole
+// unless it lies wholly outside.
+bool clipQuad(UiVertex (&v)[4], const float (&clip)[4]) {
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (const UiVertex& c : v) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    if (x1 <= clip[0] || x0 >= clip[2] || y1 <= clip[1] || y0 >= clip[3]) return false;
+    if (x0 >= clip[0] && x1 <= clip[2] && y0 >= clip[1] && y1 <= clip[3]) return true;
+    // The corner at each end of the two axes: index [right][top].
+    int corner[2][2] = {{-1, -1}, {-1, -1}};
+    for (int k = 0; k < 4; ++k) {
+        const bool right = v[k].x > (x0 + x1) / 2, top = v[k].y > (y0 + y1) / 2;
+        if ((v[k].x != x0 && v[k].x != x1) || (v[k].y != y0 && v[k].y != y1)) return true;  // turned
+        corner[right][top] = k;
+    }
+    for (auto& side : corner)
+        for (int k : side)
+            if (k < 0) return true;
+    const UiVertex original[4] = {v[0], v[1], v[2], v[3]};
+    constexpr int kCarried = 11;  // x, y, z, u, v, r, g, b, a, lx, ly
+    for (UiVertex& c : v) {
+        const float x = std::clamp(c.x, clip[0], clip[2]), y = std::clamp(c.y, clip[1], clip[3]);
+        const float tx = x1 > x0 ? (x - x0) / (x1 - x0) : 0, ty = y1 > y0 ? (y - y0) / (y1 - y0) : 0;
+        const float* bl = &original[corner[0][0]].x;
+        const float* br = &original[corner[1][0]].x;
+        const float* tl = &original[corner[0][1]].x;
+        const float* tr = &original[corner[1][1]].x;
+        float* out = &c.x;
+        for (int i = 0; i < kCarried; ++i)
+            out[i] = (bl[i] * (1 - tx) + br[i] * tx) * (1 - ty) + (tl[i] * (1 - tx) + tr[i] * tx) * ty;
+    }
+    return true;
+}
+
 struct Emitter {
     DrawList& out;
+
+    void push(const UiNode& node, UiVertex (&v)[4], int picture) {
+        if (node.clipped && !clipQuad(v, node.clip)) return;
+        pushQuad(out.uiQuads, out.uiBatches, v, picture);
+    }
 
     // A rectangle centred on (cx, cy) in the node's own units, of half size (hx, hy).
     void rect(const UiNode& node, float cx, float cy, float hx, float hy, Color c, const Shape& shape, float u1 = 1) {
@@ -42,7 +86,7 @@ struct Emitter {
             v[k] = {p.x, p.y, 0, us[k], vs[k], c.r, c.g, c.b, c.a,
                     sx[k] * hx, sy[k] * hy, hx, hy, shape.radius, static_cast<float>(shape.kind)};
         }
-        pushQuad(out.uiQuads, out.uiBatches, v, shape.picture);
+        push(node, v, shape.picture);
     }
 
     void glyphs(const UiNode& node, const std::vector<GlyphQuad>& quads, Color c, float dx = 0) {
@@ -54,7 +98,7 @@ struct Emitter {
                 const Vec3 p = node.toScreen.transformPoint({xs[k] + dx, ys[k], 0});
                 v[k] = {p.x, p.y, 0, us[k], vs[k], c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, static_cast<float>(UiKind::Glyph)};
             }
-            pushQuad(out.uiQuads, out.uiBatches, v, 0);
+            push(node, v, 0);
         }
     }
 };
@@ -108,7 +152,13 @@ void FrameBuilder::buildInterface(engine::Engine& engine, Vec2 screen, const UiP
             if (const auto* button = g.get<engine::Button>(); button && button->enabled())
                 c = times(c, buttonTint(*button, node, pointer));
             c.a *= node.alpha;
-            const Shape shape = shapeFor(image->sprite, size, pictures_);
+            Shape shape;
+            if (image->pictureBytes && !image->sprite.empty()) {
+                shape.picture = pictures_.findEncoded(image->sprite, *image->pictureBytes);
+                if (shape.picture) shape.kind = UiKind::Picture;
+            } else {
+                shape = shapeFor(image->sprite, size, pictures_);
+            }
             const float fill = image->filled ? std::clamp(image->fillAmount, 0.0f, 1.0f) : 1.0f;
             if (fill > 0 && c.a > 0) {
                 const float hx = size.x / 2 * fill;

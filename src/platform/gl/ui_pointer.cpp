@@ -1,6 +1,8 @@
 // Hit-testing from the front, press-and-release clicks and keyboard focus.
 #include "platform/gl/ui_pointer.h"
 
+#include <cmath>
+
 namespace bs::platform {
 namespace {
 
@@ -22,6 +24,34 @@ bool catchesPresses(const UiNode& node) {
 bool isModal(const UiNode& node) {
     const engine::Image* image = catchingImage(node);
     return image && image->modal;
+}
+
+// Screen pixels a press must travel before it drags a list rather than clicking.
+constexpr float kDragThreshold = 12;
+
+// The scroll list that holds the hit element, and its node; null when there is none.
+const UiNode* listAt(const std::vector<UiNode>& nodes, const UiHit& hit, engine::ScrollRect*& list) {
+    list = nullptr;
+    if (!hit.node) return nullptr;
+    for (engine::GameObject* g = hit.node->object; g; g = g->parent()) {
+        if (g->get<engine::Canvas>()) break;
+        if (auto* l = g->get<engine::ScrollRect>(); l && l->isActiveAndEnabled()) {
+            for (const UiNode& n : nodes)
+                if (n.object == g) {
+                    list = l;
+                    return &n;
+                }
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+float verticalScale(const UiNode& node) {
+    const engine::Vec3 a = node.toScreen.transformPoint({0, 0, 0});
+    const engine::Vec3 b = node.toScreen.transformPoint({0, 1, 0});
+    const float s = std::hypot(b.x - a.x, b.y - a.y);
+    return s > 0 ? s : 1;
 }
 
 }  // namespace
@@ -68,6 +98,12 @@ bool UiPointer::press(const std::vector<UiNode>& nodes, engine::Vec2 p) {
     pressed_ = hit.button && hit.button->canBePressed() ? hit.button : nullptr;
     setFocus(hit.field && hit.field->interactable && hit.node->interactable ? hit.field : nullptr);
     hovered_ = hit.button;
+    engine::ScrollRect* list = nullptr;
+    const UiNode* listNode = listAt(nodes, hit, list);
+    dragList_ = list;
+    dragFrom_ = p;
+    dragScale_ = listNode ? verticalScale(*listNode) : 1;
+    dragging_ = false;
     return hit.node != nullptr;
 }
 
@@ -76,17 +112,39 @@ bool UiPointer::release(const std::vector<UiNode>& nodes, engine::Vec2 p) {
     engine::Button* pressed = pressed_.get();
     pressed_ = nullptr;
     hovered_ = hit.button;
-    if (pressed && hit.button == pressed) pressed->click();
+    const bool dragged = dragging_;
+    dragList_ = nullptr;
+    dragging_ = false;
+    if (pressed && hit.button == pressed && !dragged) pressed->click();
     return hit.node != nullptr;
 }
 
 void UiPointer::move(const std::vector<UiNode>& nodes, engine::Vec2 p) {
     hovered_ = hitTest(nodes, p).button;
+    if (engine::ScrollRect* list = dragList_.get()) {
+        if (!dragging_ && std::fabs(p.y - dragFrom_.y) > kDragThreshold) {
+            dragging_ = true;
+            pressed_ = nullptr;  // the press was a drag: no button clicks at its end
+        }
+        if (dragging_) {
+            // Content follows the finger: dragging up shows what lies further down.
+            list->scrollBy((p.y - dragFrom_.y) / dragScale_);
+            dragFrom_ = p;
+        }
+    }
     // A field that became inactive or was switched off no longer has the keyboard.
     if (engine::InputField* f = focused_.get(); f && (!f->isActiveAndEnabled() || !f->focused)) {
         f->focused = false;
         focused_ = nullptr;
     }
+}
+
+bool UiPointer::wheel(const std::vector<UiNode>& nodes, engine::Vec2 p, float notches) {
+    engine::ScrollRect* list = nullptr;
+    listAt(nodes, hitTest(nodes, p), list);
+    if (!list) return false;
+    list->scrollBy(-notches * list->wheelStep);
+    return true;
 }
 
 }  // namespace bs::platform

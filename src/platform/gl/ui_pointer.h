@@ -8,7 +8,8 @@
 // it was pressed on, so a player can slide off a button to take the press back. A modal
 // image (a dialog) catches every press that nothing in front of it took. A press
 // on an input field gives it the keyboard; a press anywhere else takes the keyboard away
-// and ends the edit.
+// and ends the edit. A press inside a scroll list that moves more than a few pixels drags the
+// list instead of clicking, and the wheel scrolls the list under the pointer.
 #pragma once
 
 #include <vector>
@@ -34,6 +35,10 @@ public:
     bool press(const std::vector<UiNode>& nodes, engine::Vec2 screenPoint);
     bool release(const std::vector<UiNode>& nodes, engine::Vec2 screenPoint);
     void move(const std::vector<UiNode>& nodes, engine::Vec2 screenPoint);
+    // The wheel over a scroll list scrolls it; true when one took it.
+    bool wheel(const std::vector<UiNode>& nodes, engine::Vec2 screenPoint, float notches);
+    // Whether the press under way has become a drag of a scroll list (it clicks nothing).
+    bool dragging() const { return dragging_; }
 
     // For drawing: the button under the pointer and the one held down, if any.
     engine::Button* hovered() const { return hovered_.get(); }
@@ -46,6 +51,11 @@ private:
     engine::Ref<engine::Button> hovered_;
     engine::Ref<engine::Button> pressed_;
     engine::Ref<engine::InputField> focused_;
+    // A press inside a scroll list may turn into a drag of it once it has moved far enough.
+    engine::Ref<engine::ScrollRect> dragList_;
+    engine::Vec2 dragFrom_;
+    float dragScale_ = 1;  // screen pixels per reference pixel of the list
+    bool dragging_ = false;
 };
 
 }  // namespace bs::platform

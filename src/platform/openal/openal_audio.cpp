@@ -4,8 +4,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <system_error>
 
@@ -144,6 +148,30 @@ std::unique_ptr<engine::AudioSource> sourceFor(const std::shared_ptr<AlShared>& 
     return std::make_unique<AlSource>(shared, source, buffer, ownsBuffer);
 }
 
+// Standard error points at /dev/null while it lives. Only for the device's opening at start-up,
+// before the game's own threads write anything there.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 OpenAlAudio::OpenAlAudio(std::filesystem::path soundsDir, Output output) : shared_(std::make_shared<AlShared>()) {
@@ -156,7 +184,12 @@ OpenAlAudio::OpenAlAudio(std::filesystem::path soundsDir, Output output) : share
         engine::DebugLog::write("audio: no sound clips in " + soundsDir.string() + "; effects stay silent");
     if (output == Output::Silent) return;
 
-    shared_->device = alcOpenDevice(nullptr);
+    {
+        // Without a sound card the sound libraries below OpenAL write their own complaints
+        // to standard error; the one line that matters is logged below instead.
+        const QuietStderr quiet;
+        shared_->device = alcOpenDevice(nullptr);
+    }
     if (!shared_->device) {
         engine::DebugLog::write("audio: no output device could be opened; the game runs silent");
         return;

@@ -9,9 +9,11 @@
 #include "profile/craps_game_var.h"
 #include "profile/craps_global_var.h"
 #include "profile/local_player.h"
+#include "table/roll/callout_caption.h"
 #include "table/roll/dice_clip_player.h"
 #include "table/roll/dice_faces.h"
 #include "table/roll/history_panel.h"
+#include "table/roll/speech_phrases.h"
 #include "table/roll/text_to_speech.h"
 #include "table/roll/throw_library.h"
 #include "table/seat_block.h"
@@ -61,6 +63,8 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
 
     // 4: the faces and the dealer's call, in the phase of the round the dice were rolled in.
     showFaces(dice1, dice2);
+    if (CalloutCaption* caption = CalloutCaption::instance)
+        caption->Show(CrapsTextToSpeechCases::CallSpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker));
     if (TextToSpeech* voice = TextToSpeech::instance) {
         if (!multiplayer) {
             co_await voice->SpeakText(dice1, dice2, CrapsGameVar::ComeOut, CrapsGameVar::Marker);
@@ -193,6 +197,11 @@ void DiceRollPresenter::OnLevelUp() {
     }
     if (GeneralFX* fx = GeneralFX::instance) fx->LevelUnlockPop(bonus, level, LevelUpParent.get());
     if (LocalPlayer::Activetask1() == 0) LocalPlayer::Dailyunlocktask(true);
+    // "Unlock new room": the level just reached opens one more table.
+    if (LocalPlayer::Activetask1() == 1 &&
+        std::find(CrapsGameVar::TableLockArray.begin(), CrapsGameVar::TableLockArray.end(), level) !=
+            CrapsGameVar::TableLockArray.end())
+        LocalPlayer::Dailyunlocktask(true);
     if (CrapsSeatBlock3D* seat = seats ? seats->GetPlayerBlock(0) : nullptr)
         if (engine::Text* text = seat->levelText.get()) text->text = std::to_string(level);
     if (hooks.onLevelUpBonus) hooks.onLevelUpBonus(bonus, level);

@@ -163,6 +163,8 @@ HistoryPanel* buildHistoryPanel(GameObject* canvas) {
     // The toggles sit above the open list, so the closing one is never covered by it.
     engine::Button* on = ui::makeButton(holder, "HistoryBtnOn", "HISTORY", {740, 430}, {220, 80});
     engine::Button* off = ui::makeButton(holder, "HistoryBtnOff", "CLOSE", {740, 430}, {220, 80}, ui::kButtonAltColour);
+    on->gameObject()->get<engine::Image>()->sprite = "table/button_history";
+    off->gameObject()->get<engine::Image>()->sprite = "table/button_history";
     off->gameObject()->setActive(false);
 
     // The row template sits under a hidden holder so that it never shows itself.
@@ -175,9 +177,11 @@ HistoryPanel* buildHistoryPanel(GameObject* canvas) {
     ui::makeImage(cells, "Divider", "", {-140, 0}, {2, 28}, {1, 1, 1, 0.25f});
     for (const char* name : {"Die1", "Die2"}) {
         const float x = name[3] == '1' ? -80.0f : -36.0f;
-        engine::Image* die = ui::makeImage(cells, name, "", {x, 0}, {32, 32}, {0.96f, 0.95f, 0.9f, 1});
-        // Names the face until the dice pictures are drawn.
-        ui::makeText(die->gameObject(), "Face", "", {}, {32, 32}, 24, {0.1f, 0.1f, 0.12f, 1})->bold = true;
+        engine::Image* die = ui::makeImage(cells, name, "", {x, 0}, {32, 32});
+        // The face's number, for what reads the row; the die's picture shows it on screen.
+        engine::Text* face = ui::makeText(die->gameObject(), "Face", "", {}, {32, 32}, 24, {0.1f, 0.1f, 0.12f, 1});
+        face->bold = true;
+        face->setEnabled(false);
     }
     ui::makeText(cells, "Equals", "=", {20, 0}, {40, 36}, 28);
     ui::makeImage(cells, "Divider2", "", {70, 0}, {2, 28}, {1, 1, 1, 0.25f});

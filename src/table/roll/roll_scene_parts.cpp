@@ -69,7 +69,6 @@ GameObject* makeLastRollsStrip(GameObject* canvas) {
             engine::Image* image = ui::makeImage(slot, upper ? "Upper" : "Lower", "", {0, upper ? 26.0f : -26.0f}, {48, 48},
                                                  Color::clear());
             image->raycastTarget = false;
-            addDieFaceView(image->gameObject());
         }
     }
     return strip;
@@ -80,8 +79,6 @@ FacePanel makeFacePanel(GameObject* canvas) {
     f.panel = ui::makePanel(canvas, "DiceFaces", {420, 230}, {0, 0, 0, 0.55f}, {620, 250});
     f.first = ui::makeImage(f.panel, "Face1", "", {-95, 0}, {170, 170}, Color::clear());
     f.second = ui::makeImage(f.panel, "Face2", "", {95, 0}, {170, 170}, Color::clear());
-    addDieFaceView(f.first->gameObject());
-    addDieFaceView(f.second->gameObject());
     f.panel->setActive(false);
     return f;
 }

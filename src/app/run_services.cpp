@@ -1,0 +1,155 @@
+// Creating the run-wide services and connecting the game's hooks to them.
+#include "app/run_services.h"
+
+#include <limits>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/widgets.h"
+#include "home/home_controller.h"
+#include "home/home_ui_handler.h"
+#include "home/settings_panel.h"
+#include "offline/offline_background_handler.h"
+#include "offline/offline_controller.h"
+#include "presentation/general_fx.h"
+#include "presentation/general_manager.h"
+#include "profile/game_rewards.h"
+#include "profile/local_player.h"
+#include "profile/stored_text.h"
+#include "services/core_admob.h"
+#include "services/core_facebook.h"
+#include "services/core_web_api.h"
+#include "services/delay_ad_show_handler.h"
+
+extern char** environ;
+
+namespace bs::app {
+namespace {
+
+engine::Task registerWithBackend() {
+    if (CoreWebAPI* api = CoreWebAPI::instance) {
+        engine::Task registration = api->RigsterUser();
+        co_await registration;
+    }
+}
+
+engine::Task fetchReceivedGifts() {
+    if (CoreWebAPI* api = CoreWebAPI::instance) {
+        engine::Task fetch = api->GetReceivedGifts(LocalPlayer::facebookID());
+        co_await fetch;
+    }
+}
+
+void uploadSession() {
+    if (CoreWebAPI* api = CoreWebAPI::instance) api->startTask(api->UpdateUserSeesion());
+}
+
+void refreshHome() {
+    if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) home->updateUI();
+}
+
+void show(engine::GameObject* object, bool on) {
+    if (object) object->setActive(on);
+}
+
+// The home screen's part of a paid video: header, music and the congratulations panel.
+void videoRewarded(std::int64_t amount) {
+    HomeSceneUIHandler* home = HomeSceneUIHandler::Instance;
+    if (!home) return;
+    home->updateUI();
+    home->PlayBackgroundMusic();
+    if (home->congratsPanel) {
+        if (engine::GameObject* display = home->congratsPanel->find("RewardAmountDisplay"))
+            if (auto* text = display->get<engine::Text>()) text->text = "$" + std::to_string(amount) + " Chips!";
+    }
+    show(home->earnChipsPanel, false);
+    if (GeneralFX::instance) GeneralFX::instance->PlayClip("popup");
+    show(home->congratsPanel, true);
+    show(home->failedPanel, false);
+}
+
+}  // namespace
+
+engine::GameObject* makeRunServices() {
+    engine::GameObject* object = engine::GameObject::create("CoreServices");
+    object->add<CoreWebAPI>();
+    object->add<CoreFaceBook>();
+    object->add<CoreAdmob>();
+    object->add<DelayAdShowHandler>();
+    engine::Engine::current().dontDestroyOnLoad(object);
+    return object;
+}
+
+void connectRunServices() {
+    GeneralManager::RigsterUser = [] {
+        if (CoreWebAPI* api = CoreWebAPI::instance) api->startTask(api->RigsterUser());
+    };
+    HomeSceneController::connections.RigsterUser = registerWithBackend;
+    HomeSceneController::connections.UpdateUserSeesion = uploadSession;
+    Craps_Offline3DBackgroundHandler::UpdateUserSeesion = uploadSession;
+    HomeSceneUIHandler::GetReceivedGifts = fetchReceivedGifts;
+    HomeSceneUIHandler::LoginFacebook = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->LoginFacebook();
+    };
+    // The rank ladder of the achievements counts the player's own weekly rank.
+    GameRewards::FetchOwnRank = [] {
+        if (CoreWebAPI* api = CoreWebAPI::instance)
+            api->startTask(api->UpdateDashboard([](const DashboardHeader& board) {
+                const std::optional<std::int64_t> rank = parseInt64Text(board.message);
+                if (board.success && rank && *rank >= 0 && *rank <= std::numeric_limits<std::int32_t>::max())
+                    GameRewards::RewardsTaskVariable.rank = static_cast<std::int32_t>(*rank);
+            }));
+    };
+    HomeSceneSettings::LogoutFacebook = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
+    };
+    Craps_Offline3DController::requestInterstitial = [] {
+        if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
+    };
+    CoreWebAPI::onProfileChanged = refreshHome;
+    CoreFaceBook::onProfileChanged = refreshHome;
+    CoreFaceBook::hideLoginButton = [] {
+        if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) show(home->FBbutton, false);
+    };
+    CoreAdmob::onRewardEarned = videoRewarded;
+    CoreAdmob::restartMusic = [] {
+        if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) home->PlayBackgroundMusic();
+    };
+}
+
+void disconnectRunServices() {
+    GeneralManager::RigsterUser = nullptr;
+    HomeSceneController::connections.RigsterUser = nullptr;
+    HomeSceneController::connections.UpdateUserSeesion = nullptr;
+    Craps_Offline3DBackgroundHandler::UpdateUserSeesion = nullptr;
+    HomeSceneUIHandler::GetReceivedGifts = nullptr;
+    HomeSceneUIHandler::LoginFacebook = nullptr;
+    HomeSceneSettings::LogoutFacebook = nullptr;
+    GameRewards::FetchOwnRank = nullptr;
+    Craps_Offline3DController::requestInterstitial = nullptr;
+    CoreWebAPI::onProfileChanged = nullptr;
+    CoreFaceBook::onProfileChanged = nullptr;
+    CoreFaceBook::hideLoginButton = nullptr;
+    CoreAdmob::onRewardEarned = nullptr;
+    CoreAdmob::restartMusic = nullptr;
+}
+
+void openInDesktopBrowser(const std::string& url) {
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        engine::DebugLog::write("social: no browser could be opened (xdg-open is missing)");
+        return;
+    }
+    // xdg-open hands the address to the browser and exits at once.
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace bs::app

@@ -1,0 +1,21 @@
+// The achievement pop-ups of a table visit, shared by the offline and the multiplayer table:
+// which newly completed achievement to announce at a round start, at most one every few rounds.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace bs::table {
+
+// Rounds that must start between two pops.
+inline constexpr int kRoundsBetweenRewardPops = 3;
+
+// The achievements' completion check (marks and returns the complete ones).
+std::vector<int> checkCompletedRewards();
+
+// The first completed id not yet shown in this visit, once enough rounds have started since
+// the last pop; nothing otherwise.
+std::optional<int> nextRewardPop(const std::vector<int>& completed, const std::vector<int>& shown,
+                                 int roundsSinceLastPop);
+
+}  // namespace bs::table
