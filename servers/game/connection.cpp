@@ -68,7 +68,10 @@ void Connection::onRequest(beast::error_code ec) {
     timeouts.idle_timeout = seconds(shared_.settings.idleSeconds);
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
-    ws_.read_message_max(shared_.settings.maxMessageBytes);
+    // The size limit is kept here rather than by the stream: the stream's own limit ends the
+    // connection with the rest of the message unread, and the reset that follows can overtake
+    // the close frame that says why.
+    ws_.read_message_max(0);
     ws_.text(true);
     ws_.async_accept(parser_->release(), [self = shared_from_this()](beast::error_code e) { self->onAccepted(e); });
 }
@@ -117,19 +120,31 @@ void Connection::onAccepted(beast::error_code ec) {
 }
 
 void Connection::readMessage() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onMessage(ec); });
+    // A message is read a piece at a time, never more than one byte past the limit.
+    const std::size_t room = shared_.settings.maxMessageBytes + 1 - buffer_.size();
+    ws_.async_read_some(buffer_, room, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onMessage(ec); });
 }
 
 void Connection::onMessage(beast::error_code ec) {
     if (ec) {
-        if (ec == websocket::error::message_too_big) {
-            refuse(Refused::Oversized, "", "a message above " + std::to_string(shared_.settings.maxMessageBytes) + " bytes", false);
-        } else if (ec == beast::error::timeout) {
+        if (ec == beast::error::timeout) {
             shared_.metrics.idleTimeouts.fetch_add(1);
             note(Refused::Count, "silent past the idle time, closed");
         }
         return finish();
     }
+    if (buffer_.size() > shared_.settings.maxMessageBytes) {
+        refuse(Refused::Oversized, "", "a message above " + std::to_string(shared_.settings.maxMessageBytes) + " bytes", false);
+        buffer_.clear();
+        // No more reads: the close reads the rest of the message away while it waits for the
+        // peer's close frame (or the handshake time), so the peer is told 1009 before the end.
+        closeCode_ = websocket::close_code::too_big;
+        closing_ = true;
+        queue_.clear();
+        if (!writing_) writeNext();
+        return;
+    }
+    if (!ws_.is_message_done()) return readMessage();
     shared_.metrics.messagesIn.fetch_add(1, std::memory_order_relaxed);
     lastHeard_ = std::chrono::steady_clock::now();
     if (admit()) {
@@ -220,8 +235,9 @@ void Connection::writeNext() {
         writing_ = false;
         if (closing_ && !finished_) {
             writing_ = true;
-            ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {
+            ws_.async_close(closeCode_, [self = shared_from_this()](beast::error_code) {
                 self->writing_ = false;
+                self->finish();
             });
         }
         return;

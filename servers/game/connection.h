@@ -84,6 +84,7 @@ private:
     bool writing_ = false;
     bool closing_ = false;    // a close frame goes out once the queue has drained
     bool dropped_ = false;    // let go for reading too slowly: nothing more is queued
+    boost::beast::websocket::close_code closeCode_ = boost::beast::websocket::close_code::going_away;
     std::deque<Text> queue_;
 
     double tokens_ = 0;

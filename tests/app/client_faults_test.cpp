@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/sanitized.h"
 #include "support/scratch_mount.h"
 #include "support/test_files.h"
 
@@ -172,9 +173,12 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
     const fs::path db = dir.path / "prefs.db";
     std::string balance = storedText(db, "_balance").value_or("?");
 
+    // 50 kills; 10 under the sanitizers, where each visit costs many times as much and the
+    // memory checks see the same code paths (BRIGHTSTAKE_FULL_REPEATS=1 for all 50 there).
+    const int wanted = bs::testfiles::repeats(50, 10);
     std::mt19937 rng(20261224);
     int kills = 0, atTable = 0, matched = 0, matchedInFlight = 0, rounds = 0;
-    for (int attempt = 0; kills < 50 && attempt < 100; ++attempt) {
+    for (int attempt = 0; kills < wanted && attempt < 2 * wanted; ++attempt) {
         ChildProcess game(BRIGHTSTAKE_CLIENT, {"--headless", "--autoplay", "120", "--seed", std::to_string(attempt + 1),
                                                "--data-dir", dir.path.string()});
         // Killed after a random number of lines of its output: anywhere from the home screen to
@@ -215,8 +219,8 @@ TEST(ClientKillTest, AKillAtAnyMomentOfAVisitComesBackWithTheLastSave) {
               << " rounds' saves checked against the seat\n";
     RecordProperty("kills", kills);
     RecordProperty("matched", matched);
-    EXPECT_EQ(kills, 50);
-    EXPECT_GE(atTable, 40) << "most kills should come while seated";
+    EXPECT_EQ(kills, wanted);
+    EXPECT_GE(atTable, wanted * 4 / 5) << "most kills should come while seated";
     EXPECT_EQ(matched, kills);
     EXPECT_GT(rounds, kills) << "the kills came during play";
 }

@@ -104,7 +104,7 @@ TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) 
     EXPECT_EQ(seat.book, server.book);
 
     // Out of phase: after the dice, the bet is refused and taken back too.
-    const auto rolled = a->waitForType("DICE_ROLLED", 3);
+    const auto rolled = a->waitForType("DICE_ROLLED");
     ASSERT_TRUE(rolled);
     a->bet("big8", 10);
     EXPECT_EQ(a->waitFor([](const Json& j) { return refusedFor(j, "CRAPS_BET"); }).value_or(Json::object()).value("msg", ""),
@@ -139,7 +139,7 @@ TEST_F(GameServerTest, OddsWithoutABaseBetAreRefusedOnAPoint) {
     startServer({"--betting-seconds", "0.2", "--clock-tick-seconds", "0.1", "--result-seconds", "0.02"});
     auto a = seated("7101");
     for (int round = 0; round < 30; ++round) {
-        const auto started = a->waitForType("ROUND_STARTED", 3);
+        const auto started = a->waitForType("ROUND_STARTED");
         ASSERT_TRUE(started);
         if (started->value("MARKER", "0") == "0") continue;
         a->bet("passlineodds", 10);
@@ -165,11 +165,9 @@ TEST_F(GameServerTest, OversizedMessagesAndFloodsCostOnlyTheirSender) {
     ASSERT_TRUE(big->identify("8003"));
     big->send(std::string(1024 * 1024, ' ') + "{}", false);
     EXPECT_TRUE(big->waitClosed());
-    // The close frame says why, unless the rest of the message still unread makes the system
-    // reset the connection first.
-    if (big->closeReason().code != 0) {
-        EXPECT_EQ(big->closeReason().code, websocket::close_code::too_big);
-    }
+    // The close frame says why: the server reads the rest of the message away before it lets
+    // go, so no reset overtakes the frame.
+    EXPECT_EQ(big->closeReason().code, websocket::close_code::too_big);
 
     auto flood = seated("8004");
     for (int i = 0; i < 200 && !flood->closed(); ++i) flood->sendJson(Json{{"type", "table_update"}});
@@ -177,8 +175,8 @@ TEST_F(GameServerTest, OversizedMessagesAndFloodsCostOnlyTheirSender) {
 
     // The table goes on for the others.
     for (auto* client : {a.get(), b.get()}) {
-        ASSERT_TRUE(client->waitForType("DICE_ROLLED", 3));
-        ASSERT_TRUE(client->waitForType("ROUND_STARTED", 3));
+        ASSERT_TRUE(client->waitForType("DICE_ROLLED"));
+        ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
     }
     const std::string metrics = httpGet(server->port(), "/metrics").second;
     EXPECT_NE(metrics.find("brightstake_refused_messages_total{reason=\"oversized\"} 1"), std::string::npos);
@@ -200,11 +198,13 @@ TEST_F(GameServerTest, AReaderThatFallsBehindIsDropped) {
     for (int i = 0; i < 200000 && !ec; ++i) lazy.write(asio::buffer(ask), ec);
     EXPECT_TRUE(ec) << "the server never let go of the reader";
     EXPECT_NE(httpGet(server->port(), "/metrics").second.find("brightstake_send_queue_drops_total 1"), std::string::npos);
-    ASSERT_TRUE(other->waitForType("ROUND_STARTED", 3));
+    ASSERT_TRUE(other->waitForType("ROUND_STARTED"));
 }
 
 TEST_F(GameServerTest, AHalfOpenConnectionIsPingedThenClosed) {
-    startServer({"--idle-seconds", "0.3"});
+    // A ping at half the idle time must be answered within the other half: a second leaves the
+    // live client room to answer on a loaded machine.
+    startServer({"--idle-seconds", "1"});
     // A connection that opens and then neither sends nor reads: its peer is gone without a word.
     asio::io_context io;
     websocket::stream<beast::tcp_stream> silent(io);
@@ -212,8 +212,13 @@ TEST_F(GameServerTest, AHalfOpenConnectionIsPingedThenClosed) {
     silent.handshake("127.0.0.1", "/");
     auto alive = connect();
     ASSERT_TRUE(alive->identify("8201"));
-    alive->pump(0.8);  // answers the server's pings while it waits
-    const std::string metrics = httpGet(server->port(), "/metrics").second;
+    alive->pump(2.2);  // answers the server's pings while it waits, past two idle times
+    // The silent one goes at its idle time, which a loaded machine can delay: awaited.
+    std::string metrics = httpGet(server->port(), "/metrics").second;
+    for (int i = 0; i < 80 && metrics.find("brightstake_connections 1") == std::string::npos; ++i) {
+        alive->pump(0.1);
+        metrics = httpGet(server->port(), "/metrics").second;
+    }
     EXPECT_NE(metrics.find("brightstake_idle_timeouts_total 1"), std::string::npos) << metrics;
     EXPECT_NE(metrics.find("brightstake_connections 1"), std::string::npos);
     EXPECT_FALSE(alive->closed());

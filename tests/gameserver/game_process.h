@@ -36,6 +36,11 @@ using Json = nlohmann::json;
 
 inline std::string serverBinary() { return BS_GAME_SERVER; }
 
+// How long a wait for something that must come may take: generous, since a sanitizer build on
+// a loaded machine can be many times slower than usual, and a wait that succeeds ends at once.
+// Waits for what must not come name their own, short, time.
+inline constexpr double kPatience = 10;
+
 // Fast rounds for tests: a betting window of `betting` seconds ticking every `tick`.
 inline std::vector<std::string> quickRounds(double betting = 0.6, double tick = 0.2) {
     return {"--betting-seconds", std::to_string(betting), "--clock-tick-seconds", std::to_string(tick),
@@ -132,7 +137,7 @@ public:
 
     // The first message not yet taken that satisfies `match`; every message before it stays
     // for later waits. None when `seconds` pass first or the connection closes.
-    std::optional<Json> waitFor(const std::function<bool(const Json&)>& match, double seconds = 3) {
+    std::optional<Json> waitFor(const std::function<bool(const Json&)>& match, double seconds = kPatience) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
         for (;;) {
@@ -148,7 +153,7 @@ public:
             io_.restart();
         }
     }
-    std::optional<Json> waitForType(const std::string& type, double seconds = 3) {
+    std::optional<Json> waitForType(const std::string& type, double seconds = kPatience) {
         return waitFor([&](const Json& j) { return j.value("type", "") == type; }, seconds);
     }
 
@@ -163,7 +168,7 @@ public:
     }
 
     // Waits for the server to end the connection; true once it has.
-    bool waitClosed(double seconds = 3) {
+    bool waitClosed(double seconds = kPatience) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
         while (!closed_ && std::chrono::steady_clock::now() < deadline) {

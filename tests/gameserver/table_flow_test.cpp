@@ -224,13 +224,15 @@ TEST_F(GameServerTest, AnIdlePrivateRoomCloses) {
     owner->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
                          {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
     ASSERT_TRUE(owner->waitForType("create_private_room").value_or(Json::object()).value("success", false));
-    EXPECT_TRUE(owner->waitForType("game_over", 2));
+    EXPECT_TRUE(owner->waitForType("game_over"));
     owner->sendJson(Json{{"type", "table_info"}});
     EXPECT_TRUE(owner->waitFor([](const Json& j) { return j.value("type", "") == "refused"; }));
 }
 
 TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
-    startServer({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "0.4"});
+    // The grace time leaves room for a reconnect on a slow, loaded machine; the wait for its end
+    // is an event, so a longer grace costs only the wait at the end.
+    startServer({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "2"});
     auto a = seated("5001");
     auto b = seated("5002");
     ASSERT_TRUE(a->waitForType("ROUND_STARTED"));
@@ -258,7 +260,7 @@ TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
     impostor->dropAbruptly();
     b->pump(0.1);
     again->dropAbruptly();
-    EXPECT_TRUE(b->waitFor(event("PLAYER_LEFT", "5001"), 2));
+    EXPECT_TRUE(b->waitFor(event("PLAYER_LEFT", "5001")));
 }
 
 TEST_F(GameServerTest, AReconnectWhileTheOldConnectionIsHalfOpenWaitsForItsPing) {
@@ -275,8 +277,8 @@ TEST_F(GameServerTest, AReconnectWhileTheOldConnectionIsHalfOpenWaitsForItsPing)
     auto again = connect();
     EXPECT_FALSE(again->identify("5301"));  // the old connection still stands
     // It does not answer the ping: the new connection becomes the player and gets the seat back.
-    EXPECT_TRUE(again->waitForType("valid_info", 2));
-    const auto info = again->waitForType("table_info", 2);
+    EXPECT_TRUE(again->waitForType("valid_info"));
+    const auto info = again->waitForType("table_info");
     ASSERT_TRUE(info);
     EXPECT_EQ(moneyOf(*info, "5301"), 10000);
     EXPECT_FALSE(b->waitFor(event("PLAYER_LEFT", "5301"), 0.3));

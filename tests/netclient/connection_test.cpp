@@ -3,6 +3,7 @@
 // drops the connection, and the table-state requests while the table scene is loading.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -128,6 +129,14 @@ TEST_F(ConnectionTest, AClosedConnectionIsReopenedByTheTrackerAndTheQuitClosesIt
 
     engine->quit();
     EXPECT_EQ(socket.ws, nullptr);
+    // The game is done with the close once the server has answered it; the server lets go of
+    // the connection (and the id) a moment later, which a loaded machine can stretch: awaited.
+    bool gone = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        gone = Json::parse(gametest::httpGet(server->port(), "/health").second).value("connections", -1) == 0;
+    }
+    ASSERT_TRUE(gone) << "the server still holds the closed connection";
     WsClient next(server->port());
     EXPECT_TRUE(next.identify("p-close"));
 }

@@ -96,8 +96,9 @@ struct NetTest : uitest::HomeTest {
     }
 
     // Steps frames until `condition` holds, giving the socket's threads a moment to answer
-    // before each frame (loopback answers within it); false after `realSeconds` of waiting.
-    bool pumpUntil(const std::function<bool()>& condition, double realSeconds = 5) {
+    // before each frame (loopback answers within it); false after `realSeconds` of waiting
+    // (generous: a sanitizer build on a loaded machine is slow, and a wait that succeeds ends at once).
+    bool pumpUntil(const std::function<bool()>& condition, double realSeconds = 10) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
