@@ -19,7 +19,6 @@ namespace {
 constexpr double kReceiveEvery = 5;
 constexpr double kAfterConsume = 0.4;
 constexpr float kToastSeconds = 2;
-constexpr float kFriendRowHeight = 110;
 
 CoreWebAPI* api() { return CoreWebAPI::instance; }
 
