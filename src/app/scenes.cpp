@@ -1,5 +1,6 @@
 // Scene registration for the client.
 #include "app/scenes.h"
+#include "app/online_autoplay.h"
 
 #include "app/run_services.h"
 #include "services/core_web_api.h"
@@ -7,8 +8,8 @@
 #include <cstdio>
 
 #include "home/home_scene.h"
-#include "multiplayer/lobby/table_stand_in.h"
 #include "multiplayer/net/core_socket.h"
+#include "multiplayer/table/multiplayer_scene.h"
 #include "offline/autoplay.h"
 #include "offline/offline_scene.h"
 #include "offline/singleplayer_lobby.h"
@@ -26,14 +27,31 @@ void registerScenes(engine::Engine& engine, const Options&) {
     });
     engine.scenes.registerScene(kHomeSceneName, buildHomeScene, 10);
     engine.scenes.registerScene(kOfflineTableScene, buildOfflineTableScene, 12);
-    // The online table; a stand-in until the table scene itself is registered here.
-    engine.scenes.registerScene(kMultiplayerTableScene, buildMultiplayerTableStandIn, 12);
+    engine.scenes.registerScene(kMultiplayerTableScene, buildMultiplayerTableScene, 12);
 }
 
 int runAutoplay(engine::Runner& runner, const Options& options) {
     AutoplayOptions autoplay;
     autoplay.rounds = options.autoplayRounds;
     autoplay.seed = options.seed.value_or(1);
+    if (options.online) {
+        const OnlineAutoplaySummary online = runOnlineAutoplay(runner, autoplay);
+        std::printf("%s\n", online.toJson().c_str());
+        std::fflush(stdout);
+        if (!online.base.error.empty()) {
+            std::fprintf(stderr, "brightstake: online autoplay stopped: %s\n", online.base.error.c_str());
+            return 1;
+        }
+        if (!online.base.money_adds_up) {
+            std::fprintf(stderr, "brightstake: the money does not add up\n");
+            return 3;
+        }
+        if (online.sync_mismatches > 0) {
+            std::fprintf(stderr, "brightstake: %d rounds settled differently from the server\n", online.sync_mismatches);
+            return 3;
+        }
+        return 0;
+    }
     const AutoplaySummary summary = bs::runAutoplay(runner, autoplay);
     std::printf("%s\n", summary.toJson().c_str());
     std::fflush(stdout);

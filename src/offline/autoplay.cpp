@@ -24,43 +24,6 @@ namespace {
 
 constexpr const char* kHomeScene = "HomeScene";
 
-// A small mixed strategy: the pass line with odds, the field, come bets, and now and then a
-// one-roll or hardway bet. Chips are the table's two lowest, and nothing is bet once the seat
-// is down to a few chips.
-class MixedStrategy {
-public:
-    explicit MixedStrategy(std::uint64_t seed) : rng_(seed) {}
-
-    // The lines to tap this round, with the chip button to choose first.
-    std::vector<std::pair<const char*, std::string>> taps(const Craps_Offline3DTable& table) {
-        std::vector<std::pair<const char*, std::string>> out;
-        const char* chip = chance(0.25) ? "midLowChip" : "lowChip";
-        auto tap = [&](double p, std::string line) {
-            if (chance(p)) out.emplace_back(chip, std::move(line));
-        };
-        static constexpr const char* kOneRoll[] = {"prop7", "prop11", "prop0", "big6", "big8", "prop12", "prop3"};
-        if (table.isComeOutRoll()) {
-            if (table.localBet("passline") <= 0) tap(0.75, "passline");
-            tap(0.2, "dontpassline");
-            tap(0.3, "field");
-            tap(0.35, kOneRoll[pick(std::size(kOneRoll))]);
-        } else {
-            if (table.localBet("passline") > 0 && table.localBet("passlineodds") <= 0) tap(0.6, "passline");
-            tap(0.3, "come");
-            tap(0.25, "field");
-            const int point = table.marker();
-            if (point == 4 || point == 6 || point == 8 || point == 10) tap(0.25, "hard" + std::to_string(point));
-            tap(0.2, kOneRoll[pick(std::size(kOneRoll))]);
-        }
-        return out;
-    }
-
-private:
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
-    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
-    std::mt19937_64 rng_;
-};
-
 bool onScene(engine::Engine& engine, std::string_view name) { return engine.activeScene().name() == name; }
 
 // The balance as the profile's file holds it, read back from storage: a save that never
@@ -95,6 +58,32 @@ void pressKey(engine::Runner& runner, engine::Key key) {
 }
 
 }  // namespace
+
+std::vector<std::pair<const char*, std::string>> MixedStrategy::taps(const CrapsTable3D& table) {
+    std::vector<std::pair<const char*, std::string>> out;
+    const char* chip = chance(0.25) ? "midLowChip" : "lowChip";
+    auto tap = [&](double p, std::string line) {
+        if (chance(p)) out.emplace_back(chip, std::move(line));
+    };
+    static constexpr const char* kOneRoll[] = {"prop7", "prop11", "prop0", "big6", "big8", "prop12", "prop3"};
+    if (table.isComeOutRoll()) {
+        if (table.localBet("passline") <= 0) tap(0.75, "passline");
+        tap(0.2, "dontpassline");
+        tap(0.3, "field");
+        tap(0.35, kOneRoll[pick(std::size(kOneRoll))]);
+    } else {
+        if (table.localBet("passline") > 0 && table.localBet("passlineodds") <= 0) tap(0.6, "passline");
+        tap(0.3, "come");
+        tap(0.25, "field");
+        const int point = table.marker();
+        if (point == 4 || point == 6 || point == 8 || point == 10) tap(0.25, "hard" + std::to_string(point));
+        tap(0.2, kOneRoll[pick(std::size(kOneRoll))]);
+    }
+    return out;
+}
+
+bool MixedStrategy::chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+std::size_t MixedStrategy::pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
 
 std::string AutoplaySummary::toJson() const {
     nlohmann::ordered_json out;

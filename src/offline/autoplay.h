@@ -4,11 +4,31 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/runner.h"
 
 namespace bs {
+
+class CrapsTable3D;
+
+// A small mixed strategy: the pass line with odds, the field, come bets, and now and then a
+// one-roll or hardway bet. Chips are the table's two lowest. Both tables' autoplays use it.
+class MixedStrategy {
+public:
+    explicit MixedStrategy(std::uint64_t seed) : rng_(seed) {}
+
+    // The lines to tap this round, with the chip button to choose first.
+    std::vector<std::pair<const char*, std::string>> taps(const CrapsTable3D& table);
+
+private:
+    bool chance(double p);
+    std::size_t pick(std::size_t n);
+    std::mt19937_64 rng_;
+};
 
 struct AutoplayOptions {
     int rounds = 10;

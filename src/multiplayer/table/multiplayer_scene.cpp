@@ -1,0 +1,205 @@
+// Assembly of the multiplayer table scene, from the same pieces as the offline table.
+#include "multiplayer/table/multiplayer_scene.h"
+
+#include "multiplayer/table/multiplayer_manager.h"
+#include "multiplayer/table/scene_background_handler.h"
+#include "multiplayer/table/scene_network_handler.h"
+#include "table/roll/dice_clip_player.h"
+#include "table/roll/dice_presentation.h"
+#include "table/roll/die_face_view.h"
+#include "table/roll/history_panel.h"
+#include "table/roll/roll_scene_parts.h"
+#include "table/roll/text_to_speech.h"
+#include "presentation/general_fx.h"
+#include "presentation/loading_screens.h"
+#include "presentation/progress_screen_builders.h"
+#include "presentation/ui_kit.h"
+#include "table/craps_table.h"
+#include "table/scene_dealer.h"
+#include "table/seat_block.h"
+#include "table/seat_table.h"
+#include "table/table_layer_builder.h"
+
+namespace bs {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+constexpr Vec2 kTopButton{180, 80};
+
+engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
+                          Color colour = ui::kButtonColour) {
+    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
+}
+
+GameObject* makeRulesPage(GameObject* canvas, Craps_MultiplayerScene3DManager* manager) {
+    GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
+    ui::makeText(page, "Title", "HOW TO PLAY ONLINE", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
+    ui::makeText(page, "RulesText",
+                 "Four seats share the table. Bets open when a round starts and close when the clock "
+                 "runs out; the dice are the server's. Every seat's bets are settled by the same rules "
+                 "as the offline tables. Tap a chip, then the layout; tap CLEAR, then a bet, to take it back.",
+                 {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
+    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener(manager, [manager] {
+        manager->OnRulesBtnClick();
+    });
+    page->setActive(false);
+    return page;
+}
+
+struct Clock {
+    GameObject* group = nullptr;
+    engine::Image* ring = nullptr;
+    engine::Text* text = nullptr;
+};
+
+// The betting clock: a filled ring with the seconds in it, right of the table limit.
+Clock makeClock(GameObject* canvas) {
+    Clock c;
+    c.group = GameObject::create("Timer", canvas);
+    ui::place(c.group, {0, 330}, {170, 170});
+    ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f})->raycastTarget = false;
+    c.ring = ui::makeImage(c.group, "ring", "", {}, {150, 150}, Color{1.0f, 0.85f, 0.2f, 1});
+    c.ring->filled = true;
+    c.ring->fillAmount = 0;
+    c.ring->raycastTarget = false;
+    c.text = ui::makeText(c.group, "clockText", "", {}, {150, 90}, 60);
+    c.text->bold = true;
+    c.group->setActive(false);
+    return c;
+}
+
+struct PrivateRoomPieces {
+    GameObject* objects = nullptr;
+    engine::Text* code = nullptr;
+    GameObject* friends = nullptr;
+    GameObject* container = nullptr;
+    engine::Button* invite = nullptr;
+    engine::Button* refresh = nullptr;
+};
+
+// The room code with the invite button, and the friend list it opens.
+PrivateRoomPieces makePrivateRoom(GameObject* canvas) {
+    PrivateRoomPieces p;
+    p.objects = ui::makePanel(canvas, "PrivateRoomObjects", {520, 90}, Color{0, 0, 0, 0.55f}, {-620, 380});
+    p.code = ui::makeText(p.objects, "PrivateRoomCodetext", "", {-60, 0}, {380, 80}, 34);
+    p.invite = ui::makeButton(p.objects, "invite", "INVITE", {190, 0}, {130, 70});
+    p.objects->setActive(false);
+    p.friends = ui::makePanel(canvas, "FriendListPanel", {800, 760}, ui::kPanelColour);
+    ui::makeText(p.friends, "Title", "INVITE FRIENDS", {0, 330}, {700, 70}, ui::kTitleFont, ui::kButtonColour);
+    p.container = GameObject::create("InviteContainer", p.friends);
+    ui::place(p.container, {0, 220}, {760, 560});
+    p.refresh = ui::makeButton(p.friends, "refresh", "REFRESH", {-150, -320}, {240, 80});
+    engine::Button* close = ui::makeButton(p.friends, "friendsclose", "CLOSE", {150, -320}, {240, 80}, ui::kButtonAltColour);
+    GameObject* panel = p.friends;
+    close->addListener([panel] { panel->setActive(false); });
+    p.friends->setActive(false);
+    return p;
+}
+
+}  // namespace
+
+void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
+    GameObject* camera = makeCamera();
+    GameObject* canvas = ui::makeCanvas();
+    makeGeneralFX();
+
+    TableLayerOptions options;
+    options.canvas = canvas;
+    const TableLayer layer = buildTableLayer(nullptr, TableMode::Multiplayer, options);
+    const DiceRig dice = makeDiceRig(layer.root);
+
+    HistoryPanel* history = buildHistoryPanel(canvas);
+    for (GameObject* toggle : {history->HistoryBtnOn, history->HistoryBtnOff})
+        if (toggle) {
+            toggle->localPosition = {450, 480, 0};
+            toggle->size = kTopButton;
+        }
+    if (GameObject* row = history->duplicateHistory)
+        for (const char* name : {"Die1", "Die2"})
+            if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
+
+    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
+    limit->bold = true;
+    GameObject* strip = makeLastRollsStrip(canvas);
+    const FacePanel faces = makeFacePanel(canvas);
+    const Clock clock = makeClock(canvas);
+    GameObject* netGain = ui::makePanel(canvas, "NetGain", {640, 90}, {0, 0, 0, 0.6f}, {0, 385});
+    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {620, 80}, 52);
+    netGainText->bold = true;
+    netGain->setActive(false);
+
+    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
+    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
+    const PrivateRoomPieces room = makePrivateRoom(canvas);
+
+    GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
+    ui::place(rewardParent, {0, 380}, {900, 200});
+    GameObject* levelUpParent = GameObject::create("LevelUpParent", canvas);
+    ui::place(levelUpParent, {0, 0}, {700, 500});
+    GameObject* toasts = GameObject::create("toastpanel", canvas);
+    ui::place(toasts, {0, -250}, {1000, 200});
+
+    GameObject* scene = GameObject::create("MultiplayerScene");
+    scene->setActive(false);
+    scene->add<TextToSpeech>();
+    auto* presenter = scene->addWith<DiceRollPresenter>([&](DiceRollPresenter& p) {
+        p.mode = TableMode::Multiplayer;
+        p.DiceposParent = dice.parent;
+        p.Dice1Object = dice.die1;
+        p.Dice2Object = dice.die2;
+        p.clipPlayer = dice.player;
+        p.DiceFaces = faces.panel;
+        p.faceImage1 = faces.first;
+        p.faceImage2 = faces.second;
+        p.ring = clock.group;
+        p.LevelUpParent = levelUpParent;
+    });
+    makeLevelBar(layer.seats[0], presenter);
+
+    auto* manager = scene->addWith<Craps_MultiplayerScene3DManager>([&](Craps_MultiplayerScene3DManager& m) {
+        m.BackBtn = back->gameObject();
+        m.PayOutBtn = payout->gameObject();
+        m.RewardToastParent = rewardParent;
+        m.cameraObject = camera;
+        m.PrivateRoomObjects = room.objects;
+        m.PrivateRoomCodetext = room.code;
+        m.FriendListPanel = room.friends;
+        m.InviteContainer = room.container;
+    });
+    manager->RulesPage = makeRulesPage(canvas, manager);
+    auto* handler = scene->addWith<Craps_SceneBackgroundHandler3D>([&](Craps_SceneBackgroundHandler3D& h) {
+        h.buttonsToSwitch = {done, rules};
+        h.TableMaxBetLimit = limit;
+        h.last5Parent = strip;
+        h.toastpanel = toasts;
+        h.presenter = presenter;
+        h.clockText = clock.text;
+        h.ring = clock.ring;
+        h.Timer = clock.group;
+    });
+    scene->addWith<Craps_SceneNetworkHandler3D>([&](Craps_SceneNetworkHandler3D& n) {
+        n.NetGain = netGain;
+        n.NetGainText = netGainText;
+        n.table = static_cast<Craps_SceneTable3D*>(layer.table);
+        n.seats = static_cast<Craps_SceneVar3D*>(layer.seatTable);
+        n.dealer = static_cast<Craps_SceneDealer3D*>(layer.dealer);
+    });
+
+    done->addListener([manager] { manager->OnDoneBtnClick(); });
+    rules->addListener([manager] { manager->OnRulesBtnClick(); });
+    payout->addListener([manager] { manager->OnRulesBtnClick(); });
+    back->addListener([handler] { handler->goBack(); });
+    room.invite->addListener([manager] { manager->OnButtonClick("invite"); });
+    room.refresh->addListener([manager] { manager->OnButtonClick("refresh"); });
+
+    LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);
+    handler->loadingScreen = loading;
+    scene->setActive(true);
+}
+
+}  // namespace bs

@@ -1,0 +1,161 @@
+// The table session against the real game server: another player's bets and clears, a whole
+// round with the clock, the dice, this client's settlement of every seat against the server's
+// SYNC, one table_update every fifth round, and a reconnect within the grace time.
+#include "table_fixture.h"
+
+using namespace bs;
+using namespace bs::mptest;
+
+namespace {
+
+struct TableSessionTest : TableTest {};
+
+TEST_F(TableSessionTest, TwoPlayersSeeEachOthersBetsAndClears) {
+    startServer(tableRounds());
+    sitAt("p-alice");
+    WsClient bob(server->port());
+    ASSERT_TRUE(bob.identify("p-bob", 8000));
+    ASSERT_TRUE(bob.joinRoom("Test Table"));
+    // Bob takes the next free seat at Alice's table.
+    ASSERT_TRUE(pace([] { return seat(1).record.active; }));
+    EXPECT_EQ(seat(1).record.token, "p-bob");
+    EXPECT_EQ(seat(1).record.money, 8000);
+    EXPECT_EQ(seat(0).record.token, "p-alice");
+
+    ASSERT_TRUE(bettingOpen());
+    bob.bet("field", 50);
+    ASSERT_TRUE(tap("big6"));
+    // Bob's chip is on Alice's table, in the model at once and on his seat's book.
+    ASSERT_TRUE(pace([] { return seat(1).bet("field") == 50; }, 3));
+    EXPECT_EQ(seat(1).record.money, 7950);
+    EXPECT_EQ(Craps_SceneVar3D::instance->GetPlayerBlock(1)->BetValue("field"), 50);
+    // Alice's chip reached Bob, under her token.
+    const auto relayed = bob.waitFor([](const Json& j) {
+        return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "p-alice";
+    });
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(relayed->value("LINE", ""), "big6");
+    EXPECT_EQ(relayed->value("AMOUNT", ""), "10");
+    EXPECT_EQ(seat(0).bet("big6"), 10);
+    EXPECT_EQ(seat(0).record.money, 9990);
+
+    // Bob clears: his line comes down on Alice's table and his money is whole again.
+    bob.sendJson(Json{{"type", "CRAPS_CLEAR"}, {"bet_name", "field"}});
+    ASSERT_TRUE(pace([] { return seat(1).bet("field") == 0; }, 3));
+    EXPECT_EQ(seat(1).record.money, 8000);
+    // Alice clears: the line comes down only through the server's echo, which Bob gets too.
+    table()->OnLineClearClicked("big6");
+    EXPECT_EQ(seat(0).bet("big6"), 10);
+    ASSERT_TRUE(pace([] { return seat(0).bet("big6") == 0; }, 3));
+    EXPECT_EQ(seat(0).record.money, 10000);
+    EXPECT_TRUE(bob.waitFor([](const Json& j) {
+        return j.value("type", "") == "CRAPS_CLEAR" && j.value("TOKEN", "") == "p-alice";
+    }));
+}
+
+TEST_F(TableSessionTest, AWholeRoundIsSettledHereAsTheServerSettlesIt) {
+    // A result long enough for the seats to show the whole settlement before the next roll.
+    startServer(tableRounds({"--betting-seconds", "3", "--clock-tick-seconds", "0.5", "--result-seconds", "5"}));
+    sitAt("p-carol");
+    WsClient dave(server->port());
+    ASSERT_TRUE(dave.identify("p-dave", 9000));
+    ASSERT_TRUE(dave.joinRoom("Test Table"));
+    ASSERT_TRUE(pace([] { return seat(1).record.active; }));
+    Craps_SceneBackgroundHandler3D* scene = Craps_SceneBackgroundHandler3D::instance;
+
+    // Bets for both seats on one-roll lines, open in either phase and settled by any roll.
+    ASSERT_TRUE(bettingOpen(4));
+    EXPECT_TRUE(scene->Timer->activeSelf());  // the clock ring counts the window down
+    EXPECT_GT(scene->CLOCK_TOTAL, 0);
+    ASSERT_TRUE(tap("field", "midLowChip"));
+    ASSERT_TRUE(tap("prop7"));
+    dave.bet("field", 100);
+    dave.bet("prop11", 50);
+    ASSERT_TRUE(pace([] { return seat(1).bet("field") == 100 && seat(1).bet("prop11") == 50; }, 3));
+    const int settledBefore = session()->settledRounds();
+    ASSERT_TRUE(pace([&] { return session()->settledRounds() > settledBefore; }, 6));
+    // The dice came and the table closed for them.
+    EXPECT_GE(session()->dice1, 1);
+    EXPECT_LE(session()->dice1, 6);
+    EXPECT_GE(session()->dice2, 1);
+    EXPECT_LE(session()->dice2, 6);
+    // One-roll lines are settled whatever came; the round's SYNCs agree with this client.
+    EXPECT_EQ(seat(0).bet("field"), 0);
+    EXPECT_EQ(seat(0).bet("prop7"), 0);
+    EXPECT_EQ(seat(1).bet("field"), 0);
+    // The settled roll was saved as what leaving now would give.
+    EXPECT_EQ(engine::services().prefs->storedString("_balance").value_or(""),
+              std::to_string(session()->seatMoney() + session()->seatBets()));
+    const int checked = session()->syncsChecked();
+    ASSERT_TRUE(pace([&] { return session()->syncsChecked() >= checked + 2; }, 8));
+    EXPECT_EQ(session()->syncMismatches(), 0);
+    // Dave's money by his own latest SYNC is what this client worked out for his seat.
+    std::optional<Json> sync;
+    while (auto next = dave.waitFor([](const Json& j) {
+               return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == "p-dave" && j.value("KEY", "") == "MONEY";
+           }, 0.3))
+        sync = next;
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(std::stoll(sync->value("VAL", "")), seat(1).record.money);
+    // The seat's panel shows the same once its chips have come home.
+    ASSERT_TRUE(pace([] { return !Craps_SceneNetworkHandler3D::ResultRoutine.running(); }, 8));
+    EXPECT_EQ(Craps_SceneVar3D::instance->GetBlockInfo(1)->money, seat(1).record.money);
+    // The next round opens.
+    EXPECT_TRUE(bettingOpen());
+}
+
+TEST_F(TableSessionTest, FiveSettledRoundsAskForOneTableUpdate) {
+    startServer(tableRounds({"--betting-seconds", "0.3", "--clock-tick-seconds", "0.1", "--result-seconds", "0.1"}));
+    sitAt("p-erin");
+    Listener* updates = makeListener("updates");
+    updates->listen("table_update");
+    ASSERT_TRUE(pace([] { return session()->settledRounds() >= 5; }, 15));
+    ASSERT_TRUE(pace([&] { return updates->count("table_update") == 1; }, 2));
+    ASSERT_TRUE(pace([] { return session()->settledRounds() >= 9; }, 15));
+    EXPECT_EQ(updates->count("table_update"), 1);
+    EXPECT_EQ(seat(0).record.money, 10000);
+}
+
+TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
+    startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "20"}));
+    sitAt("p-frank");
+    ASSERT_TRUE(bettingOpen());
+    ASSERT_TRUE(tap("big6", "highChip"));
+    ASSERT_TRUE(tap("field", "midLowChip"));
+    ASSERT_TRUE(pace([] { return seat(0).bet("big6") == 500; }, 1)) << seat(0).record.money << logText();
+    WsClient watcher(server->port());
+    ASSERT_TRUE(watcher.identify("p-watcher"));
+    ASSERT_TRUE(watcher.joinRoom("Test Table"));
+    watcher.sendJson(Json{{"type", "table_info"}});
+    ASSERT_TRUE(watcher.waitFor([](const Json& j) {
+        if (j.value("type", "") != "table_info") return false;
+        for (const auto& v : j["bets_v"]) if (v == 500) return true;
+        return false;
+    }));
+    ASSERT_EQ(seat(0).record.money, 10000 - 550);
+    // Wiped here, so that only the server's state can bring it back.
+    session()->model().apply(table::SeatLeft{0});
+    ASSERT_EQ(seat(0).bet("big6"), 0);
+
+    // The connection goes; the tracker makes a new one and introduces the player again.
+    CoreSocket* socket = CoreSocket::instance;
+    Listener* again = makeListener("again");
+    again->listen("valid_info");
+    again->listen("table_info");
+    socket->DestroyCoreSocket();
+    ASSERT_TRUE(pace([&] { return !socket->IsConnectionOpen(); }, 3));
+    ASSERT_TRUE(pace([&] { return again->count("valid_info") >= 1; }, 15));
+    // A fresh table state brings back the same seat, money and bets.
+    const int infos = again->count("table_info");
+    CoreSocket::Send(ZoRequest::DynamicRequest{"table_info"});
+    ASSERT_TRUE(pace([&] { return again->count("table_info") > infos; }, 5));
+    EXPECT_EQ(seat(0).record.token, "p-frank");
+    EXPECT_EQ(seat(0).record.money, 9450);
+    EXPECT_EQ(seat(0).bet("big6"), 500);
+    EXPECT_EQ(seat(0).bet("field"), 50);
+    EXPECT_EQ(LocalPlayer::balanceToStore(), 10000);
+    // No one saw the seat leave.
+    EXPECT_FALSE(watcher.waitFor([](const Json& j) { return j.value("type", "") == "PLAYER_LEFT"; }, 0.2));
+}
+
+}  // namespace
