@@ -197,7 +197,8 @@ TEST_F(BackendPlayTest, TheHomeScreenRegistersAndUploadsTheSessionWhenTheGameQui
     LocalPlayer::balance(43210);
     LocalPlayer::level(8);
     engine->quit();
-    EXPECT_GE(engine->io.pending(), 1);
+    // The upload runs on the network threads and may already be done here on a fast machine:
+    // what counts is what the backend keeps once it is.
     engine->io.waitIdle(10);
     // What the backend now keeps for this account (the upload left while the game quit).
     const auto record = readOtherPlayer(fetch(backend->host() + "/otherplayer/5/" + id));
