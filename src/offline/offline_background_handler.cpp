@@ -1,7 +1,6 @@
 // The offline table scene around the rounds.
 #include "offline/offline_background_handler.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "engine/engine.h"
@@ -15,6 +14,7 @@
 #include "table/craps_table.h"
 #include "table/roll/dice_presentation.h"
 #include "table/roll/history_panel.h"
+#include "table/roll/last_rolls_strip.h"
 #include "table/roll/text_to_speech.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
@@ -100,44 +100,17 @@ engine::Task Craps_Offline3DBackgroundHandler::CloseLoading() {
     if (screen && screen->gameObject()->activeInHierarchy()) screen->CloseLoading();
 }
 
-int Craps_Offline3DBackgroundHandler::slotCount() const {
-    const engine::GameObject* strip = last5Parent.get();
-    return strip ? strip->childCount() : 0;
-}
+int Craps_Offline3DBackgroundHandler::slotCount() const { return LastRollsStrip::slotCount(last5Parent.get()); }
 
 engine::Image* Craps_Offline3DBackgroundHandler::slotImage(int slot, bool upper) const {
-    const engine::GameObject* strip = last5Parent.get();
-    if (!strip || slot < 0 || slot >= strip->childCount()) return nullptr;
-    const engine::GameObject* picture = strip->child(slot)->find(upper ? "Upper" : "Lower");
-    return picture ? picture->get<engine::Image>() : nullptr;
+    return LastRollsStrip::slotImage(last5Parent.get(), slot, upper);
 }
 
 void Craps_Offline3DBackgroundHandler::updateLastRolls(int die1Value, int die2Value) {
-    const int slots = slotCount();
-    if (slots == 0) return;
-    if (currentHistoryIndex < slots) ++currentHistoryIndex;
-    // Older rolls move one slot along; the oldest drops off the end once the strip is full.
-    for (int slot = currentHistoryIndex - 1; slot >= 1; --slot)
-        for (bool up : {true, false})
-            if (engine::Image* to = slotImage(slot, up))
-                if (const engine::Image* from = slotImage(slot - 1, up)) to->sprite = from->sprite;
-    for (int slot = 0; slot < currentHistoryIndex; ++slot)
-        for (bool up : {true, false})
-            if (engine::Image* image = slotImage(slot, up)) image->color = engine::Color::white();
-    auto sprite = [this](int face) { return Dice2DSprite[static_cast<std::size_t>(std::clamp(face, 1, 6) - 1)]; };
-    if (engine::Image* top = slotImage(0, true)) top->sprite = sprite(die1Value);
-    if (engine::Image* bottom = slotImage(0, false)) bottom->sprite = sprite(die2Value);
+    LastRollsStrip::push(last5Parent.get(), currentHistoryIndex, Dice2DSprite, die1Value, die2Value);
 }
 
-void Craps_Offline3DBackgroundHandler::clearLastRollHistory() {
-    currentHistoryIndex = 0;
-    for (int slot = 0; slot < slotCount(); ++slot)
-        for (bool up : {true, false})
-            if (engine::Image* image = slotImage(slot, up)) {
-                image->sprite.clear();
-                image->color.a = 0;
-            }
-}
+void Craps_Offline3DBackgroundHandler::clearLastRollHistory() { LastRollsStrip::clear(last5Parent.get(), currentHistoryIndex); }
 
 void Craps_Offline3DBackgroundHandler::showProfitPop(const std::string& line, const std::string& txtInfo, int index,
                                                      bool /*win*/) {

@@ -1,7 +1,6 @@
 // The multiplayer table scene around the rounds: loading, clock, dice, strip, exit, watchdogs.
 #include "multiplayer/table/scene_background_handler.h"
 
-#include <algorithm>
 
 #include "engine/engine.h"
 #include "multiplayer/net/core_socket.h"
@@ -10,6 +9,7 @@
 #include "multiplayer/table/scene_network_handler.h"
 #include "table/roll/dice_presentation.h"
 #include "table/roll/history_panel.h"
+#include "table/roll/last_rolls_strip.h"
 #include "table/roll/text_to_speech.h"
 #include "presentation/general_fx.h"
 #include "presentation/loading_screens.h"
@@ -145,43 +145,17 @@ void Craps_SceneBackgroundHandler3D::showRing(bool shown) {
     if (engine::GameObject* timer = Timer.get()) timer->setActive(shown);
 }
 
-int Craps_SceneBackgroundHandler3D::slotCount() const {
-    const engine::GameObject* strip = last5Parent.get();
-    return strip ? strip->childCount() : 0;
-}
+int Craps_SceneBackgroundHandler3D::slotCount() const { return LastRollsStrip::slotCount(last5Parent.get()); }
 
 engine::Image* Craps_SceneBackgroundHandler3D::slotImage(int slot, bool upper) const {
-    const engine::GameObject* strip = last5Parent.get();
-    if (!strip || slot < 0 || slot >= strip->childCount()) return nullptr;
-    const engine::GameObject* picture = strip->child(slot)->find(upper ? "Upper" : "Lower");
-    return picture ? picture->get<engine::Image>() : nullptr;
+    return LastRollsStrip::slotImage(last5Parent.get(), slot, upper);
 }
 
 void Craps_SceneBackgroundHandler3D::updateLastRolls(int die1, int die2) {
-    const int slots = slotCount();
-    if (slots == 0) return;
-    if (currentHistoryIndex < slots) ++currentHistoryIndex;
-    for (int slot = currentHistoryIndex - 1; slot >= 1; --slot)
-        for (bool up : {true, false})
-            if (engine::Image* to = slotImage(slot, up))
-                if (const engine::Image* from = slotImage(slot - 1, up)) to->sprite = from->sprite;
-    for (int slot = 0; slot < currentHistoryIndex; ++slot)
-        for (bool up : {true, false})
-            if (engine::Image* image = slotImage(slot, up)) image->color = engine::Color::white();
-    auto sprite = [this](int face) { return Dice2DSprite[static_cast<std::size_t>(std::clamp(face, 1, 6) - 1)]; };
-    if (engine::Image* top = slotImage(0, true)) top->sprite = sprite(die1);
-    if (engine::Image* bottom = slotImage(0, false)) bottom->sprite = sprite(die2);
+    LastRollsStrip::push(last5Parent.get(), currentHistoryIndex, Dice2DSprite, die1, die2);
 }
 
-void Craps_SceneBackgroundHandler3D::clearLastRollHistory() {
-    currentHistoryIndex = 0;
-    for (int slot = 0; slot < slotCount(); ++slot)
-        for (bool up : {true, false})
-            if (engine::Image* image = slotImage(slot, up)) {
-                image->sprite.clear();
-                image->color.a = 0;
-            }
-}
+void Craps_SceneBackgroundHandler3D::clearLastRollHistory() { LastRollsStrip::clear(last5Parent.get(), currentHistoryIndex); }
 
 // ---- the clock ----
 
