@@ -1,6 +1,7 @@
 // The offline table scene around the rounds.
 #include "offline/offline_background_handler.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/engine.h"
