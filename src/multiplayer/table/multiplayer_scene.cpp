@@ -109,6 +109,7 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     TableLayerOptions options;
     options.canvas = canvas;
     const TableLayer layer = buildTableLayer(nullptr, TableMode::Multiplayer, options);
+    makeDealerSide(layer.root);
     const DiceRig dice = makeDiceRig(layer.root);
 
     HistoryPanel* history = buildHistoryPanel(canvas);
