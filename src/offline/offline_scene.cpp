@@ -6,7 +6,6 @@
 
 #include "engine/render.h"
 #include "engine/settings.h"
-#include "offline/key_animation_driver.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
@@ -50,45 +49,6 @@ const char* kRulesText =
     "HARDWAYS win when the number comes as a pair before a 7 or the easy way.\n"
     "PROPOSITIONS in the centre are one-roll bets.\n"
     "Tap a chip, then tap the layout to bet; tap CLEAR, then a bet, to take it back.";
-
-GameObject* makeAnimationRig(const std::string& name, KeyAnimationDriver::Rig rig, GameObject* parent) {
-    GameObject* g = GameObject::create(name, parent);
-    g->add<engine::Animator>();
-    g->addWith<KeyAnimationDriver>([rig](KeyAnimationDriver& d) { d.rig = rig; });
-    return g;
-}
-
-// The dealer's side of the table: the rack the lost chips are swept to, with the dealer's and
-// the hands' animation rigs on it. The room around the table: a floor wide enough that no view
-// looks past it, and a wall behind the dealer.
-void makeDealerSide(GameObject* root) {
-    GameObject* dealer = makeAnimationRig("dealerAnim", KeyAnimationDriver::Rig::Dealer, root);
-    dealer->localPosition = {0, 0, -1.78f};
-    GameObject* rack = GameObject::create("ChipRack", dealer);
-    rack->localPosition = {0, 0.03f, 0};
-    rack->localScale = {1.5f, 0.06f, 0.26f};
-    rack->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Box, Color{0.2f, 0.11f, 0.06f, 1});
-    // The rack's top is its picture: a wooden tray with six grooves of chips.
-    GameObject* rackTop = GameObject::create("ChipRackTop", dealer);
-    rackTop->localPosition = {0, 0.061f, 0};
-    rackTop->localEulerAngles = {-90, 0, 0};
-    rackTop->localScale = {1.5f, 0.26f, 1};
-    auto* top = rackTop->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color::white());
-    top->texture = "table/chip_rack";
-    top->castShadows = false;
-    makeAnimationRig("handAnim", KeyAnimationDriver::Rig::Hands, dealer);
-
-    GameObject* room = GameObject::create("Room", root);
-    GameObject* floor = GameObject::create("RoomFloor", room);
-    floor->localPosition = {0, -0.26f, 0};
-    floor->localEulerAngles = {-90, 0, 0};
-    floor->localScale = {60, 60, 1};
-    floor->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color{0.2f, 0.1f, 0.08f, 1})->castShadows = false;
-    GameObject* wall = GameObject::create("RoomWall", room);
-    wall->localPosition = {0, 4, -9};
-    wall->localScale = {60, 9, 1};
-    wall->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Quad, Color{0.12f, 0.07f, 0.09f, 1})->castShadows = false;
-}
 
 // A button of the top bar on its plate picture, tinted with its colour.
 engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,

@@ -240,7 +240,7 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
 
     GameObject* seatsRoot = GameObject::create("Seats", root);
     const int seatCount = isMultiplayer(mode) ? 4 : 1;
-    static constexpr std::array<Vec2, 4> kPanels = {{{-720, -430}, {-620, 420}, {0, 420}, {620, 420}}};
+    static constexpr std::array<Vec2, 4> kPanels = {{{-720, -430}, {-740, 420}, {0, 420}, {740, 420}}};
     std::array<GameObject*, 4> panels{};
     for (int i = 0; i < seatCount; ++i) {
         built.seats[static_cast<std::size_t>(i)] = makeSeat(seatsRoot, mode, i, t, options);

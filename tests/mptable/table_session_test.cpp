@@ -3,6 +3,8 @@
 // SYNC, one table_update every fifth round, and a reconnect within the grace time.
 #include "table_fixture.h"
 
+#include "engine/render.h"
+
 using namespace bs;
 using namespace bs::mptest;
 
@@ -21,6 +23,12 @@ TEST_F(TableSessionTest, TwoPlayersSeeEachOthersBetsAndClears) {
     EXPECT_EQ(seat(1).record.token, "p-bob");
     EXPECT_EQ(seat(1).record.money, 8000);
     EXPECT_EQ(seat(0).record.token, "p-alice");
+    // The dealer's side stands here as at the offline table: the rack with its picture, the
+    // dealer's rig at rest.
+    engine::GameObject* rackTop = runner->find("ChipRackTop");
+    ASSERT_NE(rackTop, nullptr);
+    EXPECT_EQ(rackTop->get<engine::MeshRenderer>()->texture, "table/chip_rack");
+    EXPECT_TRUE(runner->find("dealerAnim")->get<engine::Animator>()->triggers["Idle"]);
 
     ASSERT_TRUE(bettingOpen());
     bob.bet("field", 50);

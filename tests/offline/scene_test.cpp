@@ -2,7 +2,7 @@
 // display settings, the achievement pops and the animation drivers' keys.
 #include "offline_fixture.h"
 
-#include "offline/key_animation_driver.h"
+#include "table/roll/key_animation_driver.h"
 #include "rules/payout_table.h"
 
 namespace bs::offlinetest {

@@ -55,17 +55,20 @@ struct Clock {
     engine::Text* text = nullptr;
 };
 
-// The betting clock: a filled ring with the seconds in it, right of the table limit.
+// The betting clock: the seconds over a bar that runs down with them, in the room left of the
+// felt, clear of the seat panels along the top. The bar takes the seconds' colour, so it stays
+// under the digits rather than behind them.
 Clock makeClock(GameObject* canvas) {
     Clock c;
     c.group = GameObject::create("Timer", canvas);
-    ui::place(c.group, {0, 330}, {170, 170});
+    ui::place(c.group, {-830, 250}, {170, 170});
     ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f})->raycastTarget = false;
-    c.ring = ui::makeImage(c.group, "ring", "", {}, {150, 150}, Color{1.0f, 0.85f, 0.2f, 1});
+    ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f})->raycastTarget = false;
+    c.ring = ui::makeImage(c.group, "ring", "", {0, -60}, {140, 16}, Color{1.0f, 0.85f, 0.2f, 1});
     c.ring->filled = true;
     c.ring->fillAmount = 0;
     c.ring->raycastTarget = false;
-    c.text = ui::makeText(c.group, "clockText", "", {}, {150, 90}, 60);
+    c.text = ui::makeText(c.group, "clockText", "", {0, 15}, {150, 90}, 60);
     c.text->bold = true;
     c.group->setActive(false);
     return c;
@@ -109,6 +112,7 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     TableLayerOptions options;
     options.canvas = canvas;
     const TableLayer layer = buildTableLayer(nullptr, TableMode::Multiplayer, options);
+    makeDealerSide(layer.root);
     const DiceRig dice = makeDiceRig(layer.root);
 
     HistoryPanel* history = buildHistoryPanel(canvas);

@@ -1,8 +1,12 @@
-// Scene parts both table scenes build the same way: the camera over the table, the dice with
-// their throw player, the last-rolls strip, the face panel and the seat's level bar.
+// Scene parts both table scenes build the same way: the camera over the table, the dealer's side
+// with its rack and the room, the dice with their throw player, the last-rolls strip, the face
+// panel and the seat's level bar.
 #pragma once
 
+#include <string>
+
 #include "engine/object.h"
+#include "table/roll/key_animation_driver.h"
 #include "engine/widgets.h"
 
 namespace bs {
@@ -12,6 +16,13 @@ class DiceClipPlayer;
 class DiceRollPresenter;
 
 engine::GameObject* makeCamera();
+
+// An Animator with the key driver of one rig on it.
+engine::GameObject* makeAnimationRig(const std::string& name, KeyAnimationDriver::Rig rig, engine::GameObject* parent);
+
+// The dealer's side of the table: the chip rack with its picture and the dealer's and the hands'
+// rigs on it; and the room around the table, a floor and a wall behind the dealer.
+void makeDealerSide(engine::GameObject* root);
 
 struct DiceRig {
     engine::GameObject* parent = nullptr;

@@ -1,5 +1,5 @@
 // Key presses into animation triggers and parameters.
-#include "offline/key_animation_driver.h"
+#include "table/roll/key_animation_driver.h"
 
 #include "engine/engine.h"
 

@@ -1,4 +1,4 @@
-// The three small animation drivers of the offline table that react to keys: the camera rig,
+// The three small animation drivers of the table scenes that react to keys: the camera rig,
 // the dealer and the hands.
 #pragma once
 
