@@ -216,6 +216,12 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
         out.push_back({"bullet_" + std::to_string(i), "list bullet", 48, 48, drawBullet});
     plate(out, "switch_on", "settings switch, on", 140, 64, PlateLook::Lit);
     plate(out, "switch_off", "settings switch, off", 140, 64, PlateLook::Flat);
+    // The online lobby's room rows and their join buttons.
+    plate(out, "lobby_bar_open", "online lobby row, open", 400, 36, PlateLook::Card);
+    plate(out, "lobby_bar_locked", "online lobby row, locked", 400, 36, PlateLook::LockedCard);
+    plate(out, "lobby_bar_other", "online lobby row, third look", 400, 36, PlateLook::Card);
+    plate(out, "lobby_join_open", "online lobby join button", 200, 80, PlateLook::Raised);
+    plate(out, "lobby_join_locked", "online lobby join button, locked", 200, 80, PlateLook::Flat);
     // The online shortcuts beside the logo.
     for (const char* button : {"quick_play", "private_room"}) {
         plate(out, std::string(button) + "_on", "online shortcut button", 230, 100, PlateLook::Raised);
