@@ -40,7 +40,8 @@ backend_pid=""
 settings=()
 if [ -x "$backend" ]; then
   mkdir -p "$out/backend"
-  coproc BACKEND { "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
+  # exec: the coprocess is the backend itself, so the exit trap stops it.
+  coproc BACKEND { exec "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
   backend_pid=$BACKEND_PID
   read -r -t 10 backend_port <&"${BACKEND[0]}" || backend_port=""
   if [ -n "$backend_port" ]; then
