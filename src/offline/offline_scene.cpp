@@ -178,18 +178,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     GameObject* scene = GameObject::create("OfflineScene");
     scene->setActive(false);
     scene->add<TextToSpeech>();
-    auto* presenter = scene->addWith<DiceRollPresenter>([&](DiceRollPresenter& p) {
-        p.mode = TableMode::Offline;
-        p.DiceposParent = dice.parent;
-        p.Dice1Object = dice.die1;
-        p.Dice2Object = dice.die2;
-        p.clipPlayer = dice.player;
-        p.DiceFaces = faces.panel;
-        p.faceImage1 = faces.first;
-        p.faceImage2 = faces.second;
-        p.LevelUpParent = levelUpParent;
-    });
-    makeLevelBar(layer.seats[0], presenter);
+    auto* presenter = makeRollPresenter(scene, TableMode::Offline, dice, faces, levelUpParent, layer.seats[0]);
 
     // Made after the table layer and before the round driver, which starts last.
     auto* handler = scene->addWith<Craps_Offline3DBackgroundHandler>([&](Craps_Offline3DBackgroundHandler& h) {

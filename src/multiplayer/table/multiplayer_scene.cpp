@@ -151,19 +151,8 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     GameObject* scene = GameObject::create("MultiplayerScene");
     scene->setActive(false);
     scene->add<TextToSpeech>();
-    auto* presenter = scene->addWith<DiceRollPresenter>([&](DiceRollPresenter& p) {
-        p.mode = TableMode::Multiplayer;
-        p.DiceposParent = dice.parent;
-        p.Dice1Object = dice.die1;
-        p.Dice2Object = dice.die2;
-        p.clipPlayer = dice.player;
-        p.DiceFaces = faces.panel;
-        p.faceImage1 = faces.first;
-        p.faceImage2 = faces.second;
-        p.ring = clock.group;
-        p.LevelUpParent = levelUpParent;
-    });
-    makeLevelBar(layer.seats[0], presenter);
+    auto* presenter =
+        makeRollPresenter(scene, TableMode::Multiplayer, dice, faces, levelUpParent, layer.seats[0], clock.group);
 
     auto* manager = scene->addWith<Craps_MultiplayerScene3DManager>([&](Craps_MultiplayerScene3DManager& m) {
         m.BackBtn = back->gameObject();

@@ -123,6 +123,25 @@ FacePanel makeFacePanel(GameObject* canvas) {
     return f;
 }
 
+DiceRollPresenter* makeRollPresenter(engine::GameObject* scene, TableMode mode, const DiceRig& dice,
+                                     const FacePanel& faces, engine::GameObject* levelUpParent, CrapsSeatBlock3D* seat,
+                                     engine::GameObject* ring) {
+    auto* presenter = scene->addWith<DiceRollPresenter>([&](DiceRollPresenter& p) {
+        p.mode = mode;
+        p.DiceposParent = dice.parent;
+        p.Dice1Object = dice.die1;
+        p.Dice2Object = dice.die2;
+        p.clipPlayer = dice.player;
+        p.DiceFaces = faces.panel;
+        p.faceImage1 = faces.first;
+        p.faceImage2 = faces.second;
+        if (ring) p.ring = ring;
+        p.LevelUpParent = levelUpParent;
+    });
+    makeLevelBar(seat, presenter);
+    return presenter;
+}
+
 void makeLevelBar(CrapsSeatBlock3D* seat, DiceRollPresenter* presenter) {
     GameObject* panel = seat ? seat->panel.get() : nullptr;
     if (!panel) return;

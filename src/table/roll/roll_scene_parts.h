@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engine/object.h"
-#include "table/roll/key_animation_driver.h"
 #include "engine/widgets.h"
+#include "table/roll/key_animation_driver.h"
+#include "table/table_mode.h"
 
 namespace bs {
 
@@ -42,6 +43,12 @@ struct FacePanel {
     engine::Image* second = nullptr;
 };
 FacePanel makeFacePanel(engine::GameObject* canvas);
+
+// The roll presentation on `scene`, wired to the dice, the face panel and the level-up pop's
+// parent (`ring`: the betting clock, online only); and the seat's level bar it fills.
+DiceRollPresenter* makeRollPresenter(engine::GameObject* scene, TableMode mode, const DiceRig& dice,
+                                     const FacePanel& faces, engine::GameObject* levelUpParent, CrapsSeatBlock3D* seat,
+                                     engine::GameObject* ring = nullptr);
 
 // The level bar under the seat's panel, filled by the roll presentation.
 void makeLevelBar(CrapsSeatBlock3D* seat, DiceRollPresenter* presenter);
