@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "services/services_fixture.h"
@@ -28,50 +25,15 @@
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "services/desktop_social.h"
+#include "support/blocking_http.h"
 
 namespace bs::boardstest {
 
 using testfiles::ChildServer;
 using testfiles::builtProgram;
 
-inline std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// A plain blocking GET, for looking at the backend from outside the game.
-inline std::string fetch(const std::string& url) {
-    std::string body;
-    CURL* c = curl_easy_init();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
-    return body;
-}
-
-// Follows the login page's redirect back to the game, as the player's browser would.
-struct Browser {
-    std::vector<std::thread> threads;
-    void open(const std::string& url) {
-        threads.emplace_back([url] {
-            std::string ignored;
-            CURL* c = curl_easy_init();
-            curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keepBody);
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, &ignored);
-            curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-            curl_easy_perform(c);
-            curl_easy_cleanup(c);
-        });
-    }
-    ~Browser() {
-        for (auto& t : threads) t.join();
-    }
-};
+using testfiles::Browser;
+using testfiles::fetch;
 
 struct Device {
     std::unique_ptr<platform::SqlitePreferences> prefs;

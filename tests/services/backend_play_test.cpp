@@ -6,13 +6,11 @@
 // own social login, and the test switches between them as between devices.
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <map>
 #include <regex>
-#include <thread>
 
 #include "services/services_fixture.h"
+#include "support/blocking_http.h"
 #include "support/child_server.h"
 #include "support/scripted_http.h"
 
@@ -28,43 +26,8 @@ namespace {
 using testfiles::ChildServer;
 using testfiles::builtProgram;
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-std::size_t keep(char* data, std::size_t size, std::size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// A plain blocking GET, for looking at the backend from outside the game.
-std::string fetch(const std::string& url) {
-    std::string body;
-    CURL* c = curl_easy_init();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
-    return body;
-}
-
-// Follows the login page's redirect back to the game, as the player's browser would.
-struct Browser {
-    std::vector<std::thread> threads;
-    void open(const std::string& url) {
-        threads.emplace_back([url] {
-            CURL* c = curl_easy_init();
-            curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
-            curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-            curl_easy_perform(c);
-            curl_easy_cleanup(c);
-        });
-    }
-    ~Browser() {
-        for (auto& t : threads) t.join();
-    }
-};
+using testfiles::Browser;
+using testfiles::fetch;
 
 // One player's device: a profile file and a social login that approves that player.
 struct Device {
