@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 
+#include "common/long_options.h"
+
 namespace bs::backend {
 namespace {
 
@@ -148,30 +150,13 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
 
     // Split the options first, so that the config file is applied before the options
     // whatever their order.
-    std::vector<std::pair<std::string, std::string>> options;
-    for (std::size_t i = first; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            result.helpAsked = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
-            result.error = "unexpected argument \"" + arg + "\"";
-            return result;
-        }
-        std::string name = arg.substr(2);
-        std::string value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            result.error = "--" + name + " needs a value";
-            return result;
-        }
-        options.emplace_back(name, value);
+    servers::LongOptions read = servers::readLongOptions(args, first);
+    result.helpAsked = read.helpAsked;
+    if (!read.error.empty()) {
+        result.error = read.error;
+        return result;
     }
+    const auto& options = read.options;
     for (const auto& [name, value] : options) {
         if (name != "config") continue;
         if (auto error = applyConfigFile(settings, value); !error.empty()) {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include "common/long_options.h"
+
 namespace bs::game {
 namespace {
 
@@ -199,31 +201,14 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
     if (envSecret != nullptr && *envSecret != '\0') settings.sessionSecret = envSecret;
 
     // The config file goes first, wherever it stands, so the other options win over it.
-    std::vector<std::pair<std::string, std::string>> options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            result.helpAsked = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
-            result.error = "unexpected argument \"" + arg + "\"";
-            return result;
-        }
-        std::string name = arg.substr(2);
-        std::string value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            result.error = "--" + name + " needs a value";
-            return result;
-        }
-        std::replace(name.begin(), name.end(), '-', '_');
-        options.emplace_back(name, value);
+    servers::LongOptions read = servers::readLongOptions(args);
+    result.helpAsked = read.helpAsked;
+    if (!read.error.empty()) {
+        result.error = read.error;
+        return result;
     }
+    std::vector<std::pair<std::string, std::string>> options = std::move(read.options);
+    for (auto& option : options) std::replace(option.first.begin(), option.first.end(), '-', '_');
     for (const auto& [name, value] : options) {
         if (name != "config") continue;
         if (auto e = applyConfigFile(settings, value); !e.empty()) {

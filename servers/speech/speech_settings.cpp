@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "common/long_options.h"
+
 namespace bs::speech {
 namespace {
 
@@ -64,27 +66,13 @@ SettingsParse parseSpeechSettings(const std::vector<std::string>& args, const En
         }
     }
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            result.helpAsked = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
-            result.error = "unexpected argument \"" + arg + "\"";
-            return result;
-        }
-        std::string name = arg.substr(2);
-        std::string value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            result.error = "--" + name + " needs a value";
-            return result;
-        }
+    servers::LongOptions read = servers::readLongOptions(args);
+    result.helpAsked = read.helpAsked;
+    if (!read.error.empty()) {
+        result.error = read.error;
+        return result;
+    }
+    for (const auto& [name, value] : read.options) {
         if (auto error = apply(settings, name, value, "--" + name); !error.empty()) {
             result.error = error;
             return result;
