@@ -311,13 +311,16 @@ wait_until() {
   done
   return 1
 }
-# The fractions "x y w h" of the window that a piece of the map covers, for shotcheck regions.
+# The fractions "x y w h" of the window that a piece of the map covers, for shotcheck regions;
+# with four more fractions, only that part of the piece.
 region_of() {
-  python3 - "$out/buttons.json" "$1" "$width" "$height" <<'PY'
+  python3 - "$out/buttons.json" "$width" "$height" "$@" <<'PY'
 import json, sys
-r = json.load(open(sys.argv[1]))[sys.argv[2]]
-w, h = int(sys.argv[3]), int(sys.argv[4])
-print(f"{r[0] / w:.3f} {r[1] / h:.3f} {r[2] / w:.3f} {r[3] / h:.3f}")
+w, h, name = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+r = json.load(open(sys.argv[1]))[name]
+px, py, pw, ph = map(float, sys.argv[5:9]) if len(sys.argv) >= 9 else (0, 0, 1, 1)
+x, y = r[0] + r[2] * px, r[1] + r[3] * py
+print(f"{x / w:.3f} {y / h:.3f} {r[2] * pw / w:.3f} {r[3] * ph / h:.3f}")
 PY
 }
 # Nothing on the screen overlaps: no two pressable buttons and none of the panels that the
@@ -357,7 +360,8 @@ online_table_check() {
   button done 200 >/dev/null || fail "quick play did not reach the online table"
   # The betting view: the top bar's BACK is hidden there and the felt's spots are reachable.
   local placed=0 seat others="" clock_at=""
-  seat=$(region_of box:SeatPanel0) || fail "the online table has no seat panel of its own"
+  # The seat's own total of bets, in its panel.
+  seat=$(region_of box:SeatPanel0 0.3 0.55 0.3 0.4) || fail "the online table has no seat panel of its own"
   for round in 1 2 3; do
     wait_until "on_screen passline && ! on_screen back" 40 || fail "the online table never opened its betting view"
     sleep 0.5
@@ -374,8 +378,8 @@ online_table_check() {
     # The chip is down when the seat's own panel shows it: money and bets change.
     # shellcheck disable=SC2086
     placed=$("$shotcheck" diff "$out/online-open.png" "$out/online-bets.png" $seat)
-    echo "ui-check: online round $round: the seat panel changed by $placed with the chip"
-    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 1 else 1)" "$placed" && break
+    echo "ui-check: online round $round: the seat's total of bets changed by $placed with the chips"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 2 else 1)" "$placed" && break
     # Too late in the window (betting closed): the next round opens it again.
     wait_until "on_screen back" 30 || fail "the online round did not roll"
   done
@@ -391,6 +395,7 @@ online_table_check() {
   # (the field bet is settled on every roll), and the camera turns to the result view.
   wait_until "on_screen box:NetGain" 14 || fail "the online round was not settled"
   shot online-settled
+  no_overlaps online-settled "the result view"
   # Out by the exit dialog; a pass line that stays on its point is credited back on the way.
   xdotool key Escape
   button yes 50 >/dev/null || fail "the online table's exit dialog did not open"
@@ -414,7 +419,7 @@ online_table_check() {
   python3 - "$felt" "$placed" "$seats" "$clock" "$rolled" "$settled" <<'PY' || fail "the online screenshots do not show a played round"
 import sys
 felt, chip, seats, clock, rolled, settled = map(float, sys.argv[1:])
-ok = felt > 0.3 and chip > 1 and seats > 0.01 and clock > 1 and rolled > 0.2 and settled > 0.2
+ok = felt > 0.3 and chip > 2 and seats > 0.01 and clock > 1 and rolled > 0.2 and settled > 0.2
 sys.exit(0 if ok else 1)
 PY
 }
