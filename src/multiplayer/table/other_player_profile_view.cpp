@@ -95,11 +95,11 @@ Craps_MultiplayerScene3DOtherPlayerprofile* buildOtherPlayerProfile(GameObject* 
         const float y = -12.0f - 66.0f * static_cast<float>(i % 4);
         GameObject* row = ui::makePanel(box, std::string("Row") + kRows[i].name, {460, 56}, kRowShade, {x, y});
         noPresses(row);
-        ui::makeText(row, "Caption", kRows[i].caption, {-95, 0}, {250, 44}, 26, kCaption, Text::Align::Left);
-        card->*kRows[i].field = leftText(row, std::string("Card") + kRows[i].name, {130, 0}, 190, kRowFont);
+        ui::makeText(row, "Caption", kRows[i].caption, {-85, 0}, {270, 44}, 26, kCaption, Text::Align::Left);
+        card->*kRows[i].field = leftText(row, std::string("Card") + kRows[i].name, {140, 0}, 170, kRowFont);
     }
 
-    engine::Button* close = ui::makeButton(box, "profileclose", "CLOSE", {0, -300}, {260, 80}, ui::kBarBackColour);
+    engine::Button* close = ui::makeButton(box, "profileclose", "CLOSE", {0, -300}, {260, 80});
     close->addListener(card, [card] { card->OtherPlayerProfileHide(); });
     box->setActive(false);
 
