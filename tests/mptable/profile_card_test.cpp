@@ -183,7 +183,7 @@ TEST_F(ProfileCardTest, TheRemovalButtonShowsOnlyOnAnotherSeatOfAPrivateRoom) {
     ASSERT_TRUE(pace([] { return !seat(1).record.active; }, 5));
 }
 
-TEST_F(ProfileCardTest, APublicTableNeverOffersTheRemoval) {
+TEST_F(ProfileCardTest, APublicTableNeverOffersTheRemovalAndALeavingPlayersCardCloses) {
     startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1"}));
     sitAt("p-tam");
     WsClient other(server->port());
@@ -196,6 +196,11 @@ TEST_F(ProfileCardTest, APublicTableNeverOffersTheRemoval) {
         EXPECT_FALSE(runner->isShown("removeplayer")) << seatNumber;
         card()->OtherPlayerProfileHide();
     }
+    // The card of a player who leaves closes with their seat.
+    card()->PlayerBoxClick(2);
+    other.sendJson(Json{{"type", "leave_room_terminate"}});
+    ASSERT_TRUE(pace([this] { return !runner->isShown("OtherPlayerBox"); }, 5));
+    EXPECT_FALSE(seat(1).record.active);
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ void Craps_MultiplayerScene3DOtherPlayerprofile::start() {
     if (engine::GameObject* box = OtherPlayerBox.get()) box->setActive(false);
 }
 
+void Craps_MultiplayerScene3DOtherPlayerprofile::update() {
+    if (seat_ < 0 || !isActive()) return;
+    const CrapsSeatBlock3D* view = seatView(seat_);
+    const CrapsPlayer3D* record = view ? view->record() : nullptr;
+    if (!record || !record->active || record->token != token_) OtherPlayerProfileHide();
+}
+
 void Craps_MultiplayerScene3DOtherPlayerprofile::onDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -127,6 +134,7 @@ void Craps_MultiplayerScene3DOtherPlayerprofile::PlayerBoxClick(int index) {
 
     ++request_;
     seat_ = seat;
+    token_ = record->token;
     awaitingBotStats_ = false;
     if (engine::GameObject* box = OtherPlayerBox.get()) box->setActive(true);
     resetTexts();

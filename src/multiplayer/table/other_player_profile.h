@@ -89,6 +89,8 @@ public:
 
     void awake() override;
     void start() override;
+    // A card whose player has left the seat closes.
+    void update() override;
     void onDestroy() override;
 
 private:
@@ -98,6 +100,7 @@ private:
     void showRemoval(const std::string& token, bool ownSeat);
 
     int seat_ = -1;
+    std::string token_;
     bool isBot_ = false;
     bool awaitingBotStats_ = false;
     // Raised with every card opened, so that a late reply for an earlier card is dropped.
