@@ -64,13 +64,16 @@ TEST_F(ProfileCardTest, ABotsCardShowsResetTextsThenTheServersStatisticsOfThatBo
 
     Listener* heard = makeListener("heard");
     heard->listen("Bot_Stats");
+    // The other bot's card first, and at once this one's: the first answer is not this card's.
+    card()->PlayerBoxClick(3 - botSeat + 1);
+    card()->OtherPlayerProfileHide();
     ASSERT_TRUE(runner->press("SeatPanel" + std::to_string(botSeat)));
     EXPECT_TRUE(runner->isShown("OtherPlayerBox"));
     EXPECT_EQ(card()->shownSeat(), botSeat);
     expectResetTexts();
     EXPECT_FALSE(runner->isShown("removeplayer"));  // a public table never offers it
 
-    ASSERT_TRUE(pace([&] { return heard->count("Bot_Stats") == 1 && runner->text("OtherPlayerName") != "----"; }, 5));
+    ASSERT_TRUE(pace([&] { return heard->count("Bot_Stats") == 2 && runner->text("OtherPlayerName") != "----"; }, 5));
     const Json answer = heard->last("Bot_Stats");
     // The server never sends the name: the card keeps the seat's display name.
     EXPECT_FALSE(answer.contains("botname"));

@@ -2,6 +2,7 @@
 // picture and the removal button.
 #include "multiplayer/table/other_player_profile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -87,7 +88,9 @@ void Craps_MultiplayerScene3DOtherPlayerprofile::awake() { instance = this; }
 void Craps_MultiplayerScene3DOtherPlayerprofile::start() {
     BotStats = {};
     OtherPlayerstats = {};
+    botAnswersDue_ = 0;
     ServerResponseHandler::SubscribeResponse("Bot_Stats", this, &Craps_MultiplayerScene3DOtherPlayerprofile::OnBotStats);
+    ServerResponseHandler::SubscribeResponse("refused", this, &Craps_MultiplayerScene3DOtherPlayerprofile::OnRefused);
     if (engine::GameObject* box = OtherPlayerBox.get()) box->setActive(false);
 }
 
@@ -155,6 +158,7 @@ void Craps_MultiplayerScene3DOtherPlayerprofile::PlayerBoxClick(int index) {
         BotStats.botLevel = std::to_string(record->level);
         BotStats.botBalance = std::to_string(record->money);
         awaitingBotStats_ = true;
+        ++botAnswersDue_;
         BotStatsRequest ask;
         ask.TOKEN = token;
         CoreSocket::Send(ask);
@@ -194,13 +198,23 @@ void Craps_MultiplayerScene3DOtherPlayerprofile::OtherPlayerProfileHide() {
 }
 
 void Craps_MultiplayerScene3DOtherPlayerprofile::OnBotStats(const std::string& raw) {
-    // An answer nobody waits for (the card was closed, or shows a person now) changes nothing.
-    if (!awaitingBotStats_ || !isActive()) return;
+    botAnswersDue_ = std::max(0, botAnswersDue_ - 1);
+    // An answer nobody waits for (the card was closed, shows a person now, or another bot's
+    // answer is still to come) changes nothing.
+    if (!awaitingBotStats_ || !isActive() || botAnswersDue_ > 0) return;
     ZoResponse::BotStatistics merged = BotStats;
     if (protocol::DecodeResult r = protocol::decodeText(raw, merged); !r) throw BadServerMessage(r.error);
     awaitingBotStats_ = false;
     BotStats = merged;
     fillBotCard();
+}
+
+void Craps_MultiplayerScene3DOtherPlayerprofile::OnRefused(const std::string& raw) {
+    const protocol::ParsedObject parsed = protocol::parseObject(raw);
+    if (!parsed.error.empty()) throw BadServerMessage(parsed.error);
+    const auto request = parsed.json.find("request");
+    if (request != parsed.json.end() && request->is_string() && request->get<std::string>() == "Bot_Stats")
+        botAnswersDue_ = std::max(0, botAnswersDue_ - 1);
 }
 
 void Craps_MultiplayerScene3DOtherPlayerprofile::fillBotCard() {

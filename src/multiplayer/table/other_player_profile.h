@@ -81,6 +81,8 @@ public:
 
     // The server's answer for the bot whose card is open.
     void OnBotStats(const std::string& raw);
+    // A refusal of the server: one of "Bot_Stats" is an answer that will not come.
+    void OnRefused(const std::string& raw);
     // Fills the card from a person's backend record.
     void fillFromRecord(const OtherPlayerRecord& record);
 
@@ -103,6 +105,9 @@ private:
     std::string token_;
     bool isBot_ = false;
     bool awaitingBotStats_ = false;
+    // "Bot_Stats" requests sent and not answered yet. The server answers in order, so only the
+    // last answer is for the card now open.
+    int botAnswersDue_ = 0;
     // Raised with every card opened, so that a late reply for an earlier card is dropped.
     std::uint64_t request_ = 0;
 };
