@@ -37,8 +37,12 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
     ui->PrivateRoomPanel = buildPrivateRooms(canvas);
 
     ui->tournamentPanel = buildTournamentPanel(canvas);
-    // The reconnect offer of a tournament join sends the home screen's own introduction.
+    // The reconnect offer of a tournament join: the connection is started again when it is down
+    // (the introduction follows each reconnect), and the home screen introduces the player.
     ui->tournamentPanel->SendHomePlayerInfo = [] {
+        const HomeConnections& link = HomeSceneController::connections;
+        const bool down = !(link.socketOpen && link.socketOpen()) && !(link.socketConnecting && link.socketConnecting());
+        if (down && link.connectSocket) link.connectSocket();
         if (HomeSceneController* controller = HomeSceneController::instance) controller->SendPlayerInfo();
     };
 

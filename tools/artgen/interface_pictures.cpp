@@ -237,9 +237,9 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
     }
     // The tournament panel's table cards.
     for (int i = 0; i < 3; ++i) {
-        plate(out, "tournament_table_" + std::to_string(i) + "_on", "tournament table card, open", 250, 300,
+        plate(out, "tournament_table_" + std::to_string(i) + "_on", "tournament table card, open", 200, 240,
               PlateLook::Card);
-        plate(out, "tournament_table_" + std::to_string(i) + "_off", "tournament table card, locked", 250, 300,
+        plate(out, "tournament_table_" + std::to_string(i) + "_off", "tournament table card, locked", 200, 240,
               PlateLook::LockedCard);
     }
     // The table's buttons.
