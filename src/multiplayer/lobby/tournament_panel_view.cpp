@@ -55,7 +55,8 @@ HomeSceneTournment* buildTournamentPanel(GameObject* canvas) {
         ui::makeText(card, "Entry", "ENTRY AND TABLE LIMIT", {0, -60}, {460, 44}, 26, kSoft);
         states[at] = ui::makeText(card, "State", "OPEN", {0, -175}, {300, 60}, 40, ui::kButtonColour);
         states[at]->bold = true;
-        engine::Image* lock = ui::makeImage(card, "Lock", "lobby/lock", {190, 240}, {72, 72});
+        // The padlock stands beside the state caption, clear of the title.
+        engine::Image* lock = ui::makeImage(card, "Lock", "lobby/lock", {-140, -175}, {60, 60});
         lock->raycastTarget = false;
         lock->gameObject()->setActive(false);
     }
