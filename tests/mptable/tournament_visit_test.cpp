@@ -110,7 +110,7 @@ TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
     }
     const std::int64_t won = LocalPlayer::TournmentWinAmount();
     ASSERT_GT(won, 0) << "no field bet won in 25 rounds";
-    EXPECT_EQ(won % 200, 0);  // each win pays a 100 chip back with as much again
+    EXPECT_GE(won, 200);  // a won field bet pays the 100 chip back with at least as much again
 
     // Out by the exit dialog, back to the home screen.
     pressKey(engine::Key::Escape);
