@@ -217,6 +217,19 @@ TEST_F(TournamentPanelTest, AJoinLeftUnansweredForFortyFiveSecondsGivesUp) {
     ASSERT_TRUE(runner->press("tournament1"));
     EXPECT_TRUE(loading());
     EXPECT_TRUE(panel().JoinRoomClicked);
+
+    // Two seats for one join (the server's welcome back after a second ask): the table opens
+    // once, and the seat is kept.
+    ServerResponseHandler::Dispatch(R"({"type":"join_tournament","success":true,"msg":"Welcome to tournament_1!"})");
+    ServerResponseHandler::Dispatch(R"({"type":"join_tournament","success":true,"msg":"Welcome back to tournament_1!"})");
+    ASSERT_TRUE(pumpUntil([&] { return tableStarts == 1; }));
+    runner->step(4);
+    EXPECT_EQ(tableStarts, 1);
+    EXPECT_TRUE(CrapsGameVar::isBackfromTournment);
+    const auto sent = silent.received();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& m) { return m.find("leave_room_terminate") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

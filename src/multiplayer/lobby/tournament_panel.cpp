@@ -92,6 +92,8 @@ void HomeSceneTournment::OnTourmentBtnClick(int tableno) {
         CrapsGameVar::LogString("tournament: no table " + std::to_string(tableno));
         return;
     }
+    // The table is loading: nothing more to ask for.
+    if (entering_) return;
     if (!CoreSocket::CheckNetwork()) {
         JoinRoomClicked = false;
         if (fx()) fx()->ShowToast(kNoInternet, 2, ToastPanel);
@@ -152,6 +154,8 @@ void HomeSceneTournment::OnJoinTournament(const std::string& raw) {
         if (CoreSocket::Open() && fx()) fx()->ShowDialog(answer.msg);
         return;
     }
+    // A seat already taken by an earlier answer (the player tapped again meanwhile): on the way.
+    if (entering_) return;
     if (!watchdog_.running()) {
         // A seat given after the player was told the join failed (or never asked for here): the
         // player is not taken to a table they gave up on, and the seat is given back.
@@ -159,6 +163,7 @@ void HomeSceneTournment::OnJoinTournament(const std::string& raw) {
         return;
     }
     watchdog_.stop();
+    entering_ = true;
     CrapsGameVar::isBackfromTournment = true;
     RewardData& flags = GameRewards::RewardsTaskVariable;
     if (JoinNo == 0) flags.Tab1 = true;

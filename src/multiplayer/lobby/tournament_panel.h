@@ -65,6 +65,8 @@ private:
     void subscribe();
 
     engine::TaskHandle watchdog_;
+    // A seat was given and the table scene is loading.
+    bool entering_ = false;
 };
 
 // Builds the tournament panel under `canvas`, hidden: the title, the balance, "tournamentclose",
