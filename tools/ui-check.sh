@@ -153,6 +153,7 @@ panel rules rules rulesback
 panel statistics statistics back
 panel ranking ranking back
 panel feedback feedback back
+panel tournament tournamentmode tournamentclose
 for p in "${panels[@]}"; do
   changed=$("$shotcheck" diff "$out/home.png" "$out/panel-$p.png" 0.2 0.2 0.6 0.6)
   echo "ui-check: panel $p changes $changed % of the middle"
@@ -312,6 +313,7 @@ ui-check: passed (screenshots in $out)
   panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
   panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
   panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
+  panel-tournament.png  the tournament panel: three table cards with their stake, open or locked with a padlock
   table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
   table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
   online-profile-card.png  a bot's profile card over the online table, opened from its seat

@@ -15,6 +15,7 @@
 #include "home/home_ui_handler.h"
 #include "home/settings_panel.h"
 #include "multiplayer/table/other_player_profile.h"
+#include "multiplayer/table/scene_background_handler.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "presentation/general_fx.h"
@@ -129,6 +130,8 @@ void connectRunServices() {
     HomeSceneController::connections.RigsterUser = registerWithBackend;
     HomeSceneController::connections.UpdateUserSeesion = uploadSession;
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = uploadSession;
+    // Leaving an online table uploads the session too: the tournament board ranks what it sends.
+    Craps_SceneBackgroundHandler3D::UpdateUserSeesion = uploadSession;
     HomeSceneUIHandler::GetReceivedGifts = fetchReceivedGifts;
     HomeSceneUIHandler::LoginFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->LoginFacebook();
@@ -166,6 +169,7 @@ void disconnectRunServices() {
     HomeSceneController::connections.RigsterUser = nullptr;
     HomeSceneController::connections.UpdateUserSeesion = nullptr;
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = nullptr;
+    Craps_SceneBackgroundHandler3D::UpdateUserSeesion = nullptr;
     HomeSceneUIHandler::GetReceivedGifts = nullptr;
     HomeSceneUIHandler::LoginFacebook = nullptr;
     HomeSceneSettings::LogoutFacebook = nullptr;

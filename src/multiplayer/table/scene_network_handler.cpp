@@ -511,6 +511,9 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         CoreSocket::Send(ZoRequest::DynamicRequest{"table_update"});
         updatecallcount = 0;
     }
+    // A tournament visit's winnings count with the settled roll too: leaving before the seats
+    // have shown it must not lose them from the tournament board.
+    if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
     LocalPlayer::SaveLocalPlayer();
 
     co_await engine::WaitRealSeconds{1};
@@ -538,7 +541,6 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     PlayerStatistics& stats = GameRewards::playerStats;
     stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
     stats.TwinAmt += localWins;
-    if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
     setWinRate();
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
     LocalPlayer::SaveLocalPlayer();
