@@ -29,6 +29,7 @@ client_pid=""
 cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
   [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
+  [ -n "${card_game_pid:-}" ] && kill "$card_game_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -250,6 +251,53 @@ ok = ok and shade < 0.75 and missing == 0 and caption > 0.02
 ok = ok and repeated > 0.005 and recleared > 0.005
 sys.exit(0 if ok else 1)
 PY
+# The online table's profile card: a client of its own at a game server whose room has bots,
+# reached by quick play; a tap on a bot's seat opens its card over the table.
+card_game_pid=""
+profile_card_check() {
+  local game="$build/servers/game/brightstake-game"
+  if [ ! -x "$game" ]; then echo "ui-check: no game server built; the profile card is not checked"; return 0; fi
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  printf '{"rooms": [{"name": "Card Table", "min_bet": 10, "max_bet": 5000, "chips": [10, 50, 100, 500], "bots": 3}]}\n' \
+    >"$out/card-rooms.json"
+  "$game" --port 0 --config "$out/card-rooms.json" --betting-seconds 20 >"$out/card-game.out" 2>"$out/card-game.log" &
+  card_game_pid=$!
+  local port=""
+  for _ in $(seq 50); do
+    port=$(head -n 1 "$out/card-game.out" 2>/dev/null || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || fail "the game server did not start"
+  { if [ -f "$out/client.conf" ]; then cat "$out/client.conf"; fi
+    printf 'game.host = 127.0.0.1\ngame.port = %s\nnetwork.online = 1\n' "$port"; } >"$out/card-client.conf"
+  rm -f "$out/buttons.json" "$out"/shots/*.png
+  shots=0
+  BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
+  BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
+    "$client" --data-dir "$out/card-data" --width "$width" --height "$height" --seed 5 \
+    --settings "$out/card-client.conf" >"$out/card-client.log" 2>&1 &
+  client_pid=$!
+  if button OK 120 >/dev/null; then click OK; sleep 0.5; fi
+  button quickplay >/dev/null || fail "the home screen did not come for the online table"
+  sleep 1
+  click quickplay
+  button SeatPanel1 300 >/dev/null || fail "the online table did not open"
+  sleep 3
+  shot online-table
+  click SeatPanel1
+  button profileclose 50 >/dev/null || fail "the profile card did not open"
+  sleep 2
+  shot online-profile-card
+  local changed
+  changed=$("$shotcheck" diff "$out/online-table.png" "$out/online-profile-card.png" 0.3 0.3 0.4 0.4)
+  echo "ui-check: the profile card changes $changed % of the middle of the online table"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the profile card did not show"
+  click profileclose
+}
+profile_card_check
+
 cat <<NOTE
 ui-check: passed (screenshots in $out)
   home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
@@ -268,4 +316,5 @@ ui-check: passed (screenshots in $out)
   panel-tournament.png  the tournament panel: three table cards with their stake, open or locked with a padlock
   table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
   table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
+  online-profile-card.png  a bot's profile card over the online table, opened from its seat
 NOTE

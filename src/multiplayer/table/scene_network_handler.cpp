@@ -116,6 +116,9 @@ void Craps_SceneNetworkHandler3D::start() {
 }
 
 void Craps_SceneNetworkHandler3D::onDestroy() {
+    // The tasks go with their components; the handles must not outlive them into the next visit.
+    DiceRollRoutine = {};
+    ResultRoutine = {};
     if (!stoodUp_) LocalPlayer::seatedBalance = nullptr;
     CrapsGameVar::gamePlayIsOnGoing = false;
     if (instance == this) instance = nullptr;
