@@ -172,10 +172,11 @@ void Craps_MultiplayerScene3DManager::SetPrivateRoom(bool isPrivate) {
 }
 
 bool Craps_MultiplayerScene3DManager::isAdmin() const {
-    return isPrivateRoom && !PrivateRoomAdminToken.empty() && PrivateRoomAdminToken == LocalPlayer::serverID();
+    return isPrivateRoom && !PrivateRoomAdminToken.empty() && PrivateRoomAdminToken == CoreSocket::PlayerToken();
 }
 
 void Craps_MultiplayerScene3DManager::refreshFriendList() {
+    if (fetchFriends) fetchFriends();
     startTask([](Craps_MultiplayerScene3DManager* self) -> engine::Task {
         co_await engine::WaitSeconds{2};
         if (self->FriendListPanel && self->FriendListPanel->activeInHierarchy()) self->OnButtonClick("invite");

@@ -21,8 +21,10 @@ public:
     static inline Craps_MultiplayerScene3DManager* instance = nullptr;
     // The achievements' completion check; until the achievements exist it finds none.
     static inline std::function<std::vector<int>()> CheckforRewardStatus;
-    // The social network's friends (id, name); none without a login.
+    // The social network's friends (id, name) as last fetched; none without a login.
     static inline std::function<std::vector<std::pair<std::string, std::string>>()> friendsPlaying;
+    // Asks the social network for them again; the answer arrives later.
+    static inline std::function<void()> fetchFriends;
 
     static constexpr const char* kHomeScene = "HomeScene";
     static constexpr const char* kSlowConnection = "Slow Connection.Switch to faster connection to enjoy the game";
