@@ -5,6 +5,7 @@
 #include "table_fixture.h"
 
 #include "engine/render.h"
+#include "profile/game_rewards.h"
 
 using namespace bs;
 using namespace bs::mptest;
@@ -207,6 +208,24 @@ TEST_F(TableSessionTest, AnUnregisteredPlayerFindsItsOwnSeatAndKeepsItOverARecon
     // The number is the run's, not the profile's: a registration later takes over.
     EXPECT_TRUE(LocalPlayer::serverID().empty());
     EXPECT_EQ(engine::services().prefs->storedString("_serverID").value_or(""), "");
+}
+
+TEST_F(TableSessionTest, AnAchievementCompletedAtTheTableIsAnnouncedAtTheThirdRoundStart) {
+    startServer(tableRounds({"--betting-seconds", "0.3", "--clock-tick-seconds", "0.1", "--result-seconds", "0.1"}));
+    sitAt("p-kim");
+    // The weekly rank rung is complete; the table asks the achievements themselves.
+    GameRewards::GetRewardData();
+    GameRewards::Rewardprevious.ranktoset = 1;
+    GameRewards::SetRewards();
+    GameRewards::RewardsTaskVariable.rank = 1;
+    const std::string text = GameRewards::RewardsTask.at(5);
+    Craps_MultiplayerScene3DManager* manager = Craps_MultiplayerScene3DManager::instance;
+    ASSERT_TRUE(pace([&] { return !manager->ShownTaskList.empty(); }, 15));
+    EXPECT_EQ(manager->ShownTaskList, std::vector<int>{5});
+    EXPECT_EQ(manager->showrewardafter, 0);
+    const auto pops = messagesOf("RewardPop");
+    EXPECT_NE(std::find(pops.begin(), pops.end(), text), pops.end());
+    EXPECT_EQ(platform->audio.playCount("rewards_popup_sound"), 1);
 }
 
 }  // namespace
