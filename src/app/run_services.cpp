@@ -14,6 +14,7 @@
 #include "home/home_controller.h"
 #include "home/home_ui_handler.h"
 #include "home/settings_panel.h"
+#include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/other_player_profile.h"
 #include "multiplayer/table/scene_background_handler.h"
 #include "offline/offline_background_handler.h"
@@ -148,6 +149,17 @@ void connectRunServices() {
     HomeSceneSettings::LogoutFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
     };
+    // The invite list of a private table: the friends of the player's social login.
+    Craps_MultiplayerScene3DManager::fetchFriends = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->GetPrivateFriendData();
+    };
+    Craps_MultiplayerScene3DManager::friendsPlaying = [] {
+        std::vector<std::pair<std::string, std::string>> friends;
+        if (!LocalPlayer::isLoggedIn()) return friends;
+        for (const PlayerFriend& f : LocalPlayer::friends)
+            if (!f.friendFacebookID.empty()) friends.emplace_back(f.friendFacebookID, f.friendName);
+        return friends;
+    };
     Craps_Offline3DController::requestInterstitial = [] {
         if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
     };
@@ -175,6 +187,8 @@ void disconnectRunServices() {
     HomeSceneSettings::LogoutFacebook = nullptr;
     GameRewards::FetchOwnRank = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
+    Craps_MultiplayerScene3DManager::fetchFriends = nullptr;
+    Craps_MultiplayerScene3DManager::friendsPlaying = nullptr;
     CoreWebAPI::onProfileChanged = nullptr;
     CoreFaceBook::onProfileChanged = nullptr;
     CoreFaceBook::hideLoginButton = nullptr;
