@@ -13,7 +13,10 @@ function(bs_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main bs_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BRIGHTSTAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIGHTSTAKE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "BRIGHTSTAKE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      # A second variable goes through its own property: a list would be split into
+      # separate properties on its way through test discovery.
+      ENVIRONMENT_MODIFICATION "BRIGHTSTAKE_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()
 
 # bs_bench(NAME SOURCES... DEPS ...): one Google Benchmark executable.

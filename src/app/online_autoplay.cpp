@@ -88,9 +88,7 @@ OnlineAutoplaySummary runOnlineAutoplay(engine::Runner& runner, const AutoplayOp
             return true;
         }, patience))
         return fail("the home screen did not open");
-    // A player the backend has not registered yet still needs a seat token of its own.
-    if (LocalPlayer::serverID().empty())
-        LocalPlayer::serverID("guest" + std::to_string(engine::Random::range(100000000, 999999999)));
+    // A player the backend has not registered yet plays under the connection's number for the run.
     CoreSocket* socket = CoreSocket::Create();
     if (!pump([&] { return socket->IsConnectionOpen(); }, std::min(patience, 20.0)))
         return fail("no connection to the game server at " + socket->server);

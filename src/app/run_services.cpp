@@ -9,14 +9,19 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/services.h"
 #include "engine/widgets.h"
 #include "home/home_controller.h"
 #include "home/home_ui_handler.h"
 #include "home/settings_panel.h"
+#include "multiplayer/table/multiplayer_manager.h"
+#include "multiplayer/table/other_player_profile.h"
+#include "multiplayer/table/scene_background_handler.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "presentation/general_fx.h"
 #include "presentation/general_manager.h"
+#include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/stored_text.h"
@@ -72,6 +77,41 @@ void videoRewarded(std::int64_t amount) {
     show(home->failedPanel, false);
 }
 
+// Another player's public record for the table's profile card; nothing when the backend does
+// not answer with one.
+void fetchOtherPlayer(const std::string& serverId, Craps_MultiplayerScene3DOtherPlayerprofile::RecordReply done) {
+    CoreWebAPI* api = CoreWebAPI::instance;
+    if (!api) return;
+    api->startTask(api->OtherUserData(serverId, [done = std::move(done)] {
+        const std::shared_ptr<OtherPlayerHeader> header = CrapsGameVar::PlayerData;
+        if (!header || !done) return;
+        OtherPlayerRecord record;
+        record.rank = header->message;
+        record.userid = header->payload.userid;
+        record.username = header->payload.username;
+        record.level = header->payload.level;
+        record.balance = header->payload.balance;
+        record.userstats = header->payload.userstats;
+        done(record);
+    }));
+}
+
+// A player's large social-network picture, for the table's profile card.
+void loadSocialPicture(const std::string& socialId, Craps_MultiplayerScene3DOtherPlayerprofile::PictureReply done) {
+    engine::HttpClient* http = engine::services().http;
+    if (!http) return;
+    engine::HttpRequest get;
+    get.url = CoreFaceBook::pictureUrl(socialId);
+    http->send(std::move(get), [done = std::move(done)](const engine::HttpResponse& reply) {
+        if (!reply.ok() || reply.body.empty()) {
+            CrapsGameVar::LogString("profile picture download failed: " +
+                                    (reply.error.empty() ? "HTTP " + std::to_string(reply.status) : reply.error));
+            return;
+        }
+        if (done) done(reply.body);
+    });
+}
+
 }  // namespace
 
 engine::GameObject* makeRunServices() {
@@ -91,6 +131,8 @@ void connectRunServices() {
     HomeSceneController::connections.RigsterUser = registerWithBackend;
     HomeSceneController::connections.UpdateUserSeesion = uploadSession;
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = uploadSession;
+    // Leaving an online table uploads the session too: the tournament board ranks what it sends.
+    Craps_SceneBackgroundHandler3D::UpdateUserSeesion = uploadSession;
     HomeSceneUIHandler::GetReceivedGifts = fetchReceivedGifts;
     HomeSceneUIHandler::LoginFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->LoginFacebook();
@@ -107,6 +149,17 @@ void connectRunServices() {
     HomeSceneSettings::LogoutFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
     };
+    // The invite list of a private table: the friends of the player's social login.
+    Craps_MultiplayerScene3DManager::fetchFriends = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->GetPrivateFriendData();
+    };
+    Craps_MultiplayerScene3DManager::friendsPlaying = [] {
+        std::vector<std::pair<std::string, std::string>> friends;
+        if (!LocalPlayer::isLoggedIn()) return friends;
+        for (const PlayerFriend& f : LocalPlayer::friends)
+            if (!f.friendFacebookID.empty()) friends.emplace_back(f.friendFacebookID, f.friendName);
+        return friends;
+    };
     Craps_Offline3DController::requestInterstitial = [] {
         if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
     };
@@ -115,6 +168,8 @@ void connectRunServices() {
     CoreFaceBook::hideLoginButton = [] {
         if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) show(home->FBbutton, false);
     };
+    Craps_MultiplayerScene3DOtherPlayerprofile::fetchPlayerRecord = fetchOtherPlayer;
+    Craps_MultiplayerScene3DOtherPlayerprofile::loadSocialPicture = loadSocialPicture;
     CoreAdmob::onRewardEarned = videoRewarded;
     CoreAdmob::restartMusic = [] {
         if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) home->PlayBackgroundMusic();
@@ -126,16 +181,21 @@ void disconnectRunServices() {
     HomeSceneController::connections.RigsterUser = nullptr;
     HomeSceneController::connections.UpdateUserSeesion = nullptr;
     Craps_Offline3DBackgroundHandler::UpdateUserSeesion = nullptr;
+    Craps_SceneBackgroundHandler3D::UpdateUserSeesion = nullptr;
     HomeSceneUIHandler::GetReceivedGifts = nullptr;
     HomeSceneUIHandler::LoginFacebook = nullptr;
     HomeSceneSettings::LogoutFacebook = nullptr;
     GameRewards::FetchOwnRank = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
+    Craps_MultiplayerScene3DManager::fetchFriends = nullptr;
+    Craps_MultiplayerScene3DManager::friendsPlaying = nullptr;
     CoreWebAPI::onProfileChanged = nullptr;
     CoreFaceBook::onProfileChanged = nullptr;
     CoreFaceBook::hideLoginButton = nullptr;
     CoreAdmob::onRewardEarned = nullptr;
     CoreAdmob::restartMusic = nullptr;
+    Craps_MultiplayerScene3DOtherPlayerprofile::fetchPlayerRecord = nullptr;
+    Craps_MultiplayerScene3DOtherPlayerprofile::loadSocialPicture = nullptr;
 }
 
 void openInDesktopBrowser(const std::string& url) {

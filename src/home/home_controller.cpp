@@ -2,7 +2,6 @@
 #include "home/home_controller.h"
 
 #include "engine/datetime.h"
-#include "engine/random.h"
 #include "home/home_ui_handler.h"
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/net/server_response_handler.h"
@@ -39,8 +38,9 @@ bool HomeSceneController::socketOpen() { return connections.socketOpen && connec
 
 PlayerIntroduction HomeSceneController::playerIntroduction() {
     PlayerIntroduction info;
-    info.server_id = LocalPlayer::serverID().empty() ? std::to_string(engine::Random::range(1, 100000))
-                                                     : LocalPlayer::serverID();
+    // The same identity the connection itself introduces: a player not yet registered keeps
+    // one number for the run, so the home screen's introductions do not make it someone else.
+    info.server_id = CoreSocket::PlayerToken();
     info.fb_id = LocalPlayer::isLoggedIn() ? LocalPlayer::facebookID() : "";
     info.balance = LocalPlayer::balance();
     info.level = LocalPlayer::level();

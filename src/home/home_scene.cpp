@@ -40,6 +40,7 @@ void buildOverlays(GameObject* canvas, HomeSceneUIHandler* ui) {
     if (ui->SinglePlayerPanel) ui->SinglePlayerPanel->LoadingScreen = bar->gameObject();
     if (ui->MultiplayerPanel) ui->MultiplayerPanel->LoadingScreen = bar->gameObject();
     if (ui->PrivateRoomPanel) ui->PrivateRoomPanel->LoadingScreen = bar->gameObject();
+    if (ui->tournamentPanel) ui->tournamentPanel->LoadingScreen = bar->gameObject();
     if (GameObject* quick = canvas->findDeep("quickplay"))
         if (auto* play = quick->get<HomeSceneQuickPlay>()) play->LoadingScreen = bar->gameObject();
 
@@ -55,6 +56,7 @@ void buildOverlays(GameObject* canvas, HomeSceneUIHandler* ui) {
     if (ui->SinglePlayerPanel) ui->SinglePlayerPanel->ToastPanel = toasts;
     if (ui->MultiplayerPanel) ui->MultiplayerPanel->ToastPanel = toasts;
     if (ui->PrivateRoomPanel) ui->PrivateRoomPanel->ToastPanel = toasts;
+    if (ui->tournamentPanel) ui->tournamentPanel->ToastPanel = toasts;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The home screen's panels: the single-player lobby, the panels still to come, the free-chips
-// panel, the watch-a-video panels and the more-games pop-up template.
+// The home screen's panels: the lobbies, private rooms and tournaments, the meta-game panels,
+// the free-chips panel, the watch-a-video panels and the more-games pop-up template.
 #include <string>
 
+#include "home/home_controller.h"
 #include "home/home_scene_gift.h"
 #include "home/home_scene_parts.h"
 #include "home/home_scene_rank.h"
@@ -9,6 +10,7 @@
 #include "home/homescene_feedback.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
+#include "multiplayer/lobby/tournament_panel.h"
 #include "offline/singleplayer_lobby.h"
 #include "presentation/ui_kit.h"
 
@@ -34,17 +36,15 @@ void buildPanels(GameObject* canvas, HomeSceneUIHandler* ui) {
     ui->MultiplayerPanel->profileChanged.connect(ui, [ui] { ui->updateUI(); });
     ui->PrivateRoomPanel = buildPrivateRooms(canvas);
 
-    struct Placeholder {
-        HomePlaceholderPanel* HomeSceneUIHandler::*field;
-        const char* object;
-        const char* title;
-        const char* blurb;
+    ui->tournamentPanel = buildTournamentPanel(canvas);
+    // The reconnect offer of a tournament join: the connection is started again when it is down
+    // (the introduction follows each reconnect), and the home screen introduces the player.
+    ui->tournamentPanel->SendHomePlayerInfo = [] {
+        const HomeConnections& link = HomeSceneController::connections;
+        const bool down = !(link.socketOpen && link.socketOpen()) && !(link.socketConnecting && link.socketConnecting());
+        if (down && link.connectSocket) link.connectSocket();
+        if (HomeSceneController* controller = HomeSceneController::instance) controller->SendPlayerInfo();
     };
-    const Placeholder placeholders[] = {
-        {&HomeSceneUIHandler::tournamentPanel, "TournamentPanel", "TOURNAMENT",
-         "Three tournament tables and their leaderboard."},
-    };
-    for (const Placeholder& p : placeholders) ui->*p.field = makePlaceholderPanel(canvas, p.object, p.title, p.blurb);
 
     ui->RankPanel = buildRankPanel(canvas);
     ui->GiftPanel = buildGiftPanel(canvas);

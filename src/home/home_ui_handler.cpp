@@ -69,9 +69,10 @@ void HomeSceneUIHandler::start() {
 
     Instance = this;
 
-    // The tournament panel has nothing to prepare while it is a placeholder; the achievements
-    // pick their targets; the table state starts over at a come-out.
+    // The lobby and the tournament panel listen for their answers; the achievements pick their
+    // targets; the table state starts over at a come-out.
     if (MultiplayerPanel) MultiplayerPanel->InatializeMultiplayer();
+    if (tournamentPanel) tournamentPanel->InatializeTournment();
     if (RewardsPanel)
         RewardsPanel->InitilizerewardData();
     else
@@ -263,16 +264,16 @@ void HomeSceneUIHandler::refreshNetworkButtons() {
 
 // ---- panels, back key and close buttons ----
 
-std::array<HomePanel*, 9> HomeSceneUIHandler::backKeyPanels() const {
-    return {RankPanel,       SettingsPanel,  BounsPanel, Feedbackpanel, RulesPanel, GiftPanel,
-            StatisticsPanel, DailyTaskPanel, tournamentPanel};
+std::array<HomePanel*, 8> HomeSceneUIHandler::backKeyPanels() const {
+    return {RankPanel, SettingsPanel, BounsPanel, Feedbackpanel, RulesPanel, GiftPanel, StatisticsPanel, DailyTaskPanel};
 }
 
 bool HomeSceneUIHandler::anyPanelOpen() const {
     for (const HomePanel* p : backKeyPanels())
         if (p && p->isActive) return true;
     if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) return true;
-    return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive);
+    return (SinglePlayerPanel && SinglePlayerPanel->isActive) || (MultiplayerPanel && MultiplayerPanel->isActive) ||
+           (tournamentPanel && tournamentPanel->isActive);
 }
 
 void HomeSceneUIHandler::goBack() {
@@ -281,6 +282,7 @@ void HomeSceneUIHandler::goBack() {
             if (p && p->isActive) p->Hide();
         if (SinglePlayerPanel && SinglePlayerPanel->isActive) SinglePlayerPanel->Hide();
         if (MultiplayerPanel && MultiplayerPanel->isActive) MultiplayerPanel->Hide();
+        if (tournamentPanel && tournamentPanel->isActive) tournamentPanel->Hide();
         if (PrivateRoomPanel && PrivateRoomPanel->gameObject()->activeSelf()) PrivateRoomPanel->Onback();
         return;
     }

@@ -15,10 +15,10 @@
 #include "home/bonus_panel.h"
 #include "home/daily_task_panel.h"
 #include "home/free_chips_panel.h"
-#include "home/placeholder_panel.h"
 #include "home/settings_panel.h"
 #include "multiplayer/lobby/multiplayer_lobby.h"
 #include "multiplayer/lobby/private_rooms.h"
+#include "multiplayer/lobby/tournament_panel.h"
 #include "offline/singleplayer_lobby.h"
 
 namespace bs {
@@ -46,7 +46,7 @@ public:
     static inline std::function<engine::Task()> GetReceivedGifts;
 
     // ---- panels ----
-    // Panels still to come are placeholders with the same Display / Hide / isActive.
+    // Each offers Display / Hide and its isActive flag.
     HomeSceneBouns* BounsPanel = nullptr;
     HomesceneFeedback* Feedbackpanel = nullptr;
     HomeSceneSettings* SettingsPanel = nullptr;
@@ -57,7 +57,7 @@ public:
     HomeSceneRewards* RewardsPanel = nullptr;
     HomeSceneDailyTask* DailyTaskPanel = nullptr;
     HomeSceneMultiplayerLobby* MultiplayerPanel = nullptr;
-    HomePlaceholderPanel* tournamentPanel = nullptr;
+    HomeSceneTournment* tournamentPanel = nullptr;
     HomeScenesingleplayerLobby* SinglePlayerPanel = nullptr;
     // Private rooms, opened by their own button (and closed by the back key like the others).
     PrivateRoomLogic* PrivateRoomPanel = nullptr;
@@ -148,8 +148,8 @@ public:
     bool anyPanelOpen() const;
 
 private:
-    // The panels that the back key closes (the lobbies and private rooms apart).
-    std::array<HomePanel*, 9> backKeyPanels() const;
+    // The panels that the back key closes (the lobbies, tournaments and private rooms apart).
+    std::array<HomePanel*, 8> backKeyPanels() const;
     void requestPlatformReview();
     void showToast(const std::string& message, float seconds = 2);
     void updateBonusCountdown();

@@ -44,12 +44,7 @@ void Craps_Offline3DManager::playClick() const {
 }
 
 bool Craps_Offline3DManager::fieldOfViewFor(engine::Vec2 screen, float& fov, bool& wideStack) {
-    wideStack = false;
-    if (screen.x == screen.y || screen.x <= 0 || screen.y <= 0) return false;
-    const float ratio = std::max(screen.x, screen.y) / std::min(screen.x, screen.y);
-    wideStack = ratio >= 1.33f && ratio < 1.6f;
-    fov = wideStack ? 52.0f : 45.0f;
-    return true;
+    return tableFieldOfView(screen, fov, wideStack);
 }
 
 void Craps_Offline3DManager::Set_Medium_Graphics_Settings() {
@@ -67,69 +62,22 @@ void Craps_Offline3DManager::Set_Medium_Graphics_Settings() {
 
 void Craps_Offline3DManager::startCameraSwitch(CameraViews view) { startTask(SwitchCamersView(view)); }
 
+CameraViewPlaces Craps_Offline3DManager::viewPlaces() const {
+    return {BetViewPos, BetViewAngles, AnimationViewPos, AnimationViewAngles, diceViewPos, diceViewAngles};
+}
+
 engine::Task Craps_Offline3DManager::SwitchCamersView(CameraViews view) {
-    if (view == currentView || view == CameraViews::undefined) co_return;
-    engine::Vec3 pos, rot;
-    switch (view) {
-        case CameraViews::BetView:
-            pos = BetViewPos * 5;
-            rot = BetViewAngles;
-            break;
-        case CameraViews::AnimationView:
-            pos = AnimationViewPos * 5;
-            rot = AnimationViewAngles;
-            break;
-        default:
-            pos = diceViewPos;
-            rot = diceViewAngles;
-            break;
-    }
-    const bool backShown = view != CameraViews::BetView;
-    for (engine::GameObject* button : {BackBtn.get(), PayOutBtn.get()})
-        if (button) button->setActive(backShown);
-    currentView = view;
-    co_await MoveCameraTo(view, pos, rot, kCameraSpeed);
+    co_await switchCameraView(currentView, view, viewPlaces(), camera(), {BackBtn.get(), PayOutBtn.get()});
 }
-
-namespace {
-
-// The same angle written within half a turn of `target`, so that a move never spins the long
-// way round (a turn read back from a rotation may come as 359 degrees where 0 is meant).
-float nearTo(float angle, float target) {
-    while (angle - target > 180) angle -= 360;
-    while (angle - target < -180) angle += 360;
-    return angle;
-}
-
-}  // namespace
 
 engine::Task Craps_Offline3DManager::MoveCameraTo(CameraViews viewName, engine::Vec3 pos, engine::Vec3 rot, float speed) {
-    engine::Ref<engine::GameObject> cam(camera());
-    if (!cam) co_return;
-    const engine::Vec3 startPos = cam->localPosition;
-    const engine::Vec3 current = cam->localEulerAngles;
-    const engine::Vec3 startRot{nearTo(current.x, rot.x), nearTo(current.y, rot.y), nearTo(current.z, rot.z)};
-    float p = 0;
-    while (true) {
-        // A newer switch has taken the camera over.
-        if (!cam || currentView != viewName) co_return;
-        if (p > 1) break;
-        cam->localPosition = startPos + (pos - startPos) * p;
-        cam->localEulerAngles = startRot + (rot - startRot) * p;
-        p += engine::Time::deltaTime() * speed;
-        co_await engine::NextFrame{};
-    }
-    cam->localPosition = pos;
-    cam->localEulerAngles = rot;
+    co_await moveCameraTo(engine::Ref<engine::GameObject>(camera()), currentView, viewName, pos, rot, speed);
 }
 
 void Craps_Offline3DManager::OnDoneBtnClick() {
     playClick();
     if (!canDone) return;
-    if (currentView == CameraViews::BetView)
-        startCameraSwitch(CameraViews::AnimationView);
-    else if (currentView == CameraViews::AnimationView)
-        startCameraSwitch(CameraViews::BetView);
+    if (const CameraViews other = doneButtonView(currentView); other != CameraViews::undefined) startCameraSwitch(other);
 }
 
 void Craps_Offline3DManager::OnRulesBtnClick() {
@@ -139,16 +87,8 @@ void Craps_Offline3DManager::OnRulesBtnClick() {
 }
 
 engine::Task Craps_Offline3DManager::CheckForCompletedRewards() {
-    completedTaskList = CheckforRewardStatus ? CheckforRewardStatus() : table::checkCompletedRewards();
-    if (const auto fresh = table::nextRewardPop(completedTaskList, ShownTaskList, showrewardafter)) {
-        showrewardafter = 0;
-        if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip("rewards_popup_sound");
-        ShownTaskList.push_back(*fresh);
-        const auto text = GameRewards::RewardsTask.find(*fresh);
-        if (GeneralFX* fx = GeneralFX::instance)
-            fx->ShowRewarCompletePop(RewardToastParent.get(),
-                                     text == GameRewards::RewardsTask.end() ? std::string() : text->second);
-    }
+    table::popCompletedReward(completedTaskList, ShownTaskList, showrewardafter, RewardToastParent.get(),
+                              CheckforRewardStatus);
     co_await engine::NextFrame{};
 }
 

@@ -22,7 +22,7 @@ public:
     // achievements' own check runs.
     static inline std::function<std::vector<int>()> CheckforRewardStatus;
 
-    static constexpr float kCameraSpeed = 2;
+    static constexpr float kCameraSpeed = kCameraMoveSpeed;
     // Rounds between two achievement pops.
     static constexpr int kRoundsBetweenPops = 3;
 
@@ -62,6 +62,7 @@ public:
 
 private:
     engine::GameObject* camera() const;
+    CameraViewPlaces viewPlaces() const;
     void playClick() const;
 };
 

@@ -2,8 +2,13 @@
 // which newly completed achievement to announce at a round start, at most one every few rounds.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+namespace bs::engine {
+class GameObject;
+}
 
 namespace bs::table {
 
@@ -17,5 +22,11 @@ std::vector<int> checkCompletedRewards();
 // the last pop; nothing otherwise.
 std::optional<int> nextRewardPop(const std::vector<int>& completed, const std::vector<int>& shown,
                                  int roundsSinceLastPop);
+
+// A round start's pop as both tables show it: `completed` takes the completed achievements (by
+// `check` when set, else the achievements' own check); when one is due it is marked shown, the
+// count of rounds starts again, the pop sound plays and its text pops up under `parent`.
+void popCompletedReward(std::vector<int>& completed, std::vector<int>& shown, int& roundsSinceLastPop,
+                        engine::GameObject* parent, const std::function<std::vector<int>()>& check);
 
 }  // namespace bs::table

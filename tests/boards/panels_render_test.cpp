@@ -215,5 +215,16 @@ TEST_F(PanelsRenderTest, TheStatisticsScreenAndItsEditBoxFitTheirLabels) {
     shoot("statistics-edit");
 }
 
+TEST_F(PanelsRenderTest, TheTournamentPanelFitsItsLabelsOpenAndLocked) {
+    HomeSceneTournment& panel = *HomeSceneUIHandler::Instance->tournamentPanel;
+    for (const std::int64_t balance : {std::int64_t{0}, std::int64_t{999999999999999}}) {
+        LocalPlayer::balance(balance);
+        panel.Display();
+        runner->step(1);
+        EXPECT_EQ(overflowing(panel.gameObject()), std::vector<std::string>{}) << balance;
+    }
+    shoot("tournament");
+}
+
 }  // namespace
 }  // namespace bs

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "home/home_fixture.h"
+#include "multiplayer/net/core_socket.h"
 #include "presentation/splash_screens.h"
 
 namespace bs::uitest {
@@ -121,17 +122,23 @@ TEST_F(HomeTest, ThePlayerIsIntroducedOnlyThroughAnOpenSocket) {
     open = true;
     HomeSceneController::instance->SendPlayerInfo();
     ASSERT_EQ(sent.size(), 1u);
-    // Before registration the player goes by a random number from 1 to 99999.
+    // Before registration the player goes by a random number from 1 to 99999, the same one the
+    // connection introduces.
     const std::string& id = sent[0].server_id;
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
     EXPECT_GE(std::stoll(id), 1);
     EXPECT_LE(std::stoll(id), 99999);
+    EXPECT_EQ(id, CoreSocket::playerInfo().server_id);
     EXPECT_EQ(sent[0].fb_id, "");
     EXPECT_EQ(sent[0].balance, 777);
     EXPECT_EQ(sent[0].level, 1);
     EXPECT_EQ(sent[0].name, "Robin");
     EXPECT_EQ(sent[0].avatar_id, -1);
+
+    const std::string first = sent[0].server_id;
+    HomeSceneController::instance->SendPlayerInfo();
+    EXPECT_EQ(sent.back().server_id, first);
 
     LocalPlayer::serverID("4321");
     HomeSceneController::instance->SendPlayerInfo();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "home/home_controller.h"
+#include "multiplayer/net/core_socket.h"
 #include "home/home_scene.h"
 #include "home/home_ui_handler.h"
 #include "offline/singleplayer_lobby.h"
@@ -21,6 +22,7 @@ struct HomeTest : UiTest {
     void SetUp() override {
         UiTest::SetUp();
         HomeSceneController::connections = {};
+        CoreSocket::ForgetGuestToken();
         HomeSceneUIHandler::LoginFacebook = nullptr;
         HomeSceneUIHandler::GetReceivedGifts = nullptr;
         engine->scenes.registerScene(kHomeSceneName, [this](engine::Scene& scene) {

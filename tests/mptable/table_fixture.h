@@ -47,6 +47,9 @@ struct TableTest : nettest::NetTest {
 
     void TearDown() override {
         LocalPlayer::seatedBalance = nullptr;
+        // The run's task handles name this test's engine, which goes with it.
+        Craps_SceneNetworkHandler3D::ResultRoutine = {};
+        Craps_SceneNetworkHandler3D::DiceRollRoutine = {};
         NetTest::TearDown();
     }
 

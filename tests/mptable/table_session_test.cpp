@@ -1,9 +1,11 @@
 // The table session against the real game server: another player's bets and clears, a whole
 // round with the clock, the dice, this client's settlement of every seat against the server's
-// SYNC, one table_update every fifth round, and a reconnect within the grace time.
+// SYNC, one table_update every fifth round, and a reconnect within the grace time, for a
+// registered player and for one the backend has not registered yet.
 #include "table_fixture.h"
 
 #include "engine/render.h"
+#include "profile/game_rewards.h"
 
 using namespace bs;
 using namespace bs::mptest;
@@ -164,6 +166,66 @@ TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     EXPECT_EQ(LocalPlayer::balanceToStore(), 10000);
     // No one saw the seat leave.
     EXPECT_FALSE(watcher.waitFor([](const Json& j) { return j.value("type", "") == "PLAYER_LEFT"; }, 0.2));
+}
+
+TEST_F(TableSessionTest, AnUnregisteredPlayerFindsItsOwnSeatAndKeepsItOverAReconnect) {
+    startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "20"}));
+    // Somebody sits first, so that the table lists this player second and only its identity
+    // can put it in seat 0.
+    WsClient first(server->port());
+    ASSERT_TRUE(first.identify("p-first", 7000));
+    ASSERT_TRUE(first.joinRoom("Test Table"));
+    sitAt("");
+    const std::string me = CoreSocket::PlayerToken();
+    ASSERT_FALSE(me.empty());
+    EXPECT_EQ(seat(0).record.token, me);
+    EXPECT_EQ(seat(1).record.token, "p-first");
+    ASSERT_TRUE(bettingOpen());
+    ASSERT_TRUE(tap("big6", "highChip"));
+    ASSERT_TRUE(pace([] { return seat(0).bet("big6") == 500; }, 1));
+    // The chip went to the server under the same identity.
+    ASSERT_TRUE(first.waitFor([&](const Json& j) {
+        return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == me && j.value("AMOUNT", "") == "500";
+    }));
+    // Each introduction names the same player.
+    EXPECT_EQ(CoreSocket::playerInfo().server_id, me);
+    session()->model().apply(table::SeatLeft{0});
+
+    CoreSocket* socket = CoreSocket::instance;
+    Listener* again = makeListener("again");
+    again->listen("valid_info");
+    again->listen("table_info");
+    socket->DestroyCoreSocket();
+    ASSERT_TRUE(pace([&] { return !socket->IsConnectionOpen(); }, 3));
+    ASSERT_TRUE(pace([&] { return again->count("valid_info") >= 1; }, 15));
+    const int infos = again->count("table_info");
+    CoreSocket::Send(ZoRequest::DynamicRequest{"table_info"});
+    ASSERT_TRUE(pace([&] { return again->count("table_info") > infos; }, 5));
+    EXPECT_EQ(seat(0).record.token, me);
+    EXPECT_EQ(seat(0).record.money, 9500);
+    EXPECT_EQ(seat(0).bet("big6"), 500);
+    EXPECT_FALSE(first.waitFor([](const Json& j) { return j.value("type", "") == "PLAYER_LEFT"; }, 0.2));
+    // The number is the run's, not the profile's: a registration later takes over.
+    EXPECT_TRUE(LocalPlayer::serverID().empty());
+    EXPECT_EQ(engine::services().prefs->storedString("_serverID").value_or(""), "");
+}
+
+TEST_F(TableSessionTest, AnAchievementCompletedAtTheTableIsAnnouncedAtTheThirdRoundStart) {
+    startServer(tableRounds({"--betting-seconds", "0.3", "--clock-tick-seconds", "0.1", "--result-seconds", "0.1"}));
+    sitAt("p-kim");
+    // The weekly rank rung is complete; the table asks the achievements themselves.
+    GameRewards::GetRewardData();
+    GameRewards::Rewardprevious.ranktoset = 1;
+    GameRewards::SetRewards();
+    GameRewards::RewardsTaskVariable.rank = 1;
+    const std::string text = GameRewards::RewardsTask.at(5);
+    Craps_MultiplayerScene3DManager* manager = Craps_MultiplayerScene3DManager::instance;
+    ASSERT_TRUE(pace([&] { return !manager->ShownTaskList.empty(); }, 15));
+    EXPECT_EQ(manager->ShownTaskList, std::vector<int>{5});
+    EXPECT_EQ(manager->showrewardafter, 0);
+    const auto pops = messagesOf("RewardPop");
+    EXPECT_NE(std::find(pops.begin(), pops.end(), text), pops.end());
+    EXPECT_EQ(platform->audio.playCount("rewards_popup_sound"), 1);
 }
 
 }  // namespace

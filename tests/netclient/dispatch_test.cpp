@@ -109,11 +109,17 @@ TEST_F(DispatchTest, OutgoingMessagesCarryEveryFieldInOrder) {
     LocalPlayer::serverID("");
     LocalPlayer::isLoggedIn(false);
     LocalPlayer::name("Guest");
+    CoreSocket::ForgetGuestToken();
     const auto info = CoreSocket::playerInfo();
     EXPECT_EQ(info.fb_id, "");
     const auto id = std::stoll(info.server_id);
     EXPECT_GE(id, 10000);
     EXPECT_LE(id, 99999);
+    // The number stays the player's for the run, until the backend gives it an id of its own.
+    EXPECT_EQ(CoreSocket::playerInfo().server_id, info.server_id);
+    LocalPlayer::serverID("s-42");
+    EXPECT_EQ(CoreSocket::playerInfo().server_id, "s-42");
+    LocalPlayer::serverID("");
     EXPECT_EQ(info.timestamp, "06/15/2026 14:30:00");
     EXPECT_EQ(protocol::toJson(info).begin().key(), "type");
 }

@@ -50,6 +50,7 @@ struct NetTest : uitest::HomeTest {
     void SetUp() override {
         HomeTest::SetUp();
         ServerResponseHandler::ClearResponse();
+        CoreSocket::ForgetGuestToken();
         engine::services().sockets = &beast;
         setOnline(true);
     }

@@ -1,7 +1,8 @@
 // A small WebSocket server on an ephemeral loopback port for tests of the WebSocket clients.
 // Every text message is echoed, except a few commands: "split" answers with a 10 000-byte
 // message in three fragments, "twice" answers "one" and "two" back to back, "bye" closes the
-// connection with status 1000 and the reason "done".
+// connection with status 1000 and the reason "done". A silent server takes every message and
+// answers none, as a peer that has stopped answering does.
 #pragma once
 
 #include <sys/socket.h>
@@ -20,7 +21,9 @@ namespace bs::testfiles {
 
 class WsEchoServer {
 public:
-    WsEchoServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    enum class Answers { Echo, None };
+    explicit WsEchoServer(Answers answers = Answers::Echo)
+        : answers_(answers), acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
         port_ = acceptor_.local_endpoint().port();
         thread_ = std::thread([this] { acceptLoop(); });
     }
@@ -40,6 +43,7 @@ public:
     WsEchoServer& operator=(const WsEchoServer&) = delete;
 
     std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+    unsigned short port() const { return port_; }
     // Whole messages received so far, oldest first.
     std::vector<std::string> received() const {
         std::lock_guard lock(mutex_);
@@ -75,6 +79,7 @@ private:
                     received_.push_back(text);
                 }
                 ws.text(true);
+                if (answers_ == Answers::None) continue;
                 if (text == "split") {
                     const std::string big(10000, 'x');
                     ws.write_some(false, boost::asio::buffer(big.data(), 4000));
@@ -94,6 +99,7 @@ private:
         }
     }
 
+    Answers answers_;
     boost::asio::io_context io_;
     tcp::acceptor acceptor_;
     unsigned short port_ = 0;

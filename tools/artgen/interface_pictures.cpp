@@ -235,6 +235,13 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
         plate(out, "lobby_room_" + std::to_string(i) + "_off", "lobby card of a locked table", 240, 150,
               PlateLook::LockedCard);
     }
+    // The tournament panel's table cards.
+    for (int i = 0; i < 3; ++i) {
+        plate(out, "tournament_table_" + std::to_string(i) + "_on", "tournament table card, open", 200, 240,
+              PlateLook::Card);
+        plate(out, "tournament_table_" + std::to_string(i) + "_off", "tournament table card, locked", 200, 240,
+              PlateLook::LockedCard);
+    }
     // The table's buttons.
     for (const char* button : {"history", "done", "rules", "payouts", "back"})
         plate(out, std::string("table/button_") + button, std::string("table button: ") + button, 180, 80,

@@ -232,7 +232,7 @@ void HomeSceneMultiplayerLobby::OnRoomClick(int index, const std::string& name) 
     }
     ZoRequest::JoinStaticRoom join;
     join.room_name = name;
-    join.player_id = LocalPlayer::serverID();
+    join.player_id = CoreSocket::PlayerToken();
     CoreSocket::Send(join);
     joining_ = true;
     showLoading(true);

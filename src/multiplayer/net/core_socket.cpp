@@ -164,10 +164,15 @@ bool CoreSocket::IsClientIpChnaged() {
     return true;
 }
 
+std::string CoreSocket::PlayerToken() {
+    if (!LocalPlayer::serverID().empty()) return LocalPlayer::serverID();
+    if (guestToken_.empty()) guestToken_ = std::to_string(engine::Random::range(10000, 100000));
+    return guestToken_;
+}
+
 ZoRequest::SetPlayerInfo CoreSocket::playerInfo() {
     ZoRequest::SetPlayerInfo info;
-    info.server_id = LocalPlayer::serverID().empty() ? std::to_string(engine::Random::range(10000, 100000))
-                                                     : LocalPlayer::serverID();
+    info.server_id = PlayerToken();
     info.fb_id = LocalPlayer::isLoggedIn() ? LocalPlayer::facebookID() : "";
     info.name = LocalPlayer::name();
     info.balance = LocalPlayer::balance();

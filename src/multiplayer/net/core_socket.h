@@ -71,6 +71,13 @@ public:
     // "set_player_info", only while the connection is open.
     void SendPlayerInfo();
     static ZoRequest::SetPlayerInfo playerInfo();
+    // Who the player is at the game server, and so the token of its own seat: the backend's
+    // server id once there is one; until then a number drawn on first use and kept for the
+    // run, so that every introduction, the table and a reconnect all name the same player.
+    // It lives here only, never in the profile, so that a later registration takes over.
+    static std::string PlayerToken();
+    // Forgets the run's number (a new run, as tests start one).
+    static void ForgetGuestToken() { guestToken_.clear(); }
     // Closes the current connection with the closing handshake; the tracker opens a new one.
     void DestroyCoreSocket();
 
@@ -110,6 +117,7 @@ private:
     static constexpr double kCloseWaitSeconds = 5;
     bool wasOpen_ = false;
     int connectAttempts_ = 0;
+    static inline std::string guestToken_;
 };
 
 }  // namespace bs

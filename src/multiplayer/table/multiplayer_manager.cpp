@@ -17,17 +17,12 @@
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
+#include "table/reward_pops.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
 namespace bs {
 namespace {
-
-float nearTo(float angle, float target) {
-    while (angle - target > 180) angle -= 360;
-    while (angle - target < -180) angle += 360;
-    return angle;
-}
 
 void click() {
     if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip("buttonclick");
@@ -41,11 +36,9 @@ void Craps_MultiplayerScene3DManager::awake() {
     engine::Engine& engine = engine::Engine::current();
     engine.targetFrameRate = 40;
     // 52 degrees for 4:3-like screens, 45 for the others; a square screen keeps the camera.
-    const engine::Vec2 screen = engine.screenSize;
-    if (screen.x != screen.y && screen.x > 0 && screen.y > 0) {
-        const float ratio = std::max(screen.x, screen.y) / std::min(screen.x, screen.y);
-        const bool wideStack = ratio >= 1.33f && ratio < 1.6f;
-        const float fov = wideStack ? 52.0f : 45.0f;
+    float fov = 0;
+    bool wideStack = false;
+    if (tableFieldOfView(engine.screenSize, fov, wideStack)) {
         if (engine::GameObject* cam = camera())
             if (auto* c = cam->get<engine::Camera>()) c->fieldOfView = fov;
         if (wideStack)
@@ -172,10 +165,11 @@ void Craps_MultiplayerScene3DManager::SetPrivateRoom(bool isPrivate) {
 }
 
 bool Craps_MultiplayerScene3DManager::isAdmin() const {
-    return isPrivateRoom && !PrivateRoomAdminToken.empty() && PrivateRoomAdminToken == LocalPlayer::serverID();
+    return isPrivateRoom && !PrivateRoomAdminToken.empty() && PrivateRoomAdminToken == CoreSocket::PlayerToken();
 }
 
 void Craps_MultiplayerScene3DManager::refreshFriendList() {
+    if (fetchFriends) fetchFriends();
     startTask([](Craps_MultiplayerScene3DManager* self) -> engine::Task {
         co_await engine::WaitSeconds{2};
         if (self->FriendListPanel && self->FriendListPanel->activeInHierarchy()) self->OnButtonClick("invite");
@@ -248,48 +242,23 @@ engine::GameObject* Craps_MultiplayerScene3DManager::camera() const {
 
 void Craps_MultiplayerScene3DManager::startCameraSwitch(CameraViews view) { startTask(SwitchCamersView(view)); }
 
-engine::Task Craps_MultiplayerScene3DManager::SwitchCamersView(CameraViews view) {
-    if (view == currentView || view == CameraViews::undefined) co_return;
-    engine::Vec3 pos = diceViewPos, rot = diceViewAngles;
-    if (view == CameraViews::BetView) {
-        pos = BetViewPos * 5;
-        rot = BetViewAngles;
-    } else if (view == CameraViews::AnimationView) {
-        pos = AnimationViewPos * 5;
-        rot = AnimationViewAngles;
-    }
-    for (engine::GameObject* button : {BackBtn.get(), PayOutBtn.get()})
-        if (button) button->setActive(view != CameraViews::BetView);
-    currentView = view;
-    co_await moveCameraTo(view, pos, rot);
+CameraViewPlaces Craps_MultiplayerScene3DManager::viewPlaces() const {
+    return {BetViewPos, BetViewAngles, AnimationViewPos, AnimationViewAngles, diceViewPos, diceViewAngles};
 }
 
-engine::Task Craps_MultiplayerScene3DManager::moveCameraTo(CameraViews view, engine::Vec3 pos, engine::Vec3 rot) {
-    engine::Ref<engine::GameObject> cam(camera());
-    if (!cam) co_return;
-    const engine::Vec3 startPos = cam->localPosition;
-    const engine::Vec3 current = cam->localEulerAngles;
-    const engine::Vec3 startRot{nearTo(current.x, rot.x), nearTo(current.y, rot.y), nearTo(current.z, rot.z)};
-    float t = 0;
-    while (true) {
-        if (!cam || currentView != view) co_return;
-        if (t > 1) break;
-        cam->localPosition = startPos + (pos - startPos) * t;
-        cam->localEulerAngles = startRot + (rot - startRot) * t;
-        t += engine::Time::deltaTime() * kCameraSpeed;
-        co_await engine::NextFrame{};
-    }
-    if (cam && currentView == view) {
-        cam->localPosition = pos;
-        cam->localEulerAngles = rot;
-    }
+engine::Task Craps_MultiplayerScene3DManager::SwitchCamersView(CameraViews view) {
+    co_await switchCameraView(currentView, view, viewPlaces(), camera(), {BackBtn.get(), PayOutBtn.get()});
+}
+
+engine::Task Craps_MultiplayerScene3DManager::MoveCameraTo(CameraViews view, engine::Vec3 pos, engine::Vec3 rot,
+                                                          float speed) {
+    co_await moveCameraTo(engine::Ref<engine::GameObject>(camera()), currentView, view, pos, rot, speed);
 }
 
 void Craps_MultiplayerScene3DManager::OnDoneBtnClick() {
     click();
     if (!canDone) return;
-    if (currentView == CameraViews::BetView) startCameraSwitch(CameraViews::AnimationView);
-    else if (currentView == CameraViews::AnimationView) startCameraSwitch(CameraViews::BetView);
+    if (const CameraViews other = doneButtonView(currentView); other != CameraViews::undefined) startCameraSwitch(other);
 }
 
 void Craps_MultiplayerScene3DManager::OnRulesBtnClick() {
@@ -300,19 +269,9 @@ void Craps_MultiplayerScene3DManager::OnRulesBtnClick() {
 }
 
 engine::Task Craps_MultiplayerScene3DManager::CheckForCompletedRewards() {
-    completedTaskList = CheckforRewardStatus ? CheckforRewardStatus() : std::vector<int>{};
-    if (showrewardafter < 3) co_return;
-    for (int id : completedTaskList) {
-        if (std::find(ShownTaskList.begin(), ShownTaskList.end(), id) != ShownTaskList.end()) continue;
-        showrewardafter = 0;
-        ShownTaskList.push_back(id);
-        if (GeneralFX* fx = GeneralFX::instance) {
-            fx->PlayClip("rewards_popup_sound");
-            const auto it = GameRewards::RewardsTask.find(id);
-            fx->ShowRewarCompletePop(RewardToastParent.get(), it == GameRewards::RewardsTask.end() ? std::string() : it->second);
-        }
-        break;
-    }
+    table::popCompletedReward(completedTaskList, ShownTaskList, showrewardafter, RewardToastParent.get(),
+                              CheckforRewardStatus);
+    co_return;
 }
 
 }  // namespace bs

@@ -19,15 +19,18 @@ namespace bs {
 class Craps_MultiplayerScene3DManager : public engine::Behaviour<Craps_MultiplayerScene3DManager> {
 public:
     static inline Craps_MultiplayerScene3DManager* instance = nullptr;
-    // The achievements' completion check; until the achievements exist it finds none.
+    // Stands in for the achievements' completion check when set (tests); unset, the
+    // achievements' own check runs.
     static inline std::function<std::vector<int>()> CheckforRewardStatus;
-    // The social network's friends (id, name); none without a login.
+    // The social network's friends (id, name) as last fetched; none without a login.
     static inline std::function<std::vector<std::pair<std::string, std::string>>()> friendsPlaying;
+    // Asks the social network for them again; the answer arrives later.
+    static inline std::function<void()> fetchFriends;
 
     static constexpr const char* kHomeScene = "HomeScene";
     static constexpr const char* kSlowConnection = "Slow Connection.Switch to faster connection to enjoy the game";
     static constexpr const char* kTooSlow = "You don't have enough internet speed to play game.";
-    static constexpr float kCameraSpeed = 2;
+    static constexpr float kCameraSpeed = kCameraMoveSpeed;
 
     CameraViews currentView = CameraViews::undefined;
     engine::Vec3 BetViewPos{0, 0.86f, 0.62f}, BetViewAngles{56, 180, 0};
@@ -52,6 +55,7 @@ public:
     void ForceExitGame();
     engine::Task SwitchCamersView(CameraViews view);
     void startCameraSwitch(CameraViews view);
+    engine::Task MoveCameraTo(CameraViews view, engine::Vec3 pos, engine::Vec3 rot, float speed);
     engine::Task CheckForCompletedRewards();
     void KickPlayerFromRoom(const std::string& token);
     void OnButtonClick(const std::string& name);
@@ -76,7 +80,7 @@ public:
     engine::GameObject* camera() const;
 
 private:
-    engine::Task moveCameraTo(CameraViews view, engine::Vec3 pos, engine::Vec3 rot);
+    CameraViewPlaces viewPlaces() const;
     void toast(const std::string& text, float seconds) const;
     void leaveToHome(bool background);
     void refreshFriendList();

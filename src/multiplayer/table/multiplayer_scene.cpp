@@ -4,6 +4,7 @@
 #include <array>
 
 #include "multiplayer/table/multiplayer_manager.h"
+#include "multiplayer/table/other_player_profile_view.h"
 #include "multiplayer/table/scene_background_handler.h"
 #include "multiplayer/table/scene_network_handler.h"
 #include "table/roll/dice_clip_player.h"
@@ -222,6 +223,8 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     back->addListener([handler] { handler->goBack(); });
     room.invite->addListener([manager] { manager->OnButtonClick("invite"); });
     room.refresh->addListener([manager] { manager->OnButtonClick("refresh"); });
+
+    buildOtherPlayerProfile(canvas, scene, layer.seats, layer.table);
 
     LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);
     handler->loadingScreen = loading;

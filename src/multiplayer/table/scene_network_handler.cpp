@@ -116,6 +116,9 @@ void Craps_SceneNetworkHandler3D::start() {
 }
 
 void Craps_SceneNetworkHandler3D::onDestroy() {
+    // The tasks go with their components; the handles must not outlive them into the next visit.
+    DiceRollRoutine = {};
+    ResultRoutine = {};
     if (!stoodUp_) LocalPlayer::seatedBalance = nullptr;
     CrapsGameVar::gamePlayIsOnGoing = false;
     if (instance == this) instance = nullptr;
@@ -184,7 +187,7 @@ void Craps_SceneNetworkHandler3D::toast(const std::string& text, float seconds) 
 void Craps_SceneNetworkHandler3D::CRAPS_BETLocal(const std::string& LINE, std::int32_t AMOUNT) {
     localBetAccepted_ = false;
     if (stoodUp_) return;
-    const int index = model().seatOf(LocalPlayer::serverID());
+    const int index = model().seatOf(CoreSocket::PlayerToken());
     if (index < 0) return;
     // The one check of a chip, on this table's own state; the server makes the same one.
     CrapsSeatBlock3D* v = seatView(index);
@@ -226,7 +229,7 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) h->DiceColorSelect();
 
     for (std::size_t i = 0; i < info.players.size(); ++i)
-        if (info.players[i].server_id == LocalPlayer::serverID()) std::swap(info.players[0], info.players[i]);
+        if (info.players[i].server_id == CoreSocket::PlayerToken()) std::swap(info.players[0], info.players[i]);
 
     for (int i = 0; i < table::kSeatCount; ++i) {
         if (CrapsSeatBlock3D* v = seatView(i)) v->startTask(v->ImmediatelyClearChips());
@@ -305,7 +308,7 @@ void Craps_SceneNetworkHandler3D::OnPlayerLeft(const std::string& raw) {
     const auto left = readResponse<ZoResponse::PlayerLeft>(raw);
     const int index = model().seatOf(left.TOKEN);
     if (index < 0 || index >= table::kSeatCount) return;
-    if (left.TOKEN == LocalPlayer::serverID()) {
+    if (left.TOKEN == CoreSocket::PlayerToken()) {
         if (GeneralFX* fx = GeneralFX::instance)
             fx->ShowNonDestroyDialog(kOwnSeatLost, [] {
                 if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance) m->ForceExitGame();
@@ -391,7 +394,7 @@ void Craps_SceneNetworkHandler3D::OnBetSuccess(const std::string&) {}
 
 void Craps_SceneNetworkHandler3D::OnCrapsBet(const std::string& raw) {
     const auto bet = readResponse<ZoResponse::CrapsBet>(raw);
-    if (bet.TOKEN == LocalPlayer::serverID()) return;
+    if (bet.TOKEN == CoreSocket::PlayerToken()) return;
     const std::int64_t amount = readIntegerText(bet.AMOUNT, "AMOUNT");
     const int index = model().seatOf(bet.TOKEN);
     if (index < 0 || index >= table::kSeatCount || amount <= 0 || amount > INT32_MAX) return;
@@ -508,6 +511,9 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         CoreSocket::Send(ZoRequest::DynamicRequest{"table_update"});
         updatecallcount = 0;
     }
+    // A tournament visit's winnings count with the settled roll too: leaving before the seats
+    // have shown it must not lose them from the tournament board.
+    if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
     LocalPlayer::SaveLocalPlayer();
 
     co_await engine::WaitRealSeconds{1};
@@ -535,7 +541,6 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     PlayerStatistics& stats = GameRewards::playerStats;
     stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
     stats.TwinAmt += localWins;
-    if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
     setWinRate();
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
     LocalPlayer::SaveLocalPlayer();

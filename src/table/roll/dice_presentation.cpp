@@ -191,7 +191,10 @@ void DiceRollPresenter::OnLevelUp() {
     CrapsSeatTable3D* seats = CrapsSeatTable3D::of(mode);
     if (const CrapsPlayer3D* record = seats ? seats->GetBlockInfo(0) : nullptr) {
         table::TableModel& model = seats->model();
-        model.apply(table::MoneySynced{0, record->money + bonus});
+        // At an online table the seat's money is the server's, which knows nothing of the bonus
+        // (its next SYNC would take it off again): there the table session keeps the bonus apart
+        // and pays it with the seat's money when the player leaves, so it counts once.
+        if (!isMultiplayer(mode)) model.apply(table::MoneySynced{0, record->money + bonus});
         // The seat panel writes the record's level every frame, so the record takes it too.
         model.apply(table::LevelSynced{0, level});
     }

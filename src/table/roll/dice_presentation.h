@@ -33,7 +33,7 @@ struct RollPresentationHooks {
     std::function<void(const std::array<std::string, 6>&)> setStripSprites;
     // Whether the table's loading screen still shows (the multiplayer call-out waits for it).
     std::function<bool()> loadingScreenShowing;
-    // Told of every level-up bonus paid to the seat.
+    // Told of every level-up bonus: offline it is already in the seat's money, online it is not.
     std::function<void(std::int64_t bonus, std::int64_t level)> onLevelUpBonus;
 };
 
