@@ -4,6 +4,8 @@
 # kind of spot, clear mode, the settled roll with its caption, the payouts page, the next
 # round and the betting tools (repeat, clear all). It also reports the client's
 # CPU use while nothing on the screen moves.
+# It then plays a round at an online table of the game server and logs in with the social
+# stand-in to see the gift badge and the gifts panel.
 # Usage: tools/ui-check.sh [build-dir]   (screenshots land in <build-dir>/ui-check/)
 # UI_CHECK_SIZE=1920x1080 runs the same check in a larger window.
 set -euo pipefail
@@ -29,31 +31,69 @@ client_pid=""
 cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
   [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "${social_pid:-}" ] && kill "$social_pid" 2>/dev/null || true
   [ -n "${card_game_pid:-}" ] && kill "$card_game_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# The backend on a free port, for the boards and the chat (when it is built).
+# start_server NAME PROGRAM ARGS...: starts a server of ours on a free port (it prints the port
+# as its first line); sets NAME_pid and NAME_port, the port empty when it did not come up.
+start_server() {
+  local name=$1 program=$2 port=""
+  shift 2
+  "$program" --port 0 "$@" >"$out/$name.port" 2>"$out/$name.log" &
+  printf -v "${name}_pid" '%s' "$!"
+  for _ in $(seq 100); do
+    port=$(head -n 1 "$out/$name.port" 2>/dev/null || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  printf -v "${name}_port" '%s' "$port"
+}
+
+# The social stand-in first (the backend asks it whose login token it is), then the backend
+# for the boards, the chat and the gifts, and the game server for the online table; each only
+# when it is built.
+social="$build/servers/social/brightstake-social"
 backend="$build/servers/backend/brightstake-backend"
-backend_pid=""
-settings=()
+game="$build/servers/game/brightstake-game"
+social_port="" backend_port="" game_port=""
+[ -x "$social" ] && start_server social "$social"
 if [ -x "$backend" ]; then
   mkdir -p "$out/backend"
-  # exec: the coprocess is the backend itself, so the exit trap stops it.
-  coproc BACKEND { exec "$backend" --port 0 --data-dir "$out/backend" 2>"$out/backend.log"; }
-  backend_pid=$BACKEND_PID
-  read -r -t 10 backend_port <&"${BACKEND[0]}" || backend_port=""
-  if [ -n "$backend_port" ]; then
-    printf 'backend.production = http://127.0.0.1:%s/\nnetwork.online = 1\n' "$backend_port" >"$out/client.conf"
-    settings=(--settings "$out/client.conf")
-  fi
+  graph=()
+  [ -n "$social_port" ] && graph=(--graph-url "http://127.0.0.1:$social_port")
+  start_server backend "$backend" --data-dir "$out/backend" "${graph[@]}"
 fi
+# A short round, so the online check sees a whole one quickly: the betting window is the
+# server's own setting.
+[ -x "$game" ] && start_server game "$game" --betting-seconds 8 --roll-seconds 5 --result-seconds 6
+settings=()
+if [ -n "$backend_port" ]; then
+  printf 'backend.production = http://127.0.0.1:%s/\nnetwork.online = 1\n' "$backend_port" >"$out/client.conf"
+  if [ -n "$game_port" ]; then
+    printf 'game.host = 127.0.0.1\ngame.port = %s\n' "$game_port" >>"$out/client.conf"
+  fi
+  if [ -n "$social_port" ]; then
+    social_host="http://127.0.0.1:$social_port"
+    printf 'social.graph = %s\nsocial.login_url = %s/dialog/oauth\nsocial.token_url = %s/oauth/access_token\n' \
+      "$social_host" "$social_host" "$social_host" >>"$out/client.conf"
+  fi
+  settings=(--settings "$out/client.conf")
+fi
+# The login opens the system browser; here a stand-in that follows the login page's redirect
+# back to the client, as a browser would once the player agrees.
+mkdir -p "$out/bin"
+printf '#!/bin/sh\nexec curl -s -L -o /dev/null "$1"\n' >"$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
 
 # Software rendering on a small machine: no multisampling or shadows, so frames stay quick.
 BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
 BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
+PATH="$out/bin:$PATH" \
   "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
 
@@ -251,6 +291,206 @@ ok = ok and shade < 0.75 and missing == 0 and caption > 0.02
 ok = ok and repeated > 0.005 and recleared > 0.005
 sys.exit(0 if ok else 1)
 PY
+
+# Whether the button map names the button right now (no waiting).
+on_screen() {
+  [ -f "$out/buttons.json" ] && python3 - "$out/buttons.json" "$1" <<'PY'
+import json, sys
+try:
+    rects = json.load(open(sys.argv[1]))
+except Exception:
+    sys.exit(1)
+sys.exit(0 if sys.argv[2] in rects else 1)
+PY
+}
+# Waits up to $2 seconds until the shell condition $1 holds.
+wait_until() {
+  local condition="$1" seconds="$2"
+  for _ in $(seq $((seconds * 5))); do
+    eval "$condition" && return 0
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
+    sleep 0.2
+  done
+  return 1
+}
+# The fractions "x y w h" of the window that a piece of the map covers, for shotcheck regions;
+# with four more fractions, only that part of the piece.
+region_of() {
+  python3 - "$out/buttons.json" "$width" "$height" "$@" <<'PY'
+import json, sys
+w, h, name = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+r = json.load(open(sys.argv[1]))[name]
+px, py, pw, ph = map(float, sys.argv[5:9]) if len(sys.argv) >= 9 else (0, 0, 1, 1)
+x, y = r[0] + r[2] * px, r[1] + r[3] * py
+print(f"{x / w:.3f} {y / h:.3f} {r[2] * pw / w:.3f} {r[3] * ph / h:.3f}")
+PY
+}
+# Nothing on the screen overlaps: no two pressable buttons and none of the panels that the
+# map lists as boxes ("box:NAME": seat panels, the dice faces, the clock ...).
+no_overlaps() {
+  python3 - "$out/buttons.json" "$1" "$2" <<'PY' || fail "overlapping pieces in $1"
+import json, sys
+rects = json.load(open(sys.argv[1]))
+what = sys.argv[2]
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+# The felt's spots are points under the interface, not pieces of it.
+pieces = {n: r for n, r in rects.items() if r[2] > 2 or r[3] > 2}
+names = sorted(pieces)
+# A panel that is a button too (a seat opens its player's card) is one piece, not two.
+def piece(n):
+    return n[4:] if n.startswith("box:") else n
+bad = [(a, b) for i, a in enumerate(names) for b in names[i + 1:]
+       if piece(a) != piece(b) and overlap(pieces[a], pieces[b])]
+for a, b in bad:
+    print(f"ui-check: in {what}: {a} {pieces[a]} overlaps {b} {pieces[b]}", file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+}
+
+# The online table: from the home screen through quick play to a table of the game server,
+# one chip on the pass line, the round the server plays (its betting window shortened at its
+# start), and out by the exit dialog. Shots: the betting view with the other seats and the
+# clock, the dice view, the settled round.
+online_table_check() {
+  [ -n "$game_port" ] || { echo "ui-check: the game server is not built; no online table"; return 0; }
+  # Back home first when at the offline table.
+  sleep 0.5
+  if on_screen roll; then
+    xdotool key Escape
+    click yes
+  fi
+  button offlinemode 150 >/dev/null || fail "the offline table did not go back home"
+  sleep 1
+  click quickplay
+  button done 200 >/dev/null || fail "quick play did not reach the online table"
+  # The betting view: the top bar's BACK is hidden there and the felt's spots are reachable.
+  local placed=0 seat others="" clock_at=""
+  # The seat's own total of bets, in its panel.
+  seat=$(region_of box:SeatPanel0 0.3 0.55 0.3 0.4) || fail "the online table has no seat panel of its own"
+  for round in 1 2 3; do
+    wait_until "on_screen passline && ! on_screen back" 40 || fail "the online table never opened its betting view"
+    sleep 0.5
+    shot online-open
+    # Where the other seats and the clock are, while the betting view shows them.
+    others=$(region_of box:SeatPanel1 2>/dev/null) || others=""
+    clock_at=$(region_of box:Timer 2>/dev/null) || clock_at=""
+    click lowChip
+    # The field as well: it is settled on every roll, so the round always changes the seat.
+    tap_spot passline
+    tap_spot field
+    sleep 1.2
+    shot online-bets
+    # The chip is down when the seat's own panel shows it: money and bets change.
+    # shellcheck disable=SC2086
+    placed=$("$shotcheck" diff "$out/online-open.png" "$out/online-bets.png" $seat)
+    echo "ui-check: online round $round: the seat's total of bets changed by $placed with the chips"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 2 else 1)" "$placed" && break
+    # Too late in the window (betting closed): the next round opens it again.
+    wait_until "on_screen back" 30 || fail "the online round did not roll"
+  done
+  no_overlaps online-bets "the betting view"
+  [ -n "$others" ] || fail "no other seat at the online table"
+  [ -n "$clock_at" ] || fail "no betting clock at the online table"
+  # The dice view: the server's roll comes when the window closes.
+  wait_until "on_screen back" 30 || fail "the online round did not roll"
+  sleep 1.5
+  no_overlaps online-dice "the dice view"
+  shot online-dice
+  # The settled round: the seat's net gain shows once the server's result is settled here
+  # (the field bet is settled on every roll), and the camera turns to the result view.
+  wait_until "on_screen box:NetGain" 14 || fail "the online round was not settled"
+  shot online-settled
+  no_overlaps online-settled "the result view"
+  # Out by the exit dialog; a pass line that stays on its point is credited back on the way.
+  xdotool key Escape
+  button yes 50 >/dev/null || fail "the online table's exit dialog did not open"
+  sleep 0.5
+  shot online-exit
+  click yes
+  if button OK 25 >/dev/null; then shot online-credit; click OK; fi
+  button offlinemode 150 >/dev/null || fail "the online table did not go back home"
+
+  local felt seats clock rolled settled
+  felt=$("$shotcheck" felt "$out/online-bets.png" 0.05 0.22 0.9 0.56)
+  # The other seats' panels along the top and the clock left of the felt.
+  # shellcheck disable=SC2086
+  seats=$("$shotcheck" light "$out/online-bets.png" $others)
+  # The clock counted down between the two betting shots.
+  # shellcheck disable=SC2086
+  clock=$("$shotcheck" diff "$out/online-open.png" "$out/online-bets.png" $clock_at)
+  rolled=$("$shotcheck" diff "$out/online-bets.png" "$out/online-dice.png" 0 0 1 1)
+  settled=$("$shotcheck" diff "$out/online-dice.png" "$out/online-settled.png" 0 0 1 1)
+  echo "ui-check: online table: felt share $felt, chip $placed, seats light $seats, clock change $clock, roll change $rolled, change from the dice view to the result $settled"
+  python3 - "$felt" "$placed" "$seats" "$clock" "$rolled" "$settled" <<'PY' || fail "the online screenshots do not show a played round"
+import sys
+felt, chip, seats, clock, rolled, settled = map(float, sys.argv[1:])
+ok = felt > 0.3 and chip > 2 and seats > 0.01 and clock > 1 and rolled > 0.2 and settled > 0.2
+sys.exit(0 if ok else 1)
+PY
+}
+online_table_check
+
+# A gift for the player waiting at the backend: a friend (1002 of the social stand-in) signs
+# in at the backend as a script would and sends chips to the player's social id (1001).
+seed_gift() {
+  python3 - "$backend_port" "$social_port" <<'PY'
+import json, sys, urllib.request
+backend, social = f"http://127.0.0.1:{sys.argv[1]}", f"http://127.0.0.1:{sys.argv[2]}"
+def call(method, url, body=None, headers=None):
+    data = json.dumps(body).encode() if body is not None else None
+    request = urllib.request.Request(url, data=data, method=method, headers=headers or {})
+    if data is not None:
+        request.add_header("Content-Type", "application/json")
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.load(reply)
+social_token = call("GET", f"{social}/login?user=1002")["access_token"]
+session = call("POST", f"{backend}/usercreate", {"username": "Guest", "appid": "5"})["payload"]["token"]
+signed = {"Authorization": f"Bearer {session}"}
+call("GET", f"{backend}/userfblogin/5/1002", headers={**signed, "X-Social-Token": social_token})
+gift = {"appid": "5", "from_username": "Blair", "giftto": "1001", "giftname": "2500", "giftfrom": "1002", "gifttype": 1}
+sent = call("POST", f"{backend}/creategift", gift, signed)
+sys.exit(0 if sent.get("success") else 1)
+PY
+}
+
+# The gifts: the player logs in with the social stand-in from the home screen (the browser
+# is the stand-in above); the badge on the gift button counts the waiting gift without the
+# panel being opened, and the gifts panel lists it.
+gifts_check() {
+  if [ -z "$social_port" ] || [ -z "$backend_port" ]; then
+    echo "ui-check: the social stand-in or the backend is not built; no gifts"
+    return 0
+  fi
+  seed_gift || fail "the friend's gift could not be sent to the backend"
+  button offlinemode 50 >/dev/null || fail "the home screen is not there for the login"
+  click loginfacebook
+  # The welcome notices of a first social login, if any.
+  wait_until "on_screen OK || on_screen box:giftping" 20 || fail "the social login did not finish"
+  while button OK 10 >/dev/null; do click OK; sleep 0.8; done
+  wait_until "on_screen box:giftping" 12 || fail "the gift badge did not come after the login"
+  sleep 0.5
+  shot home-gift-badge
+  local badge
+  badge=$(region_of box:giftping)
+  click gifts
+  button collect 50 >/dev/null || fail "the gifts panel does not list the friend's gift"
+  sleep 0.8
+  shot panel-gifts
+  click back
+  sleep 0.5
+  local changed lit
+  changed=$("$shotcheck" diff "$out/home.png" "$out/panel-gifts.png" 0.2 0.2 0.6 0.6)
+  # shellcheck disable=SC2086
+  lit=$("$shotcheck" diff "$out/home.png" "$out/home-gift-badge.png" $badge)
+  echo "ui-check: gifts: the panel changes $changed % of the middle, the badge $lit"
+  python3 - "$changed" "$lit" <<'PY' || fail "the gifts screenshots do not show the waiting gift"
+import sys
+changed, lit = map(float, sys.argv[1:])
+sys.exit(0 if changed > 20 and lit > 5 else 1)
+PY
+}
+gifts_check
 # The online table's profile card: a client of its own at a game server whose room has bots,
 # reached by quick play; a tap on a bot's seat opens its card over the table.
 card_game_pid=""
@@ -270,7 +510,7 @@ profile_card_check() {
     sleep 0.1
   done
   [ -n "$port" ] || fail "the game server did not start"
-  { if [ -f "$out/client.conf" ]; then cat "$out/client.conf"; fi
+  { if [ -f "$out/client.conf" ]; then grep -v '^game\.' "$out/client.conf" || true; fi
     printf 'game.host = 127.0.0.1\ngame.port = %s\nnetwork.online = 1\n' "$port"; } >"$out/card-client.conf"
   rm -f "$out/buttons.json" "$out"/shots/*.png
   shots=0
@@ -316,5 +556,11 @@ ui-check: passed (screenshots in $out)
   panel-tournament.png  the tournament panel: three table cards with their stake, open or locked with a padlock
   table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
   table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
+  online-bets.png       the online table's betting view: the other seats along the top, the clock, a chip on the pass line
+  online-dice.png       the online table's dice view: the top bar clear of the seats and the dealer's rack
+  online-settled.png    the round the server rolled, settled: the seat paid or its chip taken
+  online-exit.png       the exit dialog over the online table
+  home-gift-badge.png   the home screen after the social login: the badge on GIFTS counts the waiting gift
+  panel-gifts.png       the gifts panel's received page with the friend's gift, its COLLECT and IGNORE
   online-profile-card.png  a bot's profile card over the online table, opened from its seat
 NOTE

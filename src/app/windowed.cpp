@@ -71,6 +71,10 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     run.shotDir = engine::Settings::get("window.shot_dir", "");
     run.buttonMapFile = engine::Settings::get("window.button_map", "");
     run.moreSpots = [&engine] { return layoutSpots(engine); };
+    // Pieces that are not buttons but that the window check looks for: the table's panels,
+    // which nothing may cover, and the home screen's gift badge.
+    run.boxNames = {"SeatPanel0", "SeatPanel1", "SeatPanel2", "SeatPanel3", "DiceFaces", "last5Back",
+                    "NetGain", "PrivateRoomObjects", "Timer", "giftping"};
     const int code = platform::runWindowed(engine, window, run);
     // The quit that follows still plays through this device.
     engine.quit();

@@ -140,10 +140,9 @@ engine::Task HomeSceneGift::RefershList(std::int32_t giftid) {
 }
 
 void HomeSceneGift::startBadgePoll() {
-    // One poll runs at a time for the home screen's badge; each refresh does not add another.
-    HomeSceneUIHandler* home = HomeSceneUIHandler::Instance;
-    if (!home || badgePoll_.running()) return;
-    badgePoll_ = home->startTask(home->checkedAndsetGiftBling());
+    // One poll runs at a time for the home screen's badge, held by the home screen itself,
+    // so a refresh here never adds a second one beside the one the screen started.
+    if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) home->startGiftBadgePoll();
 }
 
 void HomeSceneGift::lockRow(std::int32_t giftid) {

@@ -80,7 +80,6 @@ private:
     int rebuild_ = 0;                  // the newest rebuild; older ones do not fill the list
     std::set<std::int32_t> handled_;   // gifts collected, ignored or answered from this panel
     engine::TaskHandle loop_;
-    engine::TaskHandle badgePoll_;  // the home badge's poll, started by this panel
 };
 
 HomeSceneGift* buildGiftPanel(engine::GameObject* canvas);

@@ -140,6 +140,9 @@ void HomeSceneUIHandler::updateUI() {
 
     const bool loggedIn = LocalPlayer::isLoggedIn();
     GiftImageSprte[loggedIn ? 1 : 0].applyTo(giftImage);
+    // A logged-in player sees the waiting gifts at once, not only after handling one; this
+    // also covers the refresh that follows a social login.
+    if (loggedIn) startGiftBadgePoll();
     if (FBbutton) {
         FBbutton->setActive(!loggedIn);
         const bool linked = LocalPlayer::PlayerFBonServer();
@@ -312,6 +315,11 @@ void HomeSceneUIHandler::DailytaskCheckAndSet() {
 void HomeSceneUIHandler::CheckSpinWheelTimeAndSet() {
     if (!spinWheelButton) return;
     spinWheelButton->setActive(LocalPlayer::SpinWheelTime().addDays(1) < engine::DateTime::now());
+}
+
+void HomeSceneUIHandler::startGiftBadgePoll() {
+    if (!LocalPlayer::isLoggedIn() || giftBadgePoll_.running()) return;
+    giftBadgePoll_ = startTask(checkedAndsetGiftBling());
 }
 
 engine::Task HomeSceneUIHandler::checkedAndsetGiftBling() {

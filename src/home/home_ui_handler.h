@@ -128,6 +128,9 @@ public:
     void SetBonusSprite();
     void CheckSpinWheelTimeAndSet();
     engine::Task checkedAndsetGiftBling();
+    // Starts the gift badge poll for a logged-in player unless it runs already: the home screen
+    // starts it, a social login and every gift handled in the gifts panel ask again.
+    void startGiftBadgePoll();
     void CloseAdsPanel();
     void showRewardedPopup(std::int64_t amount);
     void AfterSplashLoad();
@@ -160,6 +163,7 @@ private:
     void onFocusChanged();
 
     engine::TaskHandle networkRefresh_;
+    engine::TaskHandle giftBadgePoll_;
     engine::Ref<engine::GameObject> exitDialog_;
     engine::Ref<engine::GameObject> disconnectedDialog_;
 };

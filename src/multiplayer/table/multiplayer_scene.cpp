@@ -1,6 +1,8 @@
 // Assembly of the multiplayer table scene, from the same pieces as the offline table.
 #include "multiplayer/table/multiplayer_scene.h"
 
+#include <array>
+
 #include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/other_player_profile_view.h"
 #include "multiplayer/table/scene_background_handler.h"
@@ -29,6 +31,34 @@ using engine::GameObject;
 using engine::Vec2;
 
 constexpr Vec2 kTopButton{180, 80};
+
+// The band above the felt holds everything of the interface but the local seat and the chip
+// bar, in two rows that nothing crosses in any of the three camera views: the top bar's
+// buttons at both ends of the upper row with the last rolls and the table limit between them,
+// and below it the other three seats, kept off the dealer's rack in the middle of the far rail.
+constexpr float kOtherSeatScale = 0.75f;
+constexpr std::array<Vec2, 3> kOtherSeats{{{-770, 370}, {-420, 370}, {470, 370}}};
+constexpr Vec2 kLastRolls{-390, 490};
+constexpr float kLastRollsScale = 0.8f;
+// The roll's faces sit right of the rack, over the rail, where the result view shows carpet.
+constexpr Vec2 kDiceFaces{740, 215};
+constexpr float kDiceFacesScale = 0.75f;
+
+void moveTo(GameObject* object, Vec2 at, float scale) {
+    if (!object) return;
+    object->localPosition = {at.x, at.y, 0};
+    object->localScale = {scale, scale, 1};
+}
+
+// The shared table pieces come placed for the offline table, which has one seat and no
+// room code: here they move into the band.
+void layOutBand(GameObject* canvas, GameObject* lastRolls, GameObject* faces) {
+    for (std::size_t i = 0; i < kOtherSeats.size(); ++i)
+        moveTo(canvas->find("SeatPanel" + std::to_string(i + 1)), kOtherSeats[i], kOtherSeatScale);
+    moveTo(canvas->find("last5Back"), kLastRolls, kLastRollsScale);
+    moveTo(lastRolls, kLastRolls, kLastRollsScale);
+    moveTo(faces, kDiceFaces, kDiceFacesScale);
+}
 
 engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
                           Color colour = ui::kButtonColour) {
@@ -62,7 +92,7 @@ struct Clock {
 Clock makeClock(GameObject* canvas) {
     Clock c;
     c.group = GameObject::create("Timer", canvas);
-    ui::place(c.group, {-830, 250}, {170, 170});
+    ui::place(c.group, {-850, 205}, {170, 170});
     ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f})->raycastTarget = false;
     ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f})->raycastTarget = false;
     c.ring = ui::makeImage(c.group, "ring", "", {0, -60}, {140, 16}, Color{1.0f, 0.85f, 0.2f, 1});
@@ -84,12 +114,13 @@ struct PrivateRoomPieces {
     engine::Button* refresh = nullptr;
 };
 
-// The room code with the invite button, and the friend list it opens.
+// The room code with the invite button, under the table limit between the seats, and the
+// friend list it opens.
 PrivateRoomPieces makePrivateRoom(GameObject* canvas) {
     PrivateRoomPieces p;
-    p.objects = ui::makePanel(canvas, "PrivateRoomObjects", {520, 90}, Color{0, 0, 0, 0.55f}, {-620, 380});
-    p.code = ui::makeText(p.objects, "PrivateRoomCodetext", "", {-60, 0}, {380, 80}, 34);
-    p.invite = ui::makeButton(p.objects, "invite", "INVITE", {190, 0}, {130, 70});
+    p.objects = ui::makePanel(canvas, "PrivateRoomObjects", {480, 70}, Color{0, 0, 0, 0.55f}, {0, 430});
+    p.code = ui::makeText(p.objects, "PrivateRoomCodetext", "", {-65, 0}, {330, 64}, 28);
+    p.invite = ui::makeButton(p.objects, "invite", "INVITE", {170, 0}, {120, 58});
     p.objects->setActive(false);
     p.friends = ui::makePanel(canvas, "FriendListPanel", {800, 760}, ui::kPanelColour);
     ui::makeText(p.friends, "Title", "INVITE FRIENDS", {0, 330}, {700, 70}, ui::kTitleFont, ui::kButtonColour);
@@ -126,13 +157,15 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
         for (const char* name : {"Die1", "Die2"})
             if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
 
-    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
+    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {400, 60}, 34, ui::kButtonColour);
     limit->bold = true;
     GameObject* strip = makeLastRollsStrip(canvas);
     const FacePanel faces = makeFacePanel(canvas);
     const Clock clock = makeClock(canvas);
-    GameObject* netGain = ui::makePanel(canvas, "NetGain", {640, 90}, {0, 0, 0, 0.6f}, {0, 385});
-    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {620, 80}, 52);
+    layOutBand(canvas, strip, faces.panel);
+    // The net gain shows in the result view, above the felt and below the rack.
+    GameObject* netGain = ui::makePanel(canvas, "NetGain", {480, 90}, {0, 0, 0, 0.6f}, {0, 290});
+    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {460, 80}, 48);
     netGainText->bold = true;
     netGain->setActive(false);
 

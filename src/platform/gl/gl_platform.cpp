@@ -301,24 +301,35 @@ void writeButtonMap(engine::Engine& engine, GlPlatform& platform, const std::str
     const engine::Vec2 fb = platform.framebufferSize();
     collectInterface(engine, fb, nodes);
     std::string json = "{";
-    for (const UiNode& n : nodes) {
-        const auto* button = n.object->get<engine::Button>();
-        if (!button || !button->canBePressed() || !n.interactable || n.alpha <= 0) continue;
+    auto cleanName = [](const std::string& raw) {
+        std::string name;
+        for (char c : raw)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
+        return name;
+    };
+    auto rectangle = [&fb](const UiNode& n) {
         const engine::Vec3 a = n.toScreen.transformPoint({-n.size.x / 2, -n.size.y / 2, 0});
         const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
         const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
         const float top = fb.y - std::max(a.y, b.y), bottom = fb.y - std::min(a.y, b.y);
+        return "[" + std::to_string(static_cast<int>(left)) + ", " + std::to_string(static_cast<int>(top)) + ", " +
+               std::to_string(static_cast<int>(right - left)) + ", " + std::to_string(static_cast<int>(bottom - top)) + "]";
+    };
+    for (const UiNode& n : nodes) {
+        if (n.alpha <= 0) continue;
+        if (std::find(options.boxNames.begin(), options.boxNames.end(), n.object->name) == options.boxNames.end()) continue;
+        if (json.size() > 1) json += ",";
+        json += "\n\"box:" + cleanName(n.object->name) + "\": " + rectangle(n);
+    }
+    for (const UiNode& n : nodes) {
+        const auto* button = n.object->get<engine::Button>();
+        if (!button || !button->canBePressed() || !n.interactable || n.alpha <= 0) continue;
         // Only what a press at its centre would reach: a button under a splash or a dialog is
         // on the screen but not to be pressed yet.
         const engine::Vec3 centre = n.toScreen.transformPoint({0, 0, 0});
         if (hitTest(nodes, {centre.x, centre.y}).button != button) continue;
-        std::string name;
-        for (char c : n.object->name)
-            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;
         if (json.size() > 1) json += ",";
-        json += "\n\"" + name + "\": [" + std::to_string(static_cast<int>(left)) + ", " +
-                std::to_string(static_cast<int>(top)) + ", " + std::to_string(static_cast<int>(right - left)) + ", " +
-                std::to_string(static_cast<int>(bottom - top)) + "]";
+        json += "\n\"" + cleanName(n.object->name) + "\": " + rectangle(n);
     }
     if (options.moreSpots)
         for (const auto& [spot, at] : options.moreSpots()) {

@@ -46,6 +46,10 @@ struct RunOptions {
     // More named spots for that file (things that are not buttons, such as the betting spots on
     // the felt): name -> centre in screen pixels, origin bottom-left.
     std::function<std::vector<std::pair<std::string, engine::Vec2>>()> moreSpots;
+    // Pieces of the interface that are not buttons but must not be covered (seat panels ...):
+    // every shown object of one of these names goes to the file too, whole, as "box:NAME", so
+    // a script can tell when a button or another such piece lies over it.
+    std::vector<std::string> boxNames;
 };
 
 class GlPlatform {
