@@ -33,7 +33,6 @@ cleanup() {
   [ -n "${backend_pid:-}" ] && kill "$backend_pid" 2>/dev/null || true
   [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
   [ -n "${social_pid:-}" ] && kill "$social_pid" 2>/dev/null || true
-  [ -n "${card_game_pid:-}" ] && kill "$card_game_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -402,6 +401,17 @@ online_table_check() {
   wait_until "on_screen box:NetGain" 14 || fail "the online round was not settled"
   shot online-settled
   no_overlaps online-settled "the result view"
+  # A tap on the next seat (a bot of the room) opens its profile card over the table.
+  click SeatPanel1
+  button profileclose 50 >/dev/null || fail "the profile card did not open"
+  sleep 2
+  shot online-profile-card
+  local card
+  card=$("$shotcheck" diff "$out/online-settled.png" "$out/online-profile-card.png" 0.3 0.3 0.4 0.4)
+  echo "ui-check: the profile card changes $card % of the middle of the online table"
+  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$card" || fail "the profile card did not show"
+  click profileclose
+  sleep 0.5
   # Out by the exit dialog; a pass line that stays on its point is credited back on the way.
   xdotool key Escape
   button yes 50 >/dev/null || fail "the online table's exit dialog did not open"
@@ -491,52 +501,6 @@ sys.exit(0 if changed > 20 and lit > 5 else 1)
 PY
 }
 gifts_check
-# The online table's profile card: a client of its own at a game server whose room has bots,
-# reached by quick play; a tap on a bot's seat opens its card over the table.
-card_game_pid=""
-profile_card_check() {
-  local game="$build/servers/game/brightstake-game"
-  if [ ! -x "$game" ]; then echo "ui-check: no game server built; the profile card is not checked"; return 0; fi
-  kill "$client_pid" 2>/dev/null || true
-  wait "$client_pid" 2>/dev/null || true
-  printf '{"rooms": [{"name": "Card Table", "min_bet": 10, "max_bet": 5000, "chips": [10, 50, 100, 500], "bots": 3}]}\n' \
-    >"$out/card-rooms.json"
-  "$game" --port 0 --config "$out/card-rooms.json" --betting-seconds 20 >"$out/card-game.out" 2>"$out/card-game.log" &
-  card_game_pid=$!
-  local port=""
-  for _ in $(seq 50); do
-    port=$(head -n 1 "$out/card-game.out" 2>/dev/null || true)
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || fail "the game server did not start"
-  { if [ -f "$out/client.conf" ]; then grep -v '^game\.' "$out/client.conf" || true; fi
-    printf 'game.host = 127.0.0.1\ngame.port = %s\nnetwork.online = 1\n' "$port"; } >"$out/card-client.conf"
-  rm -f "$out/buttons.json" "$out"/shots/*.png
-  shots=0
-  BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 \
-  BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/buttons.json" \
-    "$client" --data-dir "$out/card-data" --width "$width" --height "$height" --seed 5 \
-    --settings "$out/card-client.conf" >"$out/card-client.log" 2>&1 &
-  client_pid=$!
-  if button OK 120 >/dev/null; then click OK; sleep 0.5; fi
-  button quickplay >/dev/null || fail "the home screen did not come for the online table"
-  sleep 1
-  click quickplay
-  button SeatPanel1 300 >/dev/null || fail "the online table did not open"
-  sleep 3
-  shot online-table
-  click SeatPanel1
-  button profileclose 50 >/dev/null || fail "the profile card did not open"
-  sleep 2
-  shot online-profile-card
-  local changed
-  changed=$("$shotcheck" diff "$out/online-table.png" "$out/online-profile-card.png" 0.3 0.3 0.4 0.4)
-  echo "ui-check: the profile card changes $changed % of the middle of the online table"
-  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 20 else 1)" "$changed" || fail "the profile card did not show"
-  click profileclose
-}
-profile_card_check
 
 cat <<NOTE
 ui-check: passed (screenshots in $out)
@@ -559,8 +523,8 @@ ui-check: passed (screenshots in $out)
   online-bets.png       the online table's betting view: the other seats along the top, the clock, a chip on the pass line
   online-dice.png       the online table's dice view: the top bar clear of the seats and the dealer's rack
   online-settled.png    the round the server rolled, settled: the seat paid or its chip taken
+  online-profile-card.png  a bot's profile card over the online table, opened from its seat
   online-exit.png       the exit dialog over the online table
   home-gift-badge.png   the home screen after the social login: the badge on GIFTS counts the waiting gift
   panel-gifts.png       the gifts panel's received page with the friend's gift, its COLLECT and IGNORE
-  online-profile-card.png  a bot's profile card over the online table, opened from its seat
 NOTE
