@@ -23,6 +23,13 @@ const char* const kResetTexts[] = {"----", "$---", "Level : --", "Rank : --", ":
 struct ProfileCardTest : TableTest {
     static Card* card() { return Card::instance; }
 
+    void pressKey(engine::Key key) {
+        engine->input.pressKey(key);
+        runner->step(1);
+        engine->input.releaseKey(key);
+        runner->step(1);
+    }
+
     void expectResetTexts() {
         for (std::size_t i = 0; i < std::size(kTexts); ++i) EXPECT_EQ(runner->text(kTexts[i]), kResetTexts[i]) << kTexts[i];
     }
@@ -101,6 +108,15 @@ TEST_F(ProfileCardTest, ABotsCardShowsResetTextsThenTheServersStatisticsOfThatBo
     ASSERT_TRUE(runner->press("profileclose"));
     EXPECT_FALSE(runner->isShown("OtherPlayerBox"));
     EXPECT_EQ(card()->shownSeat(), -1);
+
+    // The back key closes an open card first; only the next press asks to leave the table.
+    ASSERT_TRUE(runner->press("SeatPanel" + std::to_string(botSeat)));
+    ASSERT_TRUE(runner->isShown("OtherPlayerBox"));
+    pressKey(engine::Key::Escape);
+    EXPECT_FALSE(runner->isShown("OtherPlayerBox"));
+    EXPECT_FALSE(Craps_SceneBackgroundHandler3D::instance->ExitpanelOpen);
+    pressKey(engine::Key::Escape);
+    EXPECT_TRUE(Craps_SceneBackgroundHandler3D::instance->ExitpanelOpen);
 }
 
 TEST_F(ProfileCardTest, AnAnswerKeepsWhatItLacksAndALateOneChangesNothing) {

@@ -6,6 +6,7 @@
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/net/server_response_handler.h"
 #include "multiplayer/table/multiplayer_manager.h"
+#include "multiplayer/table/other_player_profile.h"
 #include "multiplayer/table/scene_network_handler.h"
 #include "table/roll/dice_presentation.h"
 #include "table/roll/history_panel.h"
@@ -79,7 +80,14 @@ void Craps_SceneBackgroundHandler3D::onDestroy() {
 void Craps_SceneBackgroundHandler3D::update() {
     const engine::Input& input = engine::Engine::current().input;
     if (input.getKeyDown(engine::Key::Space)) clearLastRollHistory();
-    if (input.getKeyDown(engine::Key::Escape)) goBack();
+    if (!input.getKeyDown(engine::Key::Escape)) return;
+    // An open profile card is closed first, as its CLOSE button would; the next press asks to leave.
+    using Card = Craps_MultiplayerScene3DOtherPlayerprofile;
+    if (Card* card = Card::instance; card && card->isActive()) {
+        card->OtherPlayerProfileHide();
+        return;
+    }
+    goBack();
 }
 
 void Craps_SceneBackgroundHandler3D::toast(const std::string& text, float seconds) const {
