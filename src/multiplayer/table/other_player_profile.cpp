@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/net/server_response_handler.h"
@@ -28,14 +27,6 @@ void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
 
 void playClip(const char* clip) {
     if (GeneralFX* fx = GeneralFX::instance) fx->PlayClip(clip);
-}
-
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 // "$" and the amount in the long form, or the reset text when the amount is no number.
@@ -78,7 +69,7 @@ std::string botCardName(const std::string& seatName, const std::vector<std::stri
     if (at == std::string::npos || botNames.empty()) return seatName;
     std::string rest = seatName;
     rest.erase(at, 3);
-    const auto n = wholeNumber(rest);
+    const auto n = protocol::parseIntegerText(rest);
     if (!n || *n < 0) return seatName;
     return botNames[static_cast<std::size_t>(*n % static_cast<std::int64_t>(botNames.size()))];
 }
