@@ -61,7 +61,7 @@ TEST_F(GiftBadgeTest, ALoggedInPlayerSeesWaitingGiftsWhenTheHomeScreenOpens) {
     HomeSceneUIHandler& home = *HomeSceneUIHandler::Instance;
     for (int i = 0; i < 3; ++i) home.updateUI();
     ASSERT_TRUE(runner->press("gifts"));
-    ASSERT_TRUE(until([this] { return HomeSceneGift::Instance->recievedGifts.size() == 2; }));
+    ASSERT_TRUE(until([] { return HomeSceneGift::Instance->recievedGifts.size() == 2; }));
     ASSERT_TRUE(pressIn(rows(HomeSceneGift::Instance->RecievContainer)[0], "ignore"));
     ASSERT_TRUE(runner->press("back"));
     runner->advance(10);
