@@ -51,7 +51,10 @@ TEST(OnlineAutoplay, PlaysRoundsAtAPublicRoomAndEveryChipAddsUp) {
     const auto rooms = dir.path / "rooms.json";
     std::ofstream(rooms) << R"({"rooms": [{"name": "Bot Table", "min_bet": 10, "max_bet": 5000,
                                 "chips": [10, 50, 100, 500], "bots": 2}]})";
-    GameProcess server({"--config", rooms.string(), "--betting-seconds", "1.5", "--clock-tick-seconds", "0.3",
+    // A short round, but a betting window a slow (sanitized, loaded) client still bets inside: a chip
+    // that reaches the server after the window has closed is refused, and the client's own
+    // settlement of that roll then differs from the server's until its SYNC.
+    GameProcess server({"--config", rooms.string(), "--betting-seconds", "3", "--clock-tick-seconds", "0.3",
                         "--roll-seconds", "0.1", "--result-seconds", "0.3", "--io-threads", "2"});
     const auto settings = dir.path / "settings.conf";
     std::ofstream(settings) << "game.host=127.0.0.1\ngame.port=" << server.port() << "\nlog.stderr=0\n";
