@@ -7,6 +7,7 @@
 #include <set>
 
 #include "offline_ui/ui_fixture.h"
+#include "support/offscreen_shots.h"
 
 #include "engine/datetime.h"
 #include "home/home_scene.h"
@@ -16,8 +17,6 @@
 #include "home/home_ui_handler.h"
 #include "home/homescene_feedback.h"
 #include "platform/gl/frame_builder.h"
-#include "platform/gl/gl_renderer.h"
-#include "platform/gl/offscreen_context.h"
 #include "platform/gl/text_layout.h"
 #include "platform/gl/ui_layout.h"
 #include "profile/game_rewards.h"
@@ -37,18 +36,12 @@ std::filesystem::path sourceDir() {
     return BS_SOURCE_DIR;
 }
 
-struct PanelsRenderTest : uitest::UiTest {
-    platform::OffscreenContext context;
-    platform::GlRenderer renderer;
-    std::unique_ptr<platform::FrameBuilder> builder;
-    bool drawing = false;
+struct PanelsRenderTest : uitest::UiTest, testsupport::OffscreenShots {
 
     void SetUp() override {
         UiTest::SetUp();
         platform->network.reachable = true;
-        std::string error;
-        drawing = context.open(error) && renderer.init(error);
-        builder = std::make_unique<platform::FrameBuilder>(platform::RenderAssets{sourceDir() / "assets"});
+        openDrawing(sourceDir() / "assets");
         engine->scenes.registerScene(kHomeSceneName, [](engine::Scene& scene) { buildHomeScene(scene); });
         engine->scenes.loadScene(kHomeSceneName);
         runner->step(3);
@@ -58,8 +51,7 @@ struct PanelsRenderTest : uitest::UiTest {
         if (GameObject* splash = HomeSceneUIHandler::Instance->SplashLoadingscreen) splash->setActive(false);
     }
     void TearDown() override {
-        if (drawing) renderer.shutdown();
-        context.close();
+        closeDrawing();
         UiTest::TearDown();
     }
 
@@ -90,22 +82,7 @@ struct PanelsRenderTest : uitest::UiTest {
         return out;
     }
 
-    void shoot(const std::string& name) {
-        if (!drawing) return;
-        const auto folder = std::filesystem::current_path() / "panel-shots";
-        std::filesystem::create_directories(folder);
-        for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}}) {
-            platform::DrawList list;
-            engine->screenSize = size;
-            builder->build(*engine, size, nullptr, list);
-            const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-            renderer.render(list, *builder, w, h, 0, false);
-            std::vector<std::uint8_t> pixels;
-            int pw = 0, ph = 0;
-            ASSERT_TRUE(renderer.readPixels(pixels, pw, ph));
-            ASSERT_TRUE(platform::writePng((folder / (name + "-" + std::to_string(w) + ".png")).string(), pixels, pw, ph));
-        }
-    }
+    void shoot(const std::string& name) { shootAt(*engine, "panel-shots", name); }
 
     static DashboardPayload row(std::int64_t id, const std::string& name, const std::string& level,
                                 const std::string& balance, const std::string& avatar) {

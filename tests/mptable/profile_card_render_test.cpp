@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "offline_ui/ui_fixture.h"
+#include "support/offscreen_shots.h"
 
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/table/multiplayer_manager.h"
@@ -14,8 +15,6 @@
 #include "multiplayer/table/other_player_profile.h"
 #include "multiplayer/table/scene_network_handler.h"
 #include "platform/gl/frame_builder.h"
-#include "platform/gl/gl_renderer.h"
-#include "platform/gl/offscreen_context.h"
 #include "platform/gl/text_layout.h"
 #include "presentation/loading_screens.h"
 #include "table/seat_table.h"
@@ -31,17 +30,11 @@ namespace {
 using engine::GameObject;
 using Card = Craps_MultiplayerScene3DOtherPlayerprofile;
 
-struct CardRenderTest : uitest::UiTest {
-    platform::OffscreenContext context;
-    platform::GlRenderer renderer;
-    std::unique_ptr<platform::FrameBuilder> builder;
-    bool drawing = false;
+struct CardRenderTest : uitest::UiTest, testsupport::OffscreenShots {
 
     void SetUp() override {
         UiTest::SetUp();
-        std::string error;
-        drawing = context.open(error) && renderer.init(error);
-        builder = std::make_unique<platform::FrameBuilder>(platform::RenderAssets{BS_SOURCE_DIR "/assets"});
+        openDrawing(BS_SOURCE_DIR "/assets");
         engine->scenes.registerScene(kMultiplayerTableScene, buildMultiplayerTableScene);
         engine->scenes.loadScene(kMultiplayerTableScene);
         runner->step(3);
@@ -50,8 +43,7 @@ struct CardRenderTest : uitest::UiTest {
         runner->advance(2);
     }
     void TearDown() override {
-        if (drawing) renderer.shutdown();
-        context.close();
+        closeDrawing();
         UiTest::TearDown();
     }
 
@@ -103,22 +95,7 @@ struct CardRenderTest : uitest::UiTest {
         return out;
     }
 
-    void shoot(const std::string& name) {
-        if (!drawing) return;
-        const auto folder = std::filesystem::current_path() / "card-shots";
-        std::filesystem::create_directories(folder);
-        for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}}) {
-            platform::DrawList list;
-            engine->screenSize = size;
-            builder->build(*engine, size, nullptr, list);
-            const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-            renderer.render(list, *builder, w, h, 0, false);
-            std::vector<std::uint8_t> pixels;
-            int pw = 0, ph = 0;
-            ASSERT_TRUE(renderer.readPixels(pixels, pw, ph));
-            ASSERT_TRUE(platform::writePng((folder / (name + "-" + std::to_string(w) + ".png")).string(), pixels, pw, ph));
-        }
-    }
+    void shoot(const std::string& name) { shootAt(*engine, "card-shots", name); }
 };
 
 TEST_F(CardRenderTest, ABotsAndAPersonsCardFitTheirLongestFigures) {
