@@ -197,6 +197,23 @@ GraphReply SocialGraph::handle(const GraphRequest& request) {
         GraphReply reply{302, "text/plain; charset=utf-8", "Logged in; going back to the game.", location};
         return reply;
     }
+    if (path == "/oauth/access_token" && query.count("grant_type") && query["grant_type"] == "fb_exchange_token") {
+        // A logged-in session trades its token for a fresh one; the old one stays good.
+        std::string id;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = tokens_.find(query.count("fb_exchange_token") ? query["fb_exchange_token"] : "");
+            if (found == tokens_.end()) return error(400, "Invalid OAuth access token.", 190, "OAuthException");
+            id = found->second;
+        }
+        const auto token = issueToken(id);
+        if (!token) return error(400, "no such test user", 100, "OAuthException");
+        Json body;
+        body["access_token"] = *token;
+        body["token_type"] = "bearer";
+        body["expires_in"] = 5183944;
+        return json(body);
+    }
     if (path == "/oauth/access_token") {
         std::string id;
         {

@@ -17,6 +17,7 @@
 #include "multiplayer/table/multiplayer_manager.h"
 #include "multiplayer/table/other_player_profile.h"
 #include "multiplayer/table/scene_background_handler.h"
+#include "multiplayer/table/scene_network_handler.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "presentation/general_fx.h"
@@ -68,8 +69,13 @@ void videoRewarded(std::int64_t amount) {
     home->updateUI();
     home->PlayBackgroundMusic();
     if (home->congratsPanel) {
-        if (engine::GameObject* display = home->congratsPanel->find("RewardAmountDisplay"))
-            if (auto* text = display->get<engine::Text>()) text->text = "$" + std::to_string(amount) + " Chips!";
+        // The panel's two texts: the headline amount and the line beneath it.
+        const std::string chips = std::to_string(amount) + " Chips!";
+        if (engine::GameObject* display = home->congratsPanel->find("RewardAmountDisplay")) {
+            if (auto* text = display->get<engine::Text>()) text->text = "$" + chips;
+            if (engine::GameObject* line = display->find("RewardAmountLine"))
+                if (auto* text = line->get<engine::Text>()) text->text = "$ " + chips;
+        }
     }
     show(home->earnChipsPanel, false);
     if (GeneralFX::instance) GeneralFX::instance->PlayClip("popup");
@@ -149,6 +155,9 @@ void connectRunServices() {
     HomeSceneSettings::LogoutFacebook = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->startTask(facebook->LogoutFacebook());
     };
+    HomeSceneSettings::ShareGame = [] {
+        if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->FacebookPostShare();
+    };
     // The invite list of a private table: the friends of the player's social login.
     Craps_MultiplayerScene3DManager::fetchFriends = [] {
         if (CoreFaceBook* facebook = CoreFaceBook::instance) facebook->GetPrivateFriendData();
@@ -161,6 +170,9 @@ void connectRunServices() {
         return friends;
     };
     Craps_Offline3DController::requestInterstitial = [] {
+        if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
+    };
+    Craps_SceneNetworkHandler3D::showInterstitial = [] {
         if (CoreAdmob* admob = CoreAdmob::instance) admob->ShowInterstitialAds();
     };
     CoreWebAPI::onProfileChanged = refreshHome;
@@ -185,8 +197,10 @@ void disconnectRunServices() {
     HomeSceneUIHandler::GetReceivedGifts = nullptr;
     HomeSceneUIHandler::LoginFacebook = nullptr;
     HomeSceneSettings::LogoutFacebook = nullptr;
+    HomeSceneSettings::ShareGame = nullptr;
     GameRewards::FetchOwnRank = nullptr;
     Craps_Offline3DController::requestInterstitial = nullptr;
+    Craps_SceneNetworkHandler3D::showInterstitial = nullptr;
     Craps_MultiplayerScene3DManager::fetchFriends = nullptr;
     Craps_MultiplayerScene3DManager::friendsPlaying = nullptr;
     CoreWebAPI::onProfileChanged = nullptr;

@@ -99,6 +99,15 @@ public:
     virtual std::string appVersion() const = 0;
 };
 
+// A link post on the player's wall: the address it links to, with its title, description and
+// picture as the post shows them.
+struct SharePost {
+    std::string link;
+    std::string title;
+    std::string description;
+    std::string picture;
+};
+
 class SocialSdk {
 public:
     virtual ~SocialSdk() = default;
@@ -109,6 +118,16 @@ public:
     virtual void graphRequest(const std::string& path,
                               std::function<void(bool ok, std::string rawJson)> done) = 0;
     virtual void shareLink(const std::string& url, std::function<void(bool ok)> done) = 0;
+    // A post with its title, description and picture; a network that takes links only shares
+    // the link.
+    virtual void sharePost(const SharePost& post, std::function<void(bool ok)> done) {
+        shareLink(post.link, std::move(done));
+    }
+    // Renews the access token of a session that is already logged in; answers whether the
+    // network gave a new one. A network without renewal keeps the token it has.
+    virtual void refreshAccessToken(std::function<void(bool ok)> done) {
+        if (done) done(false);
+    }
     virtual void logout() = 0;
     // The access token of the logged-in user, which the backend checks the identity with;
     // empty when logged out or when the network issues none.

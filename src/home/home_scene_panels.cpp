@@ -73,7 +73,8 @@ void buildWatchVideo(GameObject* canvas, HomeSceneUIHandler* ui) {
     route(ui::makeButton(earn, "watchavideo", "WATCH", {-170, -200}, {300, 96}), ui);
 
     GameObject* congrats = makeCardPanel(parent, "congratsPanel", "CONGRATULATIONS!", "");
-    ui::makeText(congrats, "RewardAmountDisplay", "", {0, -40}, {900, 90}, 56, ui::kButtonColour);
+    engine::Text* amount = ui::makeText(congrats, "RewardAmountDisplay", "", {0, 10}, {900, 90}, 56, ui::kButtonColour);
+    ui::makeText(amount->gameObject(), "RewardAmountLine", "", {0, -80}, {900, 56}, 34, ui::kTextColour);
     congrats->setActive(false);
     ui->congratsPanel = congrats;
 

@@ -67,6 +67,7 @@ void HomeSceneSettings::UpdateSettingsUI() {
     setSwitchLabel(music, LocalPlayer::isMusicEnabled());
     const bool loggedIn = LocalPlayer::isLoggedIn();
     show(loggedOutLook, !loggedIn);
+    show(shareButton, loggedIn);
     if (loginLabel) loginLabel->text = loggedIn ? "LOG OUT" : "LOG IN";
     if (HomeSceneUIHandler* home = HomeSceneUIHandler::Instance) home->updateUI();
 }
@@ -109,6 +110,12 @@ void HomeSceneSettings::OnUIButtonClick(std::string_view btnName) {
             if (fx()) fx()->ShowDialog("You have logged out");
             UpdateSettingsUI();
         }
+    } else if (btnName == "share") {
+        if (!networkReachable()) {
+            toast("You are Not connected to Internet");
+            return;
+        }
+        if (LocalPlayer::isLoggedIn() && ShareGame) ShareGame();
     } else if (btnName == "back") {
         Hide();
     }
@@ -188,6 +195,10 @@ HomeSceneSettings* buildSettingsPanel(GameObject* canvas) {
                                      engine::Text::Align::Left)
                             ->gameObject();
     settings->loggedOutLook = guest;
+    engine::Button* share = ui::makeButton(account, "settingsshare", "SHARE", {-230, 0}, {280, 80}, kFacebookBlue);
+    share->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    wire(share, "share");
+    settings->shareButton = share->gameObject();
     engine::Button* login = ui::makeButton(account, "fblogout", "LOG IN", {340, 0}, {280, 80}, kFacebookBlue);
     settings->loginLabel = login->gameObject()->find("Label")->get<engine::Text>();
     settings->loginLabel->color = ui::kTextColour;

@@ -16,6 +16,8 @@ class HomeSceneSettings : public engine::Behaviour<HomeSceneSettings>, public Ho
 public:
     // Logs the social-network player out and leaves a new guest account; set with the social login.
     static inline std::function<void()> LogoutFacebook;
+    // Posts the game on the social-network player's wall; set with the social login.
+    static inline std::function<void()> ShareGame;
 
     SpriteLook onSprite{"switch_on", {0.25f, 0.72f, 0.35f, 1}};
     SpriteLook offSprite{"switch_off", {0.4f, 0.42f, 0.46f, 1}};
@@ -25,6 +27,8 @@ public:
     engine::GameObject* fblogout = nullptr;
     // Shown beside the logout button while the player is a guest.
     engine::GameObject* loggedOutLook = nullptr;
+    // The share button, in the guest look's place while the player is logged in.
+    engine::GameObject* shareButton = nullptr;
     engine::Text* loginLabel = nullptr;
     engine::Text* VersionNo = nullptr;
     engine::GameObject* Loginpop = nullptr;

@@ -74,6 +74,11 @@ void CoreFaceBook::LoginFacebook() {
         return;
     }
     if (sdk->isLoggedIn()) {
+        // A session that is already logged in keeps its token fresh; a failed renewal keeps the
+        // token it had, which is still good until it runs out.
+        sdk->refreshAccessToken([](bool renewed) {
+            if (!renewed) log("Error: the access token was not renewed");
+        });
         LocalPlayer::isLoggedIn(true);
     } else {
         engine::Ref<CoreFaceBook> self(this);
@@ -191,8 +196,12 @@ void CoreFaceBook::GetPrivateFriendData() {
 void CoreFaceBook::FacebookPostShare() {
     engine::SocialSdk* sdk = social();
     if (!sdk || !LocalPlayer::isLoggedIn()) return;
-    const std::string link = engine::Settings::get("store.android", "https://play.google.com/store/apps/details?id=com.brightstake.craps");
-    sdk->shareLink(link, [](bool ok) {
+    engine::SharePost post;
+    post.link = engine::Settings::get("store.android", "https://play.google.com/store/apps/details?id=com.brightstake.craps");
+    post.title = kShareTitle;
+    post.description = kShareDescription;
+    post.picture = engine::Settings::get("share.picture", "https://brightstake.app/share/table.png");
+    sdk->sharePost(post, [](bool ok) {
         if (!ok) {
             log("Cancelled.");
             return;

@@ -19,6 +19,8 @@ public:
 
     static constexpr const char* kNoInternetToast = "You are Not connected to Internet";
     static constexpr std::int64_t kShareReward = 2000;
+    static constexpr const char* kShareTitle = "Check it out!";
+    static constexpr const char* kShareDescription = "Good game!";
     static const std::vector<std::string>& readPermissions();
 
     // Screens above this one plug in here (all optional).

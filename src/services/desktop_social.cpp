@@ -371,6 +371,10 @@ void DesktopSocial::graphRequest(const std::string& path, std::function<void(boo
 }
 
 void DesktopSocial::shareLink(const std::string& url, std::function<void(bool)> done) {
+    sharePost(engine::SharePost{url, "", "", ""}, std::move(done));
+}
+
+void DesktopSocial::sharePost(const engine::SharePost& share, std::function<void(bool)> done) {
     engine::HttpClient* http = engine::services().http;
     if (!http || token_.empty()) {
         if (done) post([done] { done(false); });
@@ -381,7 +385,10 @@ void DesktopSocial::shareLink(const std::string& url, std::function<void(bool)> 
     req.url = graphUrl(sharePath);
     authorise(req);
     req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    req.body = "link=" + encodeQueryValue(url);
+    req.body = "link=" + encodeQueryValue(share.link);
+    if (!share.title.empty()) req.body += "&name=" + encodeQueryValue(share.title);
+    if (!share.description.empty()) req.body += "&description=" + encodeQueryValue(share.description);
+    if (!share.picture.empty()) req.body += "&picture=" + encodeQueryValue(share.picture);
     http->send(std::move(req), [done](const engine::HttpResponse& r) {
         bool posted = false;
         try {
@@ -390,6 +397,40 @@ void DesktopSocial::shareLink(const std::string& url, std::function<void(bool)> 
         } catch (const std::exception&) {
         }
         if (done) done(posted);
+    });
+}
+
+void DesktopSocial::refreshAccessToken(std::function<void(bool)> done) {
+    engine::HttpClient* http = engine::services().http;
+    if (!http || token_.empty()) {
+        if (done) post([done] { done(false); });
+        return;
+    }
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = tokenUrl;
+    req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    // In the body, never in the address: the old token is still a credential.
+    req.body = "grant_type=fb_exchange_token&client_id=" + encodeQueryValue(appId) +
+               "&fb_exchange_token=" + encodeQueryValue(token_);
+    auto self = self_;
+    http->send(std::move(req), [self, done](const engine::HttpResponse& r) {
+        std::string token;
+        try {
+            const auto j = nlohmann::json::parse(r.body);
+            if (j.is_object() && j.contains("access_token") && j["access_token"].is_string())
+                token = j["access_token"].get<std::string>();
+        } catch (const std::exception&) {
+        }
+        const bool renewed = *self && r.ok() && !token.empty();
+        if (renewed) {
+            (*self)->token_ = token;
+            if (engine::Preferences* prefs = engine::services().prefs) {
+                prefs->setString(kTokenKey, token);
+                prefs->flush();
+            }
+        }
+        if (done) done(renewed);
     });
 }
 

@@ -30,6 +30,9 @@ public:
                std::function<void(bool ok, std::string userId, std::string error)> done) override;
     void graphRequest(const std::string& path, std::function<void(bool ok, std::string rawJson)> done) override;
     void shareLink(const std::string& url, std::function<void(bool ok)> done) override;
+    void sharePost(const engine::SharePost& post, std::function<void(bool ok)> done) override;
+    // Trades the current token for a fresh long-lived one at the token address.
+    void refreshAccessToken(std::function<void(bool ok)> done) override;
     void logout() override;
     std::string accessToken() const override { return token_; }
 

@@ -126,6 +126,28 @@ TEST_F(TableSessionTest, FiveSettledRoundsAskForOneTableUpdate) {
     EXPECT_EQ(seat(0).record.money, 10000);
 }
 
+TEST_F(TableSessionTest, ADueInterstitialIsShownOnceAfterTheSettlement) {
+    // Results long enough for each settlement to run to its end before the next roll.
+    startServer(tableRounds({"--betting-seconds", "1", "--clock-tick-seconds", "0.5", "--result-seconds", "4"}));
+    int shows = 0;
+    Craps_SceneNetworkHandler3D::showInterstitial = [&shows] { ++shows; };
+    sitAt("p-ad");
+    CrapsGameVar::canShowAd = true;
+    auto settled = [](int rounds) {
+        return [rounds] {
+            return session()->settledRounds() >= rounds && !Craps_SceneNetworkHandler3D::ResultRoutine.running();
+        };
+    };
+    ASSERT_TRUE(pace(settled(1), 15));
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(CrapsGameVar::canShowAd);
+    // The next one waits for the play-time gate to raise the flag again.
+    CrapsGameVar::canShowAd = true;
+    ASSERT_TRUE(pace(settled(2), 15));
+    EXPECT_EQ(shows, 2);
+    Craps_SceneNetworkHandler3D::showInterstitial = nullptr;
+}
+
 TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "20"}));
     sitAt("p-frank");

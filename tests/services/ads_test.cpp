@@ -172,6 +172,7 @@ TEST_F(AdsTest, TheHomeOfferPaysAWatchedVideoAndShowsTheAmount) {
     EXPECT_TRUE(runner->isShown("congratsPanel"));
     EXPECT_FALSE(runner->isShown("earnChipsPanel"));
     EXPECT_EQ(runner->text("RewardAmountDisplay"), "$2000 Chips!");
+    EXPECT_EQ(runner->text("RewardAmountLine"), "$ 2000 Chips!");
     EXPECT_NE(runner->text("PlayerBalance").find("12"), std::string::npos);
 }
 

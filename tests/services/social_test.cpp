@@ -77,6 +77,7 @@ struct SocialTest : ServicesTest {
     std::string loginAnswer = "approve";
     std::string challenge;
     bool shareWorks = true;
+    std::string renewedToken;
 
     void SetUp() override {
         ServicesTest::SetUp();
@@ -111,12 +112,19 @@ struct SocialTest : ServicesTest {
             if (loginAnswer == "foreign") to = back + "?code=code-1&state=someone-else";
             return {302, "", {{"Location", to}}};
         }
+        if (path == "/oauth/access_token" && queryValue(r.body, "grant_type") == "fb_exchange_token") {
+            if (queryValue(r.body, "fb_exchange_token") != "social-token-1") return {400, R"({"error":{}})", {}};
+            renewedToken = "social-token-2";
+            return {200, R"({"access_token":"social-token-2","token_type":"bearer"})", {}};
+        }
         if (path == "/oauth/access_token") {
             if (queryValue(q, "code") != "code-1" || s256(queryValue(q, "code_verifier")) != challenge)
                 return {400, R"({"error":{"message":"bad code"}})", {}};
             return {200, R"({"access_token":"social-token-1","token_type":"bearer"})", {}};
         }
-        if (r.header("authorization") != "Bearer social-token-1") return {401, R"({"error":{}})", {}};
+        if (r.header("authorization") != "Bearer social-token-1" &&
+            (renewedToken.empty() || r.header("authorization") != "Bearer " + renewedToken))
+            return {401, R"({"error":{}})", {}};
         if (path == "/me" && queryValue(q, "fields") == "id") return {200, R"({"id":"1001"})", {}};
         if (path == "/me") return {200, R"({"id":"1001","name":"Robin of Loxley"})", {}};
         if (path == "/me/friends")
@@ -216,12 +224,36 @@ TEST_F(SocialTest, FriendsFillTheListAndTheSharePaysOnlyWhenPosted) {
     facebook().FacebookPostShare();
     runner->step(3);
     EXPECT_EQ(LocalPlayer::balance(), before + 2000);
-    EXPECT_NE(network.last().body.find("link=https%3A%2F%2F"), std::string::npos);
+    const std::string posted = network.last().body;
+    EXPECT_NE(posted.find("link=https%3A%2F%2F"), std::string::npos);
+    EXPECT_EQ(queryValue(posted, "name"), "Check it out!");
+    EXPECT_EQ(queryValue(posted, "description"), "Good game!");
+    EXPECT_EQ(queryValue(posted, "picture").rfind("https://", 0), 0u);
     shareWorks = false;
     facebook().FacebookPostShare();
     runner->step(3);
     EXPECT_EQ(LocalPlayer::balance(), before + 2000);
     EXPECT_EQ(CoreFaceBook::pictureUrl("1001"), network.host() + "/1001/picture?type=large");
+}
+
+TEST_F(SocialTest, ALoginWhileLoggedInRenewsTheTokenAndKeepsTheSession) {
+    login();
+    ASSERT_TRUE(social->isLoggedIn());
+    const std::size_t opened = browser.opened.size();
+    login();
+    EXPECT_EQ(browser.opened.size(), opened);
+    EXPECT_EQ(social->accessToken(), "social-token-2");
+    EXPECT_TRUE(LocalPlayer::isLoggedIn());
+    // The renewed token is the one kept for the next run, and it works.
+    facebook().GetPrivateFriendData();
+    runner->step(3);
+    EXPECT_EQ(LocalPlayer::friends.size(), 2u);
+
+    // A network that refuses the renewal leaves the session on the token it had.
+    renewedToken.clear();
+    login();
+    EXPECT_EQ(social->accessToken(), "social-token-2");
+    EXPECT_NE(logText().find("Error: the access token was not renewed"), std::string::npos);
 }
 
 TEST_F(SocialTest, ALogoutUploadsTheSessionAndStartsAFreshGuest) {

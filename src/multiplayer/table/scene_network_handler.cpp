@@ -548,6 +548,13 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     for (int i = 0; i < table::kSeatCount; ++i)
         if (CrapsSeatBlock3D* v = seatView(i))
             if (engine::GameObject* frame = v->winframe.get()) frame->setActive(false);
+    // An interstitial that the play-time gate has made due is shown between rounds.
+    CrapsGameVar::LogString("Interstitial6");
+    if (CrapsGameVar::canShowAd) {
+        CrapsGameVar::LogString("Interstitial7");
+        if (showInterstitial) showInterstitial();
+        CrapsGameVar::canShowAd = false;
+    }
 }
 
 }  // namespace bs

@@ -30,6 +30,9 @@ public:
     static inline engine::TaskHandle DiceRollRoutine;
     static inline engine::TaskHandle ResultRoutine;
 
+    // Shows an interstitial ad; set by the run's services (none in a bare table).
+    static inline std::function<void()> showInterstitial;
+
     static constexpr const char* kOwnSeatLost = "Your connection with server is lost,exiting back to lobby";
     static constexpr int kRoundsPerTableUpdate = 5;
 
