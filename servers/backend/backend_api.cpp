@@ -1,6 +1,7 @@
 // The endpoints: what each accepts, who may call it, what it stores and answers.
 #include "backend_api.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -55,10 +56,12 @@ std::int64_t serverIdOf(std::string_view text, const char* what = "The server id
     return *id;
 }
 
+bool validFacebookId(std::string_view text) {
+    return allDigits(text) && text.size() <= 20 && text[0] != '0';
+}
+
 std::string facebookIdOf(std::string_view text, const char* what = "The Facebook id") {
-    if (!allDigits(text) || text.size() > 20 || text == "0" || text[0] == '0') {
-        refuse(400, std::string(what) + " must be a number");
-    }
+    if (!validFacebookId(text)) refuse(400, std::string(what) + " must be a number");
     return std::string(text);
 }
 
@@ -183,20 +186,20 @@ std::int64_t BackendApi::tournamentRank(Context& c, const Account& account) cons
                        [&] { return c.store.tournamentScores(account.appid); });
 }
 
-std::string BoardCache::find(const std::string& key) {
-    if (lifetime_.count() <= 0) return {};
+std::optional<BoardCache::Board> BoardCache::find(const std::string& key) {
+    if (lifetime_.count() <= 0) return std::nullopt;
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(key);
-    if (found == entries_.end() || std::chrono::steady_clock::now() >= found->second.expires) return {};
-    return found->second.rows;
+    if (found == entries_.end() || std::chrono::steady_clock::now() >= found->second.expires) return std::nullopt;
+    return found->second.board;
 }
 
-void BoardCache::insert(const std::string& key, const std::string& rows) {
+void BoardCache::insert(const std::string& key, const Board& board) {
     if (lifetime_.count() <= 0) return;
     std::lock_guard lock(mutex_);
     // Keys carry the week, so old weeks' boards are dropped rather than kept for ever.
     if (entries_.size() > 64) entries_.clear();
-    entries_[key] = {rows, std::chrono::steady_clock::now() + lifetime_};
+    entries_[key] = {board, std::chrono::steady_clock::now() + lifetime_};
 }
 
 ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
@@ -420,18 +423,31 @@ ApiResponse BackendApi::route(Context& c) const {
         // Every caller sees the same rows, so they are written once per short while; the
         // caller's own rank is always counted afresh.
         const std::string key = std::string(head) + "/" + appid + "/" + std::to_string(c.period);
-        std::string rows = boards_.find(key);
-        if (rows.empty()) {
+        std::optional<BoardCache::Board> board = boards_.find(key);
+        if (!board) {
+            board.emplace();
             Json payload = Json::array();
             const auto accounts = weekly ? c.store.weeklyBoard(appid, c.period, settings_.boardSize)
                                          : c.store.tournamentBoard(appid, settings_.boardSize);
-            for (const auto& row : accounts) payload.push_back(dashboardPayload(row, offset));
-            rows = json(payload);
-            boards_.insert(key, rows);
+            for (const auto& row : accounts) {
+                payload.push_back(dashboardPayload(row, offset));
+                board->ids.push_back(row.id);
+            }
+            board->rows = json(payload);
+            boards_.insert(key, *board);
         }
+        const std::string& rows = board->rows;
+        // The caller's place agrees with the rows it is shown with: its row's place when the
+        // board holds it, and a place below every row when it does not.
         std::int64_t rank = 0;
         if (const auto account = c.store.account(id); account && account->appid == appid) {
-            rank = weekly ? weeklyRank(c, *account) : tournamentRank(c, *account);
+            const auto shown = std::find(board->ids.begin(), board->ids.end(), account->id);
+            if (shown != board->ids.end()) {
+                rank = static_cast<std::int64_t>(shown - board->ids.begin()) + 1;
+            } else if (const std::int64_t counted = weekly ? weeklyRank(c, *account) : tournamentRank(c, *account);
+                       counted > 0) {
+                rank = std::max<std::int64_t>(counted, static_cast<std::int64_t>(board->ids.size()) + 1);
+            }
         }
         ApiResponse response;
         response.route = c.routeName;
@@ -450,17 +466,23 @@ ApiResponse BackendApi::route(Context& c) const {
         if (list->size() > static_cast<std::size_t>(settings_.friendsLimit)) {
             refuse(413, "\"list\" holds more than " + std::to_string(settings_.friendsLimit) + " ids");
         }
+        // An id that cannot be read is left out; the friends that can be read still get their
+        // board.
         std::vector<std::string> ids;
-        for (const auto& entry : *list) {
-            if (!entry.is_string()) refuse(400, "\"list\" must hold Facebook ids as strings");
-            ids.push_back(facebookIdOf(entry.get_ref<const std::string&>(), "Each id of \"list\""));
+        std::string own;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const auto& entry = (*list)[i];
+            const bool last = i + 1 == list->size();
+            if (!entry.is_string() || !validFacebookId(entry.get_ref<const std::string&>())) continue;
+            ids.push_back(entry.get<std::string>());
+            if (last) own = ids.back();
         }
         const auto rows = c.store.friendsBoard(appid, ids, !weekly);
         // The game puts the player's own id last; the message is that player's place.
         std::int64_t rank = 0;
-        if (!ids.empty()) {
+        if (!own.empty()) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (rows[i].facebookId == ids.back()) rank = static_cast<std::int64_t>(i + 1);
+                if (rows[i].facebookId == own) rank = static_cast<std::int64_t>(i + 1);
             }
         }
         return ok(board(rows, rank));

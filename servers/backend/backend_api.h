@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "backend_settings.h"
 #include "rank_snapshot.h"
@@ -39,13 +41,18 @@ inline constexpr const char* kSocialTokenHeaders[] = {"X-Social-Token", "X-Faceb
 // The rows of the global boards, kept for a short while: the same for every caller.
 class BoardCache {
 public:
+    // The rows as written, and the account ids they show, best first.
+    struct Board {
+        std::string rows;
+        std::vector<std::int64_t> ids;
+    };
     explicit BoardCache(int milliseconds) : lifetime_(milliseconds) {}
-    std::string find(const std::string& key);  // empty when missing or old
-    void insert(const std::string& key, const std::string& rows);
+    std::optional<Board> find(const std::string& key);  // none when missing or old
+    void insert(const std::string& key, const Board& board);
 
 private:
     struct Entry {
-        std::string rows;
+        Board board;
         std::chrono::steady_clock::time_point expires;
     };
     std::chrono::milliseconds lifetime_;

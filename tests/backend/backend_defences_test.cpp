@@ -185,7 +185,10 @@ TEST_P(Defences, SqlMetacharactersInEveryTextFieldAreStoredVerbatim) {
     }
     // Metacharacters in the path and in the friends list are only ever values.
     expectRefused(get("/otherplayer/5/1%20OR%201=1"), 400, "an id with SQL");
-    expectRefused(post("/socialleaderboard", R"({"appid":"5","list":["1001') OR ('1'='1"]})"), 400, "a list with SQL");
+    // An id that is no number is left out of the friends board, never read as SQL.
+    const Reply injected = post("/socialleaderboard", R"({"appid":"5","list":["1001') OR ('1'='1"]})");
+    ASSERT_EQ(injected.status, 200u) << injected.body;
+    EXPECT_EQ(injected.json()["payload"].size(), 0u);
     auto db = database();
     EXPECT_EQ(count(*db, "accounts"), 2 + static_cast<std::int64_t>(hostile.size()));
     EXPECT_EQ(count(*db, "feedback"), static_cast<std::int64_t>(hostile.size()));
@@ -231,7 +234,6 @@ TEST_P(Defences, MalformedAndOversizedRequestsAreRefusedAndStoreNothing) {
     expectRefused(post("/usercreate", R"({"username":"Guest","appid":"five"})"), 400, "registration, appid not a number");
     expectRefused(post("/usercreate", "not json"), 400, "registration, not JSON");
     expectRefused(post("/socialleaderboard", R"({"appid":"5","list":"1001"})"), 400, "a list that is not an array");
-    expectRefused(post("/socialleaderboard", R"({"appid":"5","list":[1001]})"), 400, "ids that are not strings");
     expectRefused(get("/userleaderboard/5/abc"), 400, "a server id that is not a number");
     expectRefused(get("/userleaderboard/five/1"), 400, "an appid that is not a number");
     expectRefused(get("/nowhere"), 404, "an unknown path");

@@ -137,6 +137,22 @@ TEST_P(Endpoints, WeeklyBoardRanksThisWeeksPlayersByBalance) {
     EXPECT_FALSE(missing.json()["success"].get<bool>());
 }
 
+TEST_P(Endpoints, TheOwnPlaceAgreesWithTheRowsItIsShownWith) {
+    startBackend({"--board-cache-milliseconds", "60000"});
+    Player low = registerGuest();
+    Player high = registerGuest();
+    ASSERT_EQ(upload(low, {{"balance", "500"}, {"username", "Low"}}).status, 200u);
+    ASSERT_EQ(upload(high, {{"balance", "90000"}, {"username", "High"}}).status, 200u);
+    // A profile card counts the places of this moment...
+    EXPECT_EQ(get("/otherplayer/5/" + std::to_string(low.id)).json()["message"], "2");
+    // ...then the scores change before anyone has asked for the board's rows.
+    database()->run("UPDATE accounts SET balance = 100 WHERE id = $1", {high.id});
+    const Json board = get("/userleaderboard/5/" + std::to_string(low.id)).json();
+    ASSERT_EQ(board["payload"].size(), 2u);
+    EXPECT_EQ(board["payload"][0]["username"], "Low");
+    EXPECT_EQ(board["message"], "1");
+}
+
 TEST_P(Endpoints, TournamentBoardRanksByWinnings) {
     Player none = registerGuest();
     Player small = registerGuest();
@@ -184,6 +200,15 @@ TEST_P(Endpoints, FriendsBoardsAnswerForTheListedIdsWithAccounts) {
     EXPECT_EQ(tournament["message"], "2");
 
     EXPECT_EQ(post("/socialleaderboard", R"({"appid":"5","list":[]})").json()["payload"].size(), 0u);
+
+    // Ids it cannot read are skipped; the rest still make the board, the own place included.
+    const Json mixed =
+        post("/socialleaderboard", R"({"appid":"5","list":["1002", 17, "x1003", "0", "1003", null, "1001"]})").json();
+    ASSERT_TRUE(mixed["success"].get<bool>());
+    ASSERT_EQ(mixed["payload"].size(), 3u);
+    EXPECT_EQ(mixed["message"], "2");
+    // An unreadable own id (last) has no place.
+    EXPECT_EQ(post("/socialleaderboard", R"({"appid":"5","list":["1001","1002","own?"]})").json()["message"], "0");
 }
 
 TEST_P(Endpoints, FeedbackChatKeepsOrderWithOperatorReplies) {
