@@ -12,13 +12,13 @@
 #include "multiplayer/table/scene_background_handler.h"
 #include "table/roll/history_panel.h"
 #include "table/roll/text_to_speech.h"
+#include "table/round_tally.h"
 #include "table/settlement_presenter.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
-#include "profile/play_records.h"
 #include "table/craps_table.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
@@ -61,12 +61,6 @@ bool loadingShows() {
 }
 
 }  // namespace
-
-std::string Craps_SceneNetworkHandler3D::netGainText(std::int64_t bets, std::int64_t winnings) {
-    if (winnings < bets) return "Net Gain: -$" + ToKMBT(bets - winnings);
-    if (winnings == bets) return "Net Gain: $0";
-    return "Net Gain: +$" + ToKMBT(winnings - bets);
-}
 
 void Craps_SceneNetworkHandler3D::awake() {
     instance = this;
@@ -449,10 +443,7 @@ void Craps_SceneNetworkHandler3D::OnRoundResult(const std::string& raw) {
 void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
     const table::SeatState* local = model().seat(0);
     const std::int64_t bets = local ? local->record.totalBets : 0;
-    LocalPlayer::Dailybetamount(LocalPlayer::Dailybetamount() + bets);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxBetNo = std::max(stats.MaxBetNo, bets);
-    stats.TBetAmt += bets;
+    tally::countBets(bets);
     GameRewards::RewardsTaskVariable.Bet += bets;
     if (bets >= CrapsGameVar::joinedUpperLimit && CrapsGameVar::joinedUpperLimit > 0)
         GameRewards::RewardsTaskVariable.MaxBetCount += 1;
@@ -469,10 +460,7 @@ void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
     if (best > 0 && first == 0) GameRewards::RewardsTaskVariable.ScoreHighCount += 1;
 }
 
-void Craps_SceneNetworkHandler3D::setWinRate() {
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.Winrate = stats.TBetAmt <= 0 ? std::string("0") : std::to_string(stats.TwinAmt * 100 / stats.TBetAmt);
-}
+void Craps_SceneNetworkHandler3D::setWinRate() { tally::setWinRate(); }
 
 // The roll is settled on the model at once, every seat in the phase the dice were thrown in;
 // the seats then show it: losses, each seat's wins, pushes, moves.
@@ -501,9 +489,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     }
     model().apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
     ++settledRounds_;
-    ledger_.returned += local.paid;
-    ledger_.lost += local.roundBets;
-    ledger_.winnings += local.roundWins;
+    ledger_.countSettled(local);
     const std::int64_t localWins = model().seat(0)->record.totalWins;
     // Counted and saved as soon as the roll is settled: a newer result may stop the seats'
     // showing of this one, never the count or the save of what leaving now would give.
@@ -521,13 +507,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     SettlementSteps steps;
     steps.seatPaid = [this, local](const SeatSettlement& seat) {
         if (seat.seat == 0) {
-            if (engine::GameObject* label = NetGain.get()) label->setActive(true);
-            if (engine::Text* text = NetGainText.get()) {
-                text->text = netGainText(local.roundBets, local.roundWins);
-                text->color = local.roundWins < local.roundBets    ? engine::Color{1.0f, 0.25f, 0.22f, 1}
-                              : local.roundWins == local.roundBets ? engine::Color::white()
-                                                                   : engine::Color{0.3f, 0.95f, 0.4f, 1};
-            }
+            tally::showNetGain(NetGain.get(), NetGainText.get(), local.roundBets, local.roundWins);
             if (local.roundWins > local.roundBets && !loadingShows()) speak("YOU. WIN!");
         } else if (!seat.kept.won.empty()) {
             CrapsSeatBlock3D* v = seatView(seat.seat);
@@ -537,10 +517,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     };
     if (Craps_SceneVar3D* s = seats.get()) co_await presentSettlement(TableMode::Multiplayer, *s, std::move(shown), steps);
 
-    LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + localWins);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
-    stats.TwinAmt += localWins;
+    tally::countWins(localWins);
     setWinRate();
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
     LocalPlayer::SaveLocalPlayer();
