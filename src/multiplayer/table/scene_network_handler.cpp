@@ -290,7 +290,10 @@ void Craps_SceneNetworkHandler3D::OnPlayerJoined(const std::string& raw) {
     for (int i = 0; i < table::kSeatCount && free < 0; ++i)
         if (!model().seat(i)->record.active) free = i;
     if (free < 0) return;
-    const CrapsPlayer3D r = recordOf(p);
+    CrapsPlayer3D r = recordOf(p);
+    r.isbot = isBotName(r.name);
+    // This client's settlement of the seat was its last player's.
+    expecting_[static_cast<std::size_t>(free)] = false;
     model().apply(table::SeatTaken{free, r});
     if (p.fb_id != LocalPlayer::facebookID())
         if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance) m->InvitedFriendList.push_back(p.fb_id);
@@ -313,6 +316,7 @@ void Craps_SceneNetworkHandler3D::OnPlayerLeft(const std::string& raw) {
     const std::string fb = model().seat(index)->record.fbID;
     if (m && !fb.empty()) std::erase(m->InvitedFriendList, fb);
     if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->ImmediatelyClearChips());
+    expecting_[static_cast<std::size_t>(index)] = false;
     model().apply(table::SeatLeft{index});
     showSeat(index, false);
 }
@@ -413,7 +417,8 @@ void Craps_SceneNetworkHandler3D::OnSync(const std::string& raw) {
     if (index < 0 || index >= table::kSeatCount) return;
     if (sync.KEY == "MONEY") {
         const std::int64_t money = readIntegerText(sync.VAL, "VAL");
-        if (expecting_[static_cast<std::size_t>(index)]) {
+        // Checked only against this client's settlement of the same player.
+        if (expecting_[static_cast<std::size_t>(index)] && expectedToken_[static_cast<std::size_t>(index)] == sync.TOKEN) {
             expecting_[static_cast<std::size_t>(index)] = false;
             ++syncsChecked_;
             const std::int64_t mine = expected_[static_cast<std::size_t>(index)];
@@ -484,6 +489,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         const table::SettledSeat result = v->Settle(kept);
         if (i == 0) local = result;
         expected_[static_cast<std::size_t>(i)] = s->record.money;
+        expectedToken_[static_cast<std::size_t>(i)] = s->record.token;
         expecting_[static_cast<std::size_t>(i)] = true;
         shown.push_back({i, kept, result});
     }

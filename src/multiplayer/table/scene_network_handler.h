@@ -105,9 +105,11 @@ private:
     rules::Dealer dealer_;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;
-    // The money each seat should hold by this client's settlement of the last roll; checked
-    // against the server's next "SYNC" of the seat.
+    // The money each seat should hold by this client's settlement of the last roll, and whose
+    // seat it was; checked against the server's next "SYNC" of that player, and forgotten when
+    // the seat changes hands first.
     std::array<std::int64_t, table::kSeatCount> expected_{};
+    std::array<std::string, table::kSeatCount> expectedToken_{};
     std::array<bool, table::kSeatCount> expecting_{};
     bool roundMismatch_ = false;
     std::int64_t bonuses_ = 0;
