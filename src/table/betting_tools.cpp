@@ -41,7 +41,7 @@ void CrapsTable3D::closeRound() {
     // Only what the book still holds stays: a chip the server took back is not on the table.
     std::map<std::string, std::int64_t, std::less<>> room;
     std::erase_if(roundChips, [&](const PlacedChip& c) {
-        auto [it, fresh] = room.try_emplace(c.booked, localBet(c.booked));
+        const auto it = room.try_emplace(c.booked, localBet(c.booked)).first;
         if (it->second < c.chip) return true;
         it->second -= c.chip;
         return false;
