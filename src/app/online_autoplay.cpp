@@ -131,7 +131,7 @@ OnlineAutoplaySummary runOnlineAutoplay(engine::Runner& runner, const AutoplayOp
     pump([&] { return handler() && handler()->syncsChecked() > checked; }, patience);
 
     const Craps_SceneNetworkHandler3D* n = handler();
-    const Craps_SceneNetworkHandler3D::Ledger ledger = n->ledger();
+    VisitLedger ledger = n->ledger();
     s.rounds = played;
     s.rolls = n->settledRounds();
     s.bonuses = n->bonuses();
@@ -149,9 +149,11 @@ OnlineAutoplaySummary runOnlineAutoplay(engine::Runner& runner, const AutoplayOp
     s.credited_back = Craps_MultiplayerScene3DManager::creditedBack_;
     s.level = LocalPlayer::level();
     s.saved_balance = storedBalance();
-    const std::int64_t byChips = s.start_balance - s.staked + s.returned + s.credited_back + s.bonuses;
-    const std::int64_t byResults = s.start_balance - s.lost + s.winnings + s.bonuses;
-    s.money_adds_up = s.final_balance == byChips && s.final_balance == byResults && s.saved_balance == s.final_balance;
+    // The session keeps the bonuses and the scene manager the credit-back apart from its ledger.
+    ledger.bonuses = s.bonuses;
+    ledger.creditBack = s.credited_back;
+    ledger.returned += s.credited_back;
+    s.money_adds_up = ledger.addsUp(s.start_balance, s.final_balance) && s.saved_balance == s.final_balance;
     return summary;
 }
 

@@ -184,10 +184,8 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
     summary.credited_back = visit.creditBack;
     summary.level = LocalPlayer::level();
     summary.saved_balance = storedBalance();
-    const std::int64_t byChips = summary.start_balance - summary.staked + summary.returned + summary.bonuses;
-    const std::int64_t byResults = summary.start_balance - summary.lost + summary.winnings + summary.bonuses;
-    summary.money_adds_up = summary.final_balance == byChips && summary.final_balance == byResults &&
-                            summary.saved_balance == summary.final_balance;
+    summary.money_adds_up =
+        visit.addsUp(summary.start_balance, summary.final_balance) && summary.saved_balance == summary.final_balance;
     return summary;
 }
 

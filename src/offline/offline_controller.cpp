@@ -56,6 +56,8 @@ void Craps_Offline3DController::start() {
     if (Craps_Offline3DTable* t = table.get()) {
         t->placeLocalBet.connect(this, [this](const std::string& line, std::int32_t amount) { CRAPS_BET(line, amount); });
         t->clearLocalBet.connect(this, [this](const std::string& line) { CRAPS_CLEAR(line); });
+        // No bet comes down once the dice of a roll are chosen.
+        t->clearsClosed.connect(this, [this](bool& closed) { closed = closed || rollRunning() || frozen_; });
     }
 
     OnTableInfo(LocalPlayer::name(), LocalPlayer::serverID(), LocalPlayer::balance(), LocalPlayer::level(),

@@ -22,8 +22,8 @@
 #include "engine/task.h"
 #include "engine/widgets.h"
 #include "offline/house_dice.h"
-#include "offline/visit_ledger.h"
 #include "rules/dealer.h"
+#include "table/round_tally.h"
 #include "table/table_model.h"
 
 namespace bs {
@@ -100,10 +100,6 @@ public:
     // whole numbers from 1 to 6.
     static std::optional<DicePair> parseTestFaces(const std::string& first, const std::string& second);
 
-    // The net gain label for round bets B and winnings W.
-    static std::string netGainText(std::int64_t bets, std::int64_t winnings);
-    static engine::Color netGainColour(std::int64_t bets, std::int64_t winnings);
-
     bool rollRunning() const { return DiceRoutine.running(); }
     // The seat's chips as the table closes. A roll whose dice are chosen counts, whether or
     // not its settlement has begun: an unsettled one is settled in the model and the roll stops
@@ -129,8 +125,6 @@ private:
     // Saves during the visit store exitMoney() from here on.
     void sitDown();
     void toast(const std::string& message, float seconds) const;
-    void showNetGain(std::int64_t bets, std::int64_t winnings);
-    void countBetStatistics();
     // A roll's kept entries and what the table model made of them.
     struct Settlement {
         rules::SettlementLists kept;

@@ -4,27 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/render.h"
 #include "engine/settings.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
-#include "presentation/general_fx.h"
-#include "presentation/loading_screens.h"
-#include "presentation/progress_screen_builders.h"
 #include "presentation/ui_kit.h"
 #include "rules/payout_table.h"
 #include "table/craps_table.h"
 #include "table/roll/callout_caption.h"
-#include "table/roll/dice_clip_player.h"
 #include "table/roll/dice_presentation.h"
-#include "table/roll/history_panel.h"
-#include "table/roll/roll_scene_parts.h"
-#include "table/roll/text_to_speech.h"
+#include "table/roll/table_scene_frame.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
-#include "table/table_layer_builder.h"
 
 namespace bs {
 namespace {
@@ -34,7 +26,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr Vec2 kTopButton{180, 80};
 // The dark buttons' plate colour: a little lighter than the bars, since the plate's greys darken it.
 constexpr Color kDarkButton{0.2f, 0.23f, 0.29f, 1};
 
@@ -49,28 +40,6 @@ const char* kRulesText =
     "HARDWAYS win when the number comes as a pair before a 7 or the easy way.\n"
     "PROPOSITIONS in the centre are one-roll bets.\n"
     "Tap a chip, then tap the layout to bet; tap CLEAR, then a bet, to take it back.";
-
-// A button of the top bar on its plate picture, tinted with its colour.
-engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
-                          const std::string& plate, Color colour = ui::kButtonColour) {
-    engine::Button* button = ui::makeButton(canvas, name, label, at, kTopButton, colour);
-    button->gameObject()->get<engine::Image>()->sprite = plate;
-    // Sized so that the longest caption ("PAYOUTS") fits the plate.
-    if (GameObject* caption = button->gameObject()->find("Label"))
-        if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
-    return button;
-}
-
-GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
-    GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
-    ui::makeText(page, "Title", "HOW TO PLAY", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
-    ui::makeText(page, "RulesText", kRulesText, {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
-    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener([manager] {
-        manager->OnRulesBtnClick();
-    });
-    page->setActive(false);
-    return page;
-}
 
 // What every bet pays, read from the rules library's own tables, in two columns on one page.
 GameObject* makePayoutsPage(GameObject* canvas) {
@@ -118,42 +87,14 @@ TestPanel makeTestPanel(GameObject* canvas) {
 }  // namespace
 
 void buildOfflineTableScene(engine::Scene& /*scene*/) {
-    GameObject* camera = makeCamera();
-    makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, camera);
-    GameObject* canvas = ui::makeCanvas();
-    makeGeneralFX();
+    TableSceneLook look;
+    look.payoutColour = kDarkButton;
+    look.rulesColour = kDarkButton;
+    TableSceneFrame frame = beginTableScene(TableMode::Offline, look);
+    makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, frame.camera);
+    GameObject* canvas = frame.canvas;
+    const TableLayer& layer = frame.layer;
 
-    // The table layer first: the table, the seat and the dealer exist before the scene classes.
-    TableLayerOptions options;
-    options.canvas = canvas;
-    const TableLayer layer = buildTableLayer(nullptr, TableMode::Offline, options);
-    makeDealerSide(layer.root);
-    const DiceRig dice = makeDiceRig(layer.root);
-
-    // The history starts before the scene handler, which empties its face list.
-    HistoryPanel* history = buildHistoryPanel(canvas);
-    // The toggles join the top bar.
-    for (GameObject* toggle : {history->HistoryBtnOn, history->HistoryBtnOff})
-        if (toggle) {
-            toggle->localPosition = {450, 480, 0};
-            toggle->size = kTopButton;
-            if (GameObject* caption = toggle->find("Label"))
-                if (auto* text = caption->get<engine::Text>()) text->fontSize = 32;
-        }
-
-    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {700, 60}, 38, ui::kButtonColour);
-    limit->bold = true;
-    GameObject* strip = makeLastRollsStrip(canvas);
-    const FacePanel faces = makeFacePanel(canvas);
-    GameObject* netGain = ui::makePanel(canvas, "NetGain", {640, 90}, {0, 0, 0, 0.6f}, {0, 385});
-    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {620, 80}, 52);
-    netGainText->bold = true;
-    netGain->setActive(false);
-
-    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, "table/button_back", ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts", kDarkButton);
-    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480}, "table/button_done");
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules", kDarkButton);
     engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
     roll->gameObject()->get<engine::Image>()->sprite = "table/button_roll";
     if (auto* label = roll->gameObject()->find("Label"))
@@ -164,46 +105,39 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
 
     buildCalloutCaption(canvas);
     GameObject* payouts = makePayoutsPage(canvas);
-    payout->addListener([payouts] { payouts->setActive(true); });
+    frame.payout->addListener([payouts] { payouts->setActive(true); });
     const TestPanel test = makeTestPanel(canvas);
-    GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
-    ui::place(rewardParent, {0, 380}, {900, 200});
-    GameObject* levelUpParent = GameObject::create("LevelUpParent", canvas);
-    ui::place(levelUpParent, {0, 0}, {700, 500});
-    GameObject* toasts = GameObject::create("toastpanel", canvas);
-    ui::place(toasts, {0, -250}, {1000, 200});
+    addPopUpParents(frame);
     GameObject* toastsCentre = GameObject::create("toastpanelcenter", canvas);
     ui::place(toastsCentre, {0, 0}, {1000, 200});
 
-    GameObject* scene = GameObject::create("OfflineScene");
-    scene->setActive(false);
-    scene->add<TextToSpeech>();
-    auto* presenter = makeRollPresenter(scene, TableMode::Offline, dice, faces, levelUpParent, layer.seats[0]);
+    addSceneObject(frame, TableMode::Offline, "OfflineScene");
+    GameObject* scene = frame.scene;
 
     // Made after the table layer and before the round driver, which starts last.
     auto* handler = scene->addWith<Craps_Offline3DBackgroundHandler>([&](Craps_Offline3DBackgroundHandler& h) {
         h.buttonsToSwitch = {roll, test.roll};
-        h.TableMaxBetLimit = limit;
-        h.last5Parent = strip;
-        h.toastpanel = toasts;
+        h.TableMaxBetLimit = frame.limit;
+        h.last5Parent = frame.strip;
+        h.toastpanel = frame.toasts;
         h.toastpanelcenter = toastsCentre;
-        h.presenter = presenter;
+        h.presenter = frame.presenter;
     });
     auto* manager = scene->addWith<Craps_Offline3DManager>([&](Craps_Offline3DManager& m) {
-        m.BackBtn = back->gameObject();
-        m.PayOutBtn = payout->gameObject();
-        m.RewardToastParent = rewardParent;
+        m.BackBtn = frame.back->gameObject();
+        m.PayOutBtn = frame.payout->gameObject();
+        m.RewardToastParent = frame.rewardParent;
         m.player = layer.seats[0];
-        m.cameraObject = camera;
+        m.cameraObject = frame.camera;
     });
-    manager->RulesPage = makeRulesPage(canvas, manager);
+    manager->RulesPage = makeRulesPage(canvas, "HOW TO PLAY", kRulesText, manager, [manager] { manager->OnRulesBtnClick(); });
     auto* controller = scene->addWith<Craps_Offline3DController>([&](Craps_Offline3DController& c) {
         c.Istesting = engine::Settings::getInt("offline.test_panel", 0) == 1;
         c.TestingPanel = test.panel;
         c.Dice1Input = test.first;
         c.Dice2Input = test.second;
-        c.NetGain = netGain;
-        c.NetGainText = netGainText;
+        c.NetGain = frame.netGain;
+        c.NetGainText = frame.netGainText;
         c.table = static_cast<Craps_Offline3DTable*>(layer.table);
         c.seats = static_cast<Craps_Offline3DSceneVar*>(layer.seatTable);
         c.dealer = static_cast<Craps_Offline3DDealer*>(layer.dealer);
@@ -211,16 +145,14 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         c.manager = manager;
     });
 
-    roll->addListener([controller] { controller->RollDice(); });
-    test.roll->addListener([controller] { controller->CallFromtestPanel(); });
-    done->addListener([manager] { manager->OnDoneBtnClick(); });
-    rules->addListener([manager] { manager->OnRulesBtnClick(); });
-    back->addListener([handler] { handler->goBack(); });
+    roll->addListener(controller, [controller] { controller->RollDice(); });
+    test.roll->addListener(controller, [controller] { controller->CallFromtestPanel(); });
+    frame.done->addListener(manager, [manager] { manager->OnDoneBtnClick(); });
+    frame.rules->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
+    frame.back->addListener(handler, [handler] { handler->goBack(); });
 
     // The table's own loading screen covers everything until the table model is up.
-    LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);
-    handler->loadingScreen = loading;
-    scene->setActive(true);
+    endTableScene(frame, handler->loadingScreen);
 }
 
 }  // namespace bs

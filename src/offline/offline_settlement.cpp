@@ -1,61 +1,22 @@
 // The offline round driver's settlement: losses, wins from the last to the first, pushes and
 // moves through the seat, the net gain, the statistics, and the money of a table left midway.
-#include <algorithm>
-
 #include "engine/engine.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
 #include "profile/craps_game_var.h"
-#include "profile/game_rewards.h"
 #include "profile/local_player.h"
-#include "profile/money_text.h"
-#include "profile/play_records.h"
 #include "table/craps_table.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/settlement_presenter.h"
+#include "table/round_tally.h"
 #include "table/table_speed.h"
 
 namespace bs {
 
-std::string Craps_Offline3DController::netGainText(std::int64_t bets, std::int64_t winnings) {
-    if (winnings < bets) return "Net Gain: -$" + ToKMBT(bets - winnings);
-    if (winnings == bets) return "Net Gain: $0";
-    return "Net Gain: +$" + ToKMBT(winnings - bets);
-}
-
-engine::Color Craps_Offline3DController::netGainColour(std::int64_t bets, std::int64_t winnings) {
-    if (winnings < bets) return {1.0f, 0.25f, 0.22f, 1};
-    if (winnings == bets) return engine::Color::white();
-    return {0.3f, 0.95f, 0.4f, 1};
-}
-
-void Craps_Offline3DController::showNetGain(std::int64_t bets, std::int64_t winnings) {
-    if (engine::GameObject* label = NetGain.get()) label->setActive(true);
-    if (engine::Text* text = NetGainText.get()) {
-        text->text = netGainText(bets, winnings);
-        text->color = netGainColour(bets, winnings);
-    }
-}
-
-void Craps_Offline3DController::setWinRate() {
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.Winrate = std::to_string(winRate(stats.TBetAmt, stats.TwinAmt));
-}
-
-// The bets of the roll count into the day's amount bet and the statistics, as at the
-// multiplayer table, so that the win rate reflects offline play too.
-void Craps_Offline3DController::countBetStatistics() {
-    const CrapsPlayer3D* record = localRecord();
-    if (!record) return;
-    const std::int64_t bets = record->totalBets;
-    LocalPlayer::Dailybetamount(LocalPlayer::Dailybetamount() + bets);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxBetNo = std::max(stats.MaxBetNo, bets);
-    stats.TBetAmt += bets;
-}
+void Craps_Offline3DController::setWinRate() { tally::setWinRate(); }
 
 engine::Task Craps_Offline3DController::ROUND_RESULT(bool COMEROLL, int MARKER, int dice1, int dice2) {
     if (Craps_Offline3DBackgroundHandler* h = handler.get()) h->SetActiveLoadingScreen(false);
@@ -71,7 +32,9 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
 
     // 1: the phase the dice were thrown in.
     t->win = false;
-    countBetStatistics();
+    // The bets of the roll count into the day's amount bet and the statistics, as at the
+    // multiplayer table, so that the win rate reflects offline play too.
+    if (const CrapsPlayer3D* record = localRecord()) tally::countBets(record->totalBets);
     d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
     co_await engine::WaitRealSeconds{tableSeconds(1.5)};
     if (!tableRef) co_return;
@@ -93,13 +56,8 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
         if (Craps_Offline3DTable* house = table.get()) house->win = true;
     };
     steps.seatPaid = [this](const SeatSettlement& paid) {
-        if (const CrapsPlayer3D* r = localRecord()) {
-            LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + r->totalWins);
-            PlayerStatistics& stats = GameRewards::playerStats;
-            stats.MaxWinNo = std::max(stats.MaxWinNo, r->totalWins);
-            stats.TwinAmt += r->totalWins;
-        }
-        showNetGain(paid.result.roundBets, paid.result.roundWins);
+        if (const CrapsPlayer3D* r = localRecord()) tally::countWins(r->totalWins);
+        tally::showNetGain(NetGain.get(), NetGainText.get(), paid.result.roundBets, paid.result.roundWins);
     };
     steps.pushesDone = [this] {
         if (CrapsGameVar::isBackfromTournment)
@@ -137,9 +95,7 @@ Craps_Offline3DController::Settlement Craps_Offline3DController::settleRoll(int 
     }
     s.kept = table::keptEntries(d->rollForPlayer(seat->betValue(), dice1, dice2));
     s.result = seat->Settle(s.kept);
-    ledger_.lost += s.result.roundBets;
-    ledger_.winnings += s.result.roundWins;
-    ledger_.returned += s.result.paid;
+    ledger_.countSettled(s.result);
     return s;
 }
 

@@ -13,6 +13,9 @@
 //                                ClearLine on that seat.
 //   sendCrapsBet(line, amount),  multiplayer: send ZoRequest.CrapsBet (bet_name, bet_value;
 //   sendCrapsClearBet(line)      chip_index 0) and ZoRequest.CrapsClearBet (bet_name).
+//   clearsClosed(closed)         asked before a bet comes down: a round driver sets the flag
+//                                while no bet may (offline, a roll whose dice are chosen; bets
+//                                stay open while the camera turns to the throw).
 //   onTableLoaded()              the 3D model is up: the scene raises its IsTableLoaded.
 //   profitPop(line, text, seat, win)  the scene's win and push labels; with no receiver, the
 //                                table shows "PUSH" or "$" + text at the line itself.
@@ -130,6 +133,7 @@ public:
     engine::Signal<const std::string& /*line*/> clearLocalBet;
     engine::Signal<const std::string& /*line*/, std::int32_t /*amount*/> sendCrapsBet;
     engine::Signal<const std::string& /*line*/> sendCrapsClearBet;
+    engine::Signal<bool& /*closed*/> clearsClosed;
     engine::Signal<> onTableLoaded;
     engine::Signal<const std::string& /*line*/, const std::string& /*text*/, int /*seat*/, bool /*win*/> profitPop;
     // Asked before a tap is taken: a receiver sets the flag while its dialog shows.
@@ -156,6 +160,9 @@ public:
     void ResetChipSelection();
     void OnLineClicked(Region& region);
     void OnLineClearClicked(std::string line);
+    // The line a tap in clear mode on `spot` takes down now (odds before their line, no line bet
+    // once the point is set); empty when it takes nothing down.
+    std::string clearTarget(std::string spot) const;
     // One chip on a spot as a tap puts it there: the table's check, its refusal message, the
     // hand-off (and at an online table the message to the server). True when it was booked.
     bool betChip(const std::string& tapped, std::int64_t chip);
@@ -166,13 +173,23 @@ public:
         std::string tapped, booked;
         std::int32_t chip = 0;
     };
-    std::vector<PlacedChip> roundChips;      // this round's, in order
+    std::vector<PlacedChip> roundChips;      // this round's still on the table, in order
     std::vector<PlacedChip> lastRoundChips;  // the round before's, kept when bets closed
-    // Each returns what it did (chips placed, a chip taken back, lines cleared); a refusal shows
-    // the table's own message.
+    // Each does what the same taps would do, or nothing with the table's message, and returns
+    // what it did (chips placed, a chip taken back, lines cleared). At an online table every
+    // chip goes to the server as one chip value.
     int RepeatLastBets();
     bool UndoLastChip();
     int ClearAllBets();
+    // The local seat's line came down (a clear, the server's echo of one): its chips of this
+    // round are no longer on the table.
+    void localLineTakenDown(const std::string& line);
+    // What the round's chips still on the table weigh towards the level: it is added to the
+    // level progress when bets close on them.
+    int roundProgress() const;
+
+    static constexpr const char* kClosedLinesSkipped = "Bets on closed lines were not repeated";
+    static constexpr const char* kCannotTakeBack = "This chip can't be taken back";
 
     // ---- drawing ----
     void SetLineBet(std::string_view lineName, std::int64_t betValue, engine::GameObject* chip, std::int64_t chipValue,
@@ -229,11 +246,20 @@ private:
     void removeOffMarker(Bet3DStruct& stack);
     engine::Task fadeSpotMark(engine::Ref<engine::GameObject> mark);
     void rememberChip(const std::string& tapped, const std::string& booked, std::int32_t chip);
-    void forgetLine(const std::string& booked);
     bool toolsMayAct();
-    std::int64_t localTotalForClear(std::string_view spot) const;
-    engine::Task placeAfterClear(std::string tapped, std::string booked, std::int64_t amount);
+    // Whether a bet may come down now; if not, says so.
+    bool clearsOpen();
+    // Bets closed on the round's chips: what stays on the table is counted and kept for REPEAT.
+    void closeRound();
+    // `amount` as chips of the table's values, largest first; none when no sum of them makes it.
+    std::optional<std::vector<std::int32_t>> inChipValues(std::int64_t amount) const;
+    // The chips that stay on a line an UNDO takes down, put back one by one as taps.
+    void putBack(const std::string& tapped, const std::vector<std::int32_t>& chips);
+    engine::Task putBackAfterClear(std::string tapped, PlacedChip undone, std::vector<std::int32_t> chips);
     bool replaying_ = false;
+    // The line an UNDO is taking down to put back the chips that stay: its chips of this round
+    // keep their places in roundChips.
+    std::string undoLine_;
     bool betsWereOpen_ = false;
 
     TableMode mode_;

@@ -16,25 +16,36 @@
 namespace bs {
 
 // A placed chip's amount shown as the player's until it lands. Kept in the chip's frame task, so
-// a flight that is stopped lets go of it too. Chips of a book that was emptied at once (a new
-// table state) are no longer counted: that emptying forgot them already.
+// a flight that is stopped lets go of it too. Chips of a book or a line that was emptied at once
+// (a new table state, a clear, a chip taken back) are no longer counted and never land: that
+// emptying forgot them already.
 struct ChipInFlight {
     engine::Ref<CrapsSeatBlock3D> seat;
+    std::string line;
     std::int64_t amount = 0;
     std::uint64_t generation = 0;
+    std::uint64_t lineGeneration = 0;
     bool done = false;
 
-    ChipInFlight(CrapsSeatBlock3D* s, std::int64_t a) : seat(s), amount(a), generation(s->flightGeneration_) {
+    ChipInFlight(CrapsSeatBlock3D* s, std::string to, std::int64_t a)
+        : seat(s), line(std::move(to)), amount(a), generation(s->flightGeneration_), lineGeneration(s->lineFlights_[line]) {
         s->chipsInFlight += amount;
+        s->inFlightTo_[line] += amount;
     }
     ChipInFlight(const ChipInFlight&) = delete;
     ChipInFlight& operator=(const ChipInFlight&) = delete;
     ~ChipInFlight() { finish(); }
-    bool current() const { return seat && seat->flightGeneration_ == generation; }
+    bool current() const {
+        if (!seat || seat->flightGeneration_ != generation) return false;
+        const auto it = seat->lineFlights_.find(line);
+        return it != seat->lineFlights_.end() && it->second == lineGeneration;
+    }
     void finish() {
         if (done) return;
         done = true;
-        if (current()) seat->chipsInFlight -= amount;
+        if (!current()) return;
+        seat->chipsInFlight -= amount;
+        if (auto it = seat->inFlightTo_.find(line); it != seat->inFlightTo_.end()) it->second -= amount;
     }
 };
 
@@ -157,6 +168,17 @@ void CrapsSeatBlock3D::playClip(std::string_view clip) const { tableClip(clip); 
 void CrapsSeatBlock3D::forgetChipsInFlight() {
     ++flightGeneration_;
     chipsInFlight = 0;
+    inFlightTo_.clear();
+}
+
+std::int64_t CrapsSeatBlock3D::forgetFlightsTo(const std::string& line) {
+    ++lineFlights_[line];
+    const auto it = inFlightTo_.find(line);
+    if (it == inFlightTo_.end()) return 0;
+    const std::int64_t flying = it->second;
+    inFlightTo_.erase(it);
+    chipsInFlight -= flying;
+    return flying;
 }
 
 void CrapsSeatBlock3D::drawLine(const std::string& line, std::int32_t amount) {
@@ -178,14 +200,18 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
     // Booked and paid for at once; a seat short of the chip books nothing.
     if (!m->apply(table::BetPlaced{index, line, chipValue})) co_return;
     shownBook_[line] += chipValue;
-    ChipInFlight flight(this, chipValue);
+    ChipInFlight flight(this, line, chipValue);
 
     engine::GameObject* templ = GetChipObject(chipValue);
     engine::GameObject* chip = makeFlying(templ, animationLayer.get(), kFlyingChipLifetime);
     // Without a layout position the chip cannot fly, but the bet stands and is paid for.
     if (auto to = linePos(line); to && chip)
         co_await MoveChip(chip, worldOf(PlayerPosObject), *to, chipspeed, false, mode_);
-    if (!flight.current()) co_return;
+    // The line was taken down (or the book emptied) while the chip flew: it lands on nothing.
+    if (!flight.current()) {
+        if (chip) engine::destroy(chip);
+        co_return;
+    }
 
     if (CrapsTable3D* t = table()) t->SetLineBet(line, BetValue(line), templ, chipValue, isLocal(), index, true);
     flight.finish();
@@ -195,6 +221,8 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
 void CrapsSeatBlock3D::UndoChip(const std::string& line, std::int32_t amount) {
     table::TableModel* m = model();
     if (!m || !m->apply(table::BetRefused{index, line, amount})) return;
+    // Chips still flying to the line are drawn with it now.
+    forgetFlightsTo(line);
     shownBook_[line] = BetValue(line);
     drawLine(line, BetValue(line));
 }
@@ -204,9 +232,14 @@ engine::Task CrapsSeatBlock3D::ClearLine(std::string line) {
     // The chips are the seat's again at once; the panel counts them when they are home.
     const std::int64_t amount = m ? m->apply(table::LineCleared{index, line}) : 0;
     shownBook_[line] = 0;
+    // Chips still on their way to the line never land; the panel counted them as held already.
+    const std::int64_t flying = forgetFlightsTo(line);
+    if (isLocal() && amount > 0)
+        if (CrapsTable3D* t = table()) t->localLineTakenDown(line);
     if (isMultiplayer(mode_) && amount <= 0) co_return;
-    chipsComingHome += amount;
-    ChipsComingHome home(this, amount);
+    const std::int64_t landed = std::max<std::int64_t>(amount - flying, 0);
+    chipsComingHome += landed;
+    ChipsComingHome home(this, landed);
 
     engine::GameObject* stack = makeFlying(GetChipStackObject(amount), animationLayer.get(), kFlyingChipLifetime);
     clearDrawnChips(line);

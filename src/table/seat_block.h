@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,8 @@ private:
     // Draws a line as one chip of its book amount; the multiplayer seat waits for the layout.
     engine::Task drawWhenShown(std::string line);
     void forgetChipsInFlight();
+    // Chips flying to `line` will not land; what they amount to, no longer counted in flight.
+    std::int64_t forgetFlightsTo(const std::string& line);
     // The world position of a line's stack for this seat, if the layout has one.
     std::optional<engine::Vec3> linePos(std::string_view line) const;
     engine::Vec3 worldOf(const engine::Ref<engine::GameObject>& place) const;
@@ -163,6 +166,10 @@ private:
     rules::BetBook shownBook_;
     // Raised whenever the book is emptied at once, so that chips still flying to it do not land.
     std::uint64_t flightGeneration_ = 0;
+    // Raised whenever one line is emptied at once (a clear, a chip taken back), for the same end;
+    // and what is flying to each line.
+    std::map<std::string, std::uint64_t, std::less<>> lineFlights_;
+    std::map<std::string, std::int64_t, std::less<>> inFlightTo_;
     // Raised with every avatar request, so that a late reply to an older one is dropped.
     std::uint64_t pictureRequest_ = 0;
 };

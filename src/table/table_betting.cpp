@@ -6,9 +6,7 @@
 
 #include "engine/engine.h"
 #include "profile/craps_game_var.h"
-#include "profile/craps_global_var.h"
 #include "profile/money_text.h"
-#include "rules/limits.h"
 #include "table/craps_table.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
@@ -171,30 +169,30 @@ bool CrapsTable3D::betChip(const std::string& tapped, std::int64_t chip) {
             if (!sendCrapsBet.empty()) sendCrapsBet.emit(check.line, amount);
             else CrapsGameVar::LogString("no game-server session to send the bet on " + check.line);
         }
+        // It counts towards the level if it is still on the table when bets close.
         rememberChip(tapped, check.line, amount);
-    }
-    // A chip reached for, placed or not, counts towards the level (not the rest of a line an
-    // undo puts back).
-    if (!replaying_) {
-        const CrapsSeatTable3D* seats = seatTable();
-        const int rank = seats ? rules::chipRank(chip, seats->chipValues()) : 1;
-        Craps_GlobalVar::Set("betvaluelevel", Craps_GlobalVar::Get("betvaluelevel", 0) + rank);
     }
     return check.accepted();
 }
 
-void CrapsTable3D::OnLineClearClicked(std::string line) {
+std::string CrapsTable3D::clearTarget(std::string line) const {
     // A side strip's chips are its main line's.
     if (line == "passlineside") line = "passline";
     else if (line == "dontpasslineside") line = "dontpassline";
-    if (localBet(line) <= 0) return;
+    if (localBet(line) <= 0) return {};
     // Odds come down first; a line bet stays once the point is set.
     if (line == "passline" || line == "dontpassline") {
         const std::string odds = line + "odds";
-        if (localBet(odds) > 0) line = odds;
-        else if (marker() != 0) return;
+        if (localBet(odds) > 0) return odds;
+        if (marker() != 0) return {};
     }
-    forgetLine(line);
+    return line;
+}
+
+void CrapsTable3D::OnLineClearClicked(std::string spot) {
+    const std::string line = clearTarget(std::move(spot));
+    if (line.empty() || !clearsOpen()) return;
+    // The round's chips on the line are forgotten when it actually comes down.
     if (isMultiplayer(mode_)) {
         if (!sendCrapsClearBet.empty()) sendCrapsClearBet.emit(line);
         else CrapsGameVar::LogString("no game-server session to clear the bet on " + line);

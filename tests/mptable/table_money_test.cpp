@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "multiplayer/table/other_player_profile.h"
 #include "profile/local_player.h"
 #include "rules/line_keys.h"
 
@@ -101,6 +102,47 @@ TEST_P(LocalSeatAmongBots, HoldsOnlyItsOwnChipsAndTheServersMoney) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, LocalSeatAmongBots, ::testing::Values("p-ivy", ""));
+
+// A seat that changes hands between the roll's result and the server's SYNC: this client settled
+// the player who left, so the newcomer's money is not checked against that. The bot the server
+// seats when the newcomer leaves again arrives by "PLAYER_JOINED" and is known for a bot as in
+// "table_info": its card asks the server for its statistics and shows them.
+TEST_F(TableMoneyTest, ASeatThatChangesHandsIsCheckedForItsNewPlayerAndANewBotIsABot) {
+    startServer(tableRounds({"--config", botRooms(), "--result-seconds", "3"}));
+    sitAt("p-kim", "Bot Table");
+    Listener* syncs = makeListener("syncs");
+    syncs->listen("SYNC");
+    ASSERT_TRUE(pace([] { return seat(1).record.isbot && seat(2).record.isbot && seat(3).record.isbot; }));
+    const int settled = session()->settledRounds();
+    ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; }, 12));
+    // The result is in; the SYNC comes 3 seconds on. A person takes a bot's seat meanwhile.
+    WsClient lee(server->port());
+    ASSERT_TRUE(lee.identify("p-lee", 10000));
+    ASSERT_TRUE(lee.joinRoom("Bot Table"));
+    ASSERT_TRUE(pace([] { return session()->model().seatOf("p-lee") > 0; }));
+    ASSERT_EQ(session()->settledRounds(), settled + 1) << "the seat changed hands after the SYNC";
+    const int leeSeat = session()->model().seatOf("p-lee");
+    EXPECT_FALSE(seat(leeSeat).record.isbot);
+    ASSERT_TRUE(pace([&] { return syncsFor(*syncs, "p-lee") > 0; }, 8));
+    runner->step(1);
+    EXPECT_EQ(seat(leeSeat).record.money, 10000);
+    EXPECT_EQ(session()->syncMismatches(), 0);
+    EXPECT_EQ(session()->localSyncMismatches(), 0);
+
+    // Lee leaves; a bot takes the seat again.
+    lee.sendJson(Json{{"type", "leave_room_terminate"}});
+    ASSERT_TRUE(pace([&] { return seat(leeSeat).record.active && seat(leeSeat).record.token != "p-lee"; }, 8));
+    EXPECT_TRUE(seat(leeSeat).record.isbot) << seat(leeSeat).record.name;
+    Listener* heard = makeListener("heard");
+    heard->listen("Bot_Stats");
+    auto* card = Craps_MultiplayerScene3DOtherPlayerprofile::instance;
+    card->PlayerBoxClick(leeSeat + 1);
+    ASSERT_TRUE(pace([&] { return heard->count("Bot_Stats") == 1; }, 5));
+    runner->step(1);
+    const Json answer = heard->last("Bot_Stats");
+    EXPECT_EQ(runner->text("OtherPlayerrank"), "Rank : " + answer.value("rank", std::string("?")));
+    EXPECT_EQ(runner->text("CardWinRate"), ": " + answer.value("winrate", std::string("?")) + "%");
+}
 
 TEST_F(TableMoneyTest, ALevelUpBonusIsPaidOnceWheneverTheProfileIsSaved) {
     // A roll long enough to present the throw (and the level-up) before the result, and a

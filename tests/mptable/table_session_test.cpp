@@ -251,3 +251,17 @@ TEST_F(TableSessionTest, AnAchievementCompletedAtTheTableIsAnnouncedAtTheThirdRo
 }
 
 }  // namespace
+
+namespace {
+
+// The session's win rate is the offline table's: 100 times the total won may pass 64 bits.
+TEST(TableSessionStatistics, TheWinRateOfAHugeTotalWonDoesNotOverflow) {
+    Craps_SceneNetworkHandler3D session;
+    GameRewards::playerStats.TBetAmt = 1'000'000'000'000'000;
+    GameRewards::playerStats.TwinAmt = 100'000'000'000'000'000;
+    session.setWinRate();
+    EXPECT_EQ(GameRewards::playerStats.Winrate, "10000");
+    GameRewards::playerStats = {};
+}
+
+}  // namespace

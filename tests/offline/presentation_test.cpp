@@ -123,7 +123,7 @@ TEST_F(PresentationTest, LevelUpPaysTheSeat) {
     LocalPlayer::Activetask1(0);
     openTable();
     ASSERT_TRUE(tap("lowChip", "field"));
-    EXPECT_EQ(Craps_GlobalVar::Get<int>("betvaluelevel", 0), 1);
+    EXPECT_EQ(table()->roundProgress(), 1);
     rollFaces(3, 4);  // the field loses
     ASSERT_TRUE(runner->runUntil([] { return LocalPlayer::level() == 2; }, 20));
     EXPECT_EQ(record()->money, 9990 + 2500);

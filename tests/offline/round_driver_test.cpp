@@ -137,15 +137,15 @@ TEST_F(RoundDriverTest, NetGainTextsAndColours) {
         const char* text;
         engine::Color colour;
     };
-    const engine::Color red = Craps_Offline3DController::netGainColour(1, 0);
-    const engine::Color green = Craps_Offline3DController::netGainColour(0, 1);
+    const engine::Color red = tally::netGainColour(1, 0);
+    const engine::Color green = tally::netGainColour(0, 1);
     EXPECT_GT(red.r, red.g);
     EXPECT_GT(green.g, green.r);
     for (const Case& c : {Case{0, 0, "Net Gain: $0", engine::Color::white()}, Case{10, 10, "Net Gain: $0", engine::Color::white()},
                           Case{10, 0, "Net Gain: -$10", red}, Case{0, 100, "Net Gain: +$100", green},
                           Case{1500, 0, "Net Gain: -$1.5K", red}, Case{20, 2520, "Net Gain: +$2.5K", green}}) {
-        EXPECT_EQ(Craps_Offline3DController::netGainText(c.bets, c.wins), c.text);
-        EXPECT_EQ(Craps_Offline3DController::netGainColour(c.bets, c.wins), c.colour);
+        EXPECT_EQ(tally::netGainText(c.bets, c.wins), c.text);
+        EXPECT_EQ(tally::netGainColour(c.bets, c.wins), c.colour);
     }
 }
 

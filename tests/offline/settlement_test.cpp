@@ -4,7 +4,7 @@
 #include <map>
 
 #include "offline_fixture.h"
-#include "offline/visit_ledger.h"
+#include "table/round_tally.h"
 #include "rules/dealer.h"
 
 namespace bs::offlinetest {

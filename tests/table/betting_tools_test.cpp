@@ -196,6 +196,109 @@ TEST_F(ToolsTest, OnlineEachChipGoesToTheServerLikeATap) {
     EXPECT_EQ(stake(), before);
 }
 
+// REPEAT does what the same taps would: a line closed in this phase takes no tap, so its chips
+// are passed over with a word, and the open lines after it still get theirs.
+TEST_F(ToolsTest, RepeatPassesOverALineClosedInThisPhaseAndGoesOn) {
+    open(TableMode::Offline);
+    table().SetTableValidBets(false, 6);
+    ASSERT_TRUE(tap("hard8"));
+    pressChip("midLowChip");
+    ASSERT_TRUE(tap("field"));
+    settle();
+    nextRound();
+    run(seat().ClearLine("hard8"));
+    run(seat().ClearLine("field"));
+    table().SetTableValidBets(true, 0);  // the come-out: no hardways
+    settle();
+    const std::int64_t before = stake();
+
+    ASSERT_TRUE(runner.press("repeatBets"));
+    settle();
+    EXPECT_EQ(seat().BetValue("hard8"), 0);
+    EXPECT_EQ(seat().BetValue("field"), 50);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Bets on closed lines were not repeated"});
+    EXPECT_EQ(stake(), before);
+}
+
+// UNDO of a chip still in the air: the line is drawn with what it holds, once.
+TEST_F(ToolsTest, UndoWhileTheChipFliesLeavesNoExtraChipOnTheFelt) {
+    open(TableMode::Offline);
+    ASSERT_TRUE(tap("field"));
+    settle();
+    const std::int64_t before = stake();
+    pressChip("midLowChip");
+    ASSERT_TRUE(tap("field"));
+    runner.step(2);  // the chip of 50 is on its way
+    ASSERT_TRUE(runner.press("undoChip"));
+    settle();
+    settle();
+    EXPECT_EQ(seat().BetValue("field"), 10);
+    EXPECT_EQ(seat().shownBet("field"), 10);
+    EXPECT_EQ(drawnChips("field"), 1);
+    EXPECT_EQ(stake(), before);
+    EXPECT_EQ(seat().shownMoney(), record().money);
+}
+
+// Online, the line comes down with a clear and every chip that stays goes back one by one, each
+// a chip value: the round's own chips as they were placed, the chips of earlier rounds in the
+// table's chip values. What cannot be put back that way is not taken down.
+struct OnlineUndo {
+    const char* name;
+    std::vector<std::pair<std::string, std::int32_t>> standing;  // from earlier rounds
+    std::vector<std::pair<const char*, std::string>> taps;       // chip button, line
+    std::vector<std::string> sent;                               // after the taps
+    std::string toast;
+    std::pair<std::string, std::int32_t> after;
+};
+void PrintTo(const OnlineUndo& c, std::ostream* os) { *os << c.name; }
+struct OnlineUndoTest : ToolsTest, ::testing::WithParamInterface<OnlineUndo> {};
+
+TEST_P(OnlineUndoTest, SendsOnlyChipValues) {
+    const OnlineUndo& c = GetParam();
+    open(TableMode::Multiplayer);
+    seat().UpdateOnce = true;
+    table().SetTableValidBets(false, 6);
+    for (const auto& [line, amount] : c.standing) putBet(line, amount);
+    settle();
+    listenToServer();
+    for (const auto& [chip, line] : c.taps) {
+        pressChip(chip);
+        ASSERT_TRUE(tap(line));
+    }
+    settle();
+    sent.clear();
+    const std::int64_t before = stake();
+
+    ASSERT_TRUE(runner.press("undoChip"));
+    settle();
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(messages(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
+    EXPECT_EQ(seat().BetValue(c.after.first), c.after.second);
+    EXPECT_EQ(stake(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Multiplayer, OnlineUndoTest,
+    ::testing::Values(
+        OnlineUndo{"TheRestOfTheRoundChipByChip",
+                   {},
+                   {{"lowChip", "field"}, {"lowChip", "field"}, {"midLowChip", "field"}},
+                   {"clear field", "bet field 10", "bet field 10"},
+                   "",
+                   {"field", 20}},
+        OnlineUndo{"AnEarlierRoundsChipsInChipValues",
+                   {{"buy4", 160}},
+                   {{"lowChip", "buy4"}},
+                   {"clear buy4", "bet buy4 100", "bet buy4 50", "bet buy4 10"},
+                   "",
+                   {"buy4", 160}},
+        OnlineUndo{"StandingChipsNoChipValueMakesStayUp",
+                   {{"buy4", 15}},
+                   {{"lowChip", "buy4"}},
+                   {},
+                   "This chip can't be taken back",
+                   {"buy4", 25}}));
+
 TEST_F(ToolsTest, StacksDrawnWithoutATapCarryTheirTags) {
     open(TableMode::Offline);
     table().SetTableValidBets(false, 6);

@@ -36,10 +36,15 @@ TEST_P(TapChecksTest, MessageAndBook) {
         EXPECT_EQ(toasts[0], c.toast);
     }
     EXPECT_EQ(seat().BetValue(c.after.first), c.after.second);
+    // The chip weighs towards the level once bets close on it, if it is still on the table.
+    EXPECT_EQ(Craps_GlobalVar::Get("betvaluelevel", 0), 0);
+    table().setCanBet(false);
+    runner.step(1);
     EXPECT_EQ(Craps_GlobalVar::Get("betvaluelevel", 0), c.rankAdded);
 }
 
-// Chip values are 10, 50, 100 and 500 (ranks 1 to 4); the table limit is 1000.
+// Chip values are 10, 50, 100 and 500 (ranks 1 to 4); the table limit is 1000. A chip that is not
+// placed weighs nothing.
 INSTANTIATE_TEST_SUITE_P(
     Offline, TapChecksTest,
     ::testing::Values(
@@ -59,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"TableLimitReachedExactly", 0, {{"field", 990}}, 2000, 10, "field", "", {"field", 1000}, 1},
         TapCase{"TableLimitExceeded", 0, {{"field", 990}}, 2000, 20, "field", "Can't bet, Room max allowed bet!",
                 {"field", 990}, 0},
-        TapCase{"ChipEqualToTheMoney", 0, {}, 100, 100, "field", "Not Enough Money", {"field", 0}, 3},
+        TapCase{"ChipEqualToTheMoney", 0, {}, 100, 100, "field", "Not Enough Money", {"field", 0}, 0},
         TapCase{"ChipOfNoDenominationCountsOne", 0, {}, 1000, 20, "big6", "", {"big6", 20}, 1}));
 
 struct BettingTest : TableTest {};

@@ -7,21 +7,15 @@
 #include "multiplayer/table/other_player_profile_view.h"
 #include "multiplayer/table/scene_background_handler.h"
 #include "multiplayer/table/scene_network_handler.h"
-#include "table/roll/dice_clip_player.h"
+#include "presentation/ui_kit.h"
+#include "table/craps_table.h"
 #include "table/roll/dice_presentation.h"
 #include "table/roll/die_face_view.h"
 #include "table/roll/history_panel.h"
-#include "table/roll/roll_scene_parts.h"
-#include "table/roll/text_to_speech.h"
-#include "presentation/general_fx.h"
-#include "presentation/loading_screens.h"
-#include "presentation/progress_screen_builders.h"
-#include "presentation/ui_kit.h"
-#include "table/craps_table.h"
+#include "table/roll/table_scene_frame.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
-#include "table/table_layer_builder.h"
 
 namespace bs {
 namespace {
@@ -29,8 +23,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-
-constexpr Vec2 kTopButton{180, 80};
 
 // The band above the felt holds everything of the interface but the local seat and the chip
 // bar, in two rows that nothing crosses in any of the three camera views: the top bar's
@@ -60,25 +52,10 @@ void layOutBand(GameObject* canvas, GameObject* lastRolls, GameObject* faces) {
     moveTo(faces, kDiceFaces, kDiceFacesScale);
 }
 
-engine::Button* topButton(GameObject* canvas, const std::string& name, const std::string& label, Vec2 at,
-                          Color colour = ui::kButtonColour) {
-    return ui::makeButton(canvas, name, label, at, kTopButton, colour);
-}
-
-GameObject* makeRulesPage(GameObject* canvas, Craps_MultiplayerScene3DManager* manager) {
-    GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
-    ui::makeText(page, "Title", "HOW TO PLAY ONLINE", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
-    ui::makeText(page, "RulesText",
-                 "Four seats share the table. Bets open when a round starts and close when the clock "
-                 "runs out; the dice are the server's. Every seat's bets are settled by the same rules "
-                 "as the offline tables. Tap a chip, then the layout; tap CLEAR, then a bet, to take it back.",
-                 {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
-    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener(manager, [manager] {
-        manager->OnRulesBtnClick();
-    });
-    page->setActive(false);
-    return page;
-}
+const char* kRulesText =
+    "Four seats share the table. Bets open when a round starts and close when the clock "
+    "runs out; the dice are the server's. Every seat's bets are settled by the same rules "
+    "as the offline tables. Tap a chip, then the layout; tap CLEAR, then a bet, to take it back.";
 
 struct Clock {
     GameObject* group = nullptr;
@@ -137,98 +114,72 @@ PrivateRoomPieces makePrivateRoom(GameObject* canvas) {
 }  // namespace
 
 void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
-    GameObject* camera = makeCamera();
-    GameObject* canvas = ui::makeCanvas();
-    makeGeneralFX();
-
-    TableLayerOptions options;
-    options.canvas = canvas;
-    const TableLayer layer = buildTableLayer(nullptr, TableMode::Multiplayer, options);
-    makeDealerSide(layer.root);
-    const DiceRig dice = makeDiceRig(layer.root);
-
-    HistoryPanel* history = buildHistoryPanel(canvas);
-    for (GameObject* toggle : {history->HistoryBtnOn, history->HistoryBtnOff})
-        if (toggle) {
-            toggle->localPosition = {450, 480, 0};
-            toggle->size = kTopButton;
-        }
-    if (GameObject* row = history->duplicateHistory)
+    TableSceneLook look;
+    look.limitSize = {400, 60};
+    look.limitFont = 34;
+    // The net gain shows in the result view, above the felt and below the rack.
+    look.netGainSize = {480, 90};
+    look.netGainAt = {0, 290};
+    look.netGainFont = 48;
+    look.platedButtons = false;
+    look.payoutColour = ui::kBarBackColour;
+    look.rulesColour = ui::kBarBackColour;
+    Clock clock;
+    TableSceneFrame frame = beginTableScene(TableMode::Multiplayer, look, [&clock](TableSceneFrame& f) {
+        clock = makeClock(f.canvas);
+        layOutBand(f.canvas, f.strip, f.faces.panel);
+    });
+    GameObject* canvas = frame.canvas;
+    const TableLayer& layer = frame.layer;
+    if (GameObject* row = frame.history->duplicateHistory)
         for (const char* name : {"Die1", "Die2"})
             if (GameObject* die = row->findDeep(name)) addDieFaceView(die);
-
-    engine::Text* limit = ui::makeText(canvas, "TableMaxBetLimit", "", {0, 505}, {400, 60}, 34, ui::kButtonColour);
-    limit->bold = true;
-    GameObject* strip = makeLastRollsStrip(canvas);
-    const FacePanel faces = makeFacePanel(canvas);
-    const Clock clock = makeClock(canvas);
-    layOutBand(canvas, strip, faces.panel);
-    // The net gain shows in the result view, above the felt and below the rack.
-    GameObject* netGain = ui::makePanel(canvas, "NetGain", {480, 90}, {0, 0, 0, 0.6f}, {0, 290});
-    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {460, 80}, 48);
-    netGainText->bold = true;
-    netGain->setActive(false);
-
-    engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
-    engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
     const PrivateRoomPieces room = makePrivateRoom(canvas);
+    addPopUpParents(frame);
 
-    GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
-    ui::place(rewardParent, {0, 380}, {900, 200});
-    GameObject* levelUpParent = GameObject::create("LevelUpParent", canvas);
-    ui::place(levelUpParent, {0, 0}, {700, 500});
-    GameObject* toasts = GameObject::create("toastpanel", canvas);
-    ui::place(toasts, {0, -250}, {1000, 200});
-
-    GameObject* scene = GameObject::create("MultiplayerScene");
-    scene->setActive(false);
-    scene->add<TextToSpeech>();
-    auto* presenter =
-        makeRollPresenter(scene, TableMode::Multiplayer, dice, faces, levelUpParent, layer.seats[0], clock.group);
+    addSceneObject(frame, TableMode::Multiplayer, "MultiplayerScene", clock.group);
+    GameObject* scene = frame.scene;
 
     auto* manager = scene->addWith<Craps_MultiplayerScene3DManager>([&](Craps_MultiplayerScene3DManager& m) {
-        m.BackBtn = back->gameObject();
-        m.PayOutBtn = payout->gameObject();
-        m.RewardToastParent = rewardParent;
-        m.cameraObject = camera;
+        m.BackBtn = frame.back->gameObject();
+        m.PayOutBtn = frame.payout->gameObject();
+        m.RewardToastParent = frame.rewardParent;
+        m.cameraObject = frame.camera;
         m.PrivateRoomObjects = room.objects;
         m.PrivateRoomCodetext = room.code;
         m.FriendListPanel = room.friends;
         m.InviteContainer = room.container;
     });
-    manager->RulesPage = makeRulesPage(canvas, manager);
+    manager->RulesPage =
+        makeRulesPage(canvas, "HOW TO PLAY ONLINE", kRulesText, manager, [manager] { manager->OnRulesBtnClick(); });
     auto* handler = scene->addWith<Craps_SceneBackgroundHandler3D>([&](Craps_SceneBackgroundHandler3D& h) {
-        h.buttonsToSwitch = {done, rules};
-        h.TableMaxBetLimit = limit;
-        h.last5Parent = strip;
-        h.toastpanel = toasts;
-        h.presenter = presenter;
+        h.buttonsToSwitch = {frame.done, frame.rules};
+        h.TableMaxBetLimit = frame.limit;
+        h.last5Parent = frame.strip;
+        h.toastpanel = frame.toasts;
+        h.presenter = frame.presenter;
         h.clockText = clock.text;
         h.ring = clock.ring;
         h.Timer = clock.group;
     });
     scene->addWith<Craps_SceneNetworkHandler3D>([&](Craps_SceneNetworkHandler3D& n) {
-        n.NetGain = netGain;
-        n.NetGainText = netGainText;
+        n.NetGain = frame.netGain;
+        n.NetGainText = frame.netGainText;
         n.table = static_cast<Craps_SceneTable3D*>(layer.table);
         n.seats = static_cast<Craps_SceneVar3D*>(layer.seatTable);
         n.dealer = static_cast<Craps_SceneDealer3D*>(layer.dealer);
     });
 
-    done->addListener([manager] { manager->OnDoneBtnClick(); });
-    rules->addListener([manager] { manager->OnRulesBtnClick(); });
-    payout->addListener([manager] { manager->OnRulesBtnClick(); });
-    back->addListener([handler] { handler->goBack(); });
-    room.invite->addListener([manager] { manager->OnButtonClick("invite"); });
-    room.refresh->addListener([manager] { manager->OnButtonClick("refresh"); });
+    frame.done->addListener(manager, [manager] { manager->OnDoneBtnClick(); });
+    frame.rules->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
+    frame.payout->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
+    frame.back->addListener(handler, [handler] { handler->goBack(); });
+    room.invite->addListener(manager, [manager] { manager->OnButtonClick("invite"); });
+    room.refresh->addListener(manager, [manager] { manager->OnButtonClick("refresh"); });
 
     buildOtherPlayerProfile(canvas, scene, layer.seats, layer.table);
 
-    LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);
-    handler->loadingScreen = loading;
-    scene->setActive(true);
+    endTableScene(frame, handler->loadingScreen);
 }
 
 }  // namespace bs

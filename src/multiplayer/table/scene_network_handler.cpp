@@ -12,13 +12,13 @@
 #include "multiplayer/table/scene_background_handler.h"
 #include "table/roll/history_panel.h"
 #include "table/roll/text_to_speech.h"
+#include "table/round_tally.h"
 #include "table/settlement_presenter.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
 #include "profile/money_text.h"
-#include "profile/play_records.h"
 #include "table/craps_table.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
@@ -61,12 +61,6 @@ bool loadingShows() {
 }
 
 }  // namespace
-
-std::string Craps_SceneNetworkHandler3D::netGainText(std::int64_t bets, std::int64_t winnings) {
-    if (winnings < bets) return "Net Gain: -$" + ToKMBT(bets - winnings);
-    if (winnings == bets) return "Net Gain: $0";
-    return "Net Gain: +$" + ToKMBT(winnings - bets);
-}
 
 void Craps_SceneNetworkHandler3D::awake() {
     instance = this;
@@ -296,7 +290,10 @@ void Craps_SceneNetworkHandler3D::OnPlayerJoined(const std::string& raw) {
     for (int i = 0; i < table::kSeatCount && free < 0; ++i)
         if (!model().seat(i)->record.active) free = i;
     if (free < 0) return;
-    const CrapsPlayer3D r = recordOf(p);
+    CrapsPlayer3D r = recordOf(p);
+    r.isbot = isBotName(r.name);
+    // This client's settlement of the seat was its last player's.
+    expecting_[static_cast<std::size_t>(free)] = false;
     model().apply(table::SeatTaken{free, r});
     if (p.fb_id != LocalPlayer::facebookID())
         if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance) m->InvitedFriendList.push_back(p.fb_id);
@@ -319,6 +316,7 @@ void Craps_SceneNetworkHandler3D::OnPlayerLeft(const std::string& raw) {
     const std::string fb = model().seat(index)->record.fbID;
     if (m && !fb.empty()) std::erase(m->InvitedFriendList, fb);
     if (CrapsSeatBlock3D* v = seatView(index)) v->startTask(v->ImmediatelyClearChips());
+    expecting_[static_cast<std::size_t>(index)] = false;
     model().apply(table::SeatLeft{index});
     showSeat(index, false);
 }
@@ -419,7 +417,8 @@ void Craps_SceneNetworkHandler3D::OnSync(const std::string& raw) {
     if (index < 0 || index >= table::kSeatCount) return;
     if (sync.KEY == "MONEY") {
         const std::int64_t money = readIntegerText(sync.VAL, "VAL");
-        if (expecting_[static_cast<std::size_t>(index)]) {
+        // Checked only against this client's settlement of the same player.
+        if (expecting_[static_cast<std::size_t>(index)] && expectedToken_[static_cast<std::size_t>(index)] == sync.TOKEN) {
             expecting_[static_cast<std::size_t>(index)] = false;
             ++syncsChecked_;
             const std::int64_t mine = expected_[static_cast<std::size_t>(index)];
@@ -449,10 +448,7 @@ void Craps_SceneNetworkHandler3D::OnRoundResult(const std::string& raw) {
 void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
     const table::SeatState* local = model().seat(0);
     const std::int64_t bets = local ? local->record.totalBets : 0;
-    LocalPlayer::Dailybetamount(LocalPlayer::Dailybetamount() + bets);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxBetNo = std::max(stats.MaxBetNo, bets);
-    stats.TBetAmt += bets;
+    tally::countBets(bets);
     GameRewards::RewardsTaskVariable.Bet += bets;
     if (bets >= CrapsGameVar::joinedUpperLimit && CrapsGameVar::joinedUpperLimit > 0)
         GameRewards::RewardsTaskVariable.MaxBetCount += 1;
@@ -469,10 +465,7 @@ void Craps_SceneNetworkHandler3D::GetPlayerbetAndwin() {
     if (best > 0 && first == 0) GameRewards::RewardsTaskVariable.ScoreHighCount += 1;
 }
 
-void Craps_SceneNetworkHandler3D::setWinRate() {
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.Winrate = stats.TBetAmt <= 0 ? std::string("0") : std::to_string(stats.TwinAmt * 100 / stats.TBetAmt);
-}
+void Craps_SceneNetworkHandler3D::setWinRate() { tally::setWinRate(); }
 
 // The roll is settled on the model at once, every seat in the phase the dice were thrown in;
 // the seats then show it: losses, each seat's wins, pushes, moves.
@@ -496,14 +489,13 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         const table::SettledSeat result = v->Settle(kept);
         if (i == 0) local = result;
         expected_[static_cast<std::size_t>(i)] = s->record.money;
+        expectedToken_[static_cast<std::size_t>(i)] = s->record.token;
         expecting_[static_cast<std::size_t>(i)] = true;
         shown.push_back({i, kept, result});
     }
     model().apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
     ++settledRounds_;
-    ledger_.returned += local.paid;
-    ledger_.lost += local.roundBets;
-    ledger_.winnings += local.roundWins;
+    ledger_.countSettled(local);
     const std::int64_t localWins = model().seat(0)->record.totalWins;
     // Counted and saved as soon as the roll is settled: a newer result may stop the seats'
     // showing of this one, never the count or the save of what leaving now would give.
@@ -521,13 +513,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     SettlementSteps steps;
     steps.seatPaid = [this, local](const SeatSettlement& seat) {
         if (seat.seat == 0) {
-            if (engine::GameObject* label = NetGain.get()) label->setActive(true);
-            if (engine::Text* text = NetGainText.get()) {
-                text->text = netGainText(local.roundBets, local.roundWins);
-                text->color = local.roundWins < local.roundBets    ? engine::Color{1.0f, 0.25f, 0.22f, 1}
-                              : local.roundWins == local.roundBets ? engine::Color::white()
-                                                                   : engine::Color{0.3f, 0.95f, 0.4f, 1};
-            }
+            tally::showNetGain(NetGain.get(), NetGainText.get(), local.roundBets, local.roundWins);
             if (local.roundWins > local.roundBets && !loadingShows()) speak("YOU. WIN!");
         } else if (!seat.kept.won.empty()) {
             CrapsSeatBlock3D* v = seatView(seat.seat);
@@ -537,10 +523,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     };
     if (Craps_SceneVar3D* s = seats.get()) co_await presentSettlement(TableMode::Multiplayer, *s, std::move(shown), steps);
 
-    LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + localWins);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
-    stats.TwinAmt += localWins;
+    tally::countWins(localWins);
     setWinRate();
     if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
     LocalPlayer::SaveLocalPlayer();

@@ -13,6 +13,7 @@
 #include "engine/task.h"
 #include "engine/widgets.h"
 #include "rules/dealer.h"
+#include "table/round_tally.h"
 #include "table/table_model.h"
 
 namespace bs {
@@ -85,17 +86,12 @@ public:
     void addBonus(std::int64_t bonus) { bonuses_ += bonus; }
     std::int64_t bonuses() const { return bonuses_; }
     // The local seat's chips over the visit: booked, back into its money (wins with their
-    // stakes, pushes, clears), the stakes of lost lines and the profit of won ones.
-    struct Ledger {
-        std::int64_t staked = 0, returned = 0, lost = 0, winnings = 0;
-    };
-    const Ledger& ledger() const { return ledger_; }
+    // stakes, pushes, clears), the stakes of lost lines and the profit of won ones. The
+    // level-up bonuses and the credit-back are kept apart (bonuses(), the scene manager).
+    const VisitLedger& ledger() const { return ledger_; }
     // Stops the table taking the chips: the visit has been handed back to the profile.
     void standUp();
     bool standingUp() const { return stoodUp_; }
-
-    // The net gain label for round bets B and winnings W.
-    static std::string netGainText(std::int64_t bets, std::int64_t winnings);
 
     void awake() override;
     void start() override;
@@ -112,13 +108,15 @@ private:
     rules::Dealer dealer_;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;
-    // The money each seat should hold by this client's settlement of the last roll; checked
-    // against the server's next "SYNC" of the seat.
+    // The money each seat should hold by this client's settlement of the last roll, and whose
+    // seat it was; checked against the server's next "SYNC" of that player, and forgotten when
+    // the seat changes hands first.
     std::array<std::int64_t, table::kSeatCount> expected_{};
+    std::array<std::string, table::kSeatCount> expectedToken_{};
     std::array<bool, table::kSeatCount> expecting_{};
     bool roundMismatch_ = false;
     std::int64_t bonuses_ = 0;
-    Ledger ledger_;
+    VisitLedger ledger_;
     int settledRounds_ = 0;
     int syncMismatches_ = 0;
     int localSyncMismatches_ = 0;
