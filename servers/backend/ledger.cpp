@@ -74,9 +74,8 @@ bool Ledger::move(std::int64_t account, const std::string& kind, std::int64_t am
         changed = db_.run("UPDATE accounts SET balance = balance - $1 WHERE id = $2 AND balance >= $1 RETURNING balance",
                           {-amount, account});
     } else {
-        changed = db_.run("UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 - $1 "
-                          "RETURNING balance",
-                          {amount, account, kMaxBalance});
+        changed = db_.run("UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 RETURNING balance",
+                          {amount, account, kMaxBalance - amount});
     }
     if (changed.rows.empty()) throw Shortfall{};
     const std::int64_t balance = toInt(changed.rows[0][0]);
@@ -376,9 +375,9 @@ std::optional<std::int64_t> Ledger::creditTournament(std::int64_t account, std::
         if (before.rows.empty()) return std::nullopt;
         if (!db_.run("SELECT 1 FROM board_credits WHERE ref = $1", {ref}).rows.empty()) return toInt(before.rows[0][0]);
         const auto changed = db_.run(
-            "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 - $2 "
+            "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 "
             "RETURNING multibalance",
-            {account, amount, kMaxBalance});
+            {account, amount, kMaxBalance - amount});
         if (changed.rows.empty()) return toInt(before.rows[0][0]);
         db_.run("INSERT INTO board_credits (ref, account_id, tournament, amount, created_at) VALUES ($1, $2, $3, $4, $5)",
                 {ref, account, tournament, amount, now});

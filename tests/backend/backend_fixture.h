@@ -28,6 +28,8 @@ inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
 }
 
 inline constexpr const char* kSecret = "test-secret-0123456789abcdef";
+// What the game servers' own calls carry (/internal/).
+inline constexpr const char* kServiceSecret = "service-secret-0123456789abcdef";
 
 // The stand-in's people: 1001 to 1005; 1001 is friends with 1002, 1003 and 1005.
 inline constexpr const char* kSocialConfig = R"({
@@ -59,6 +61,7 @@ protected:
             dbUri_ = cluster.freshDatabase();
         }
         write(dir_.path / "social.json", kSocialConfig);
+        write(dir_.path / "service-secret", std::string("  ") + kServiceSecret + "\n");
         social_ = std::make_unique<testprocess::ChildProcess>(
             testprocess::programPath("servers/social/brightstake-social"),
             std::vector<std::string>{"--port", "0", "--config", (dir_.path / "social.json").string()},
@@ -85,7 +88,8 @@ protected:
     // The options every run of the backend program shares: the same data and database.
     std::vector<std::string> storeOptions() const {
         std::vector<std::string> options{"--data-dir", (dir_.path / "data").string(), "--config",
-                                         (dir_.path / "backend.json").string()};
+                                         (dir_.path / "backend.json").string(), "--service-secret-file",
+                                         (dir_.path / "service-secret").string()};
         if (!dbUri_.empty()) {
             options.push_back("--db");
             options.push_back(dbUri_);
@@ -171,6 +175,18 @@ protected:
         return patch("/usersession/" + std::to_string(player.id), record.dump(), player.auth());
     }
 
+    // A game server's call: POST /internal/WHAT with the service secret.
+    Reply internal(const std::string& what, const Json& body) {
+        return post("/internal/" + what, body.dump(), {{"Authorization", std::string("Bearer ") + kServiceSecret}});
+    }
+
+    // Credits tournament winnings as a game server does at the end of a visit.
+    void tournamentWinnings(const Player& player, std::int64_t amount) {
+        const Reply reply = internal("tournament", {{"user", std::to_string(player.id)}, {"tournament", "tournament_1"},
+                                                    {"amount", amount}, {"visit", "t" + std::to_string(++visits_)}});
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+    }
+
     std::string backendLog() const { return backend_ ? backend_->log() : std::string(); }
 
     testfiles::TempDir dir_{"bs-backend"};
@@ -179,6 +195,7 @@ protected:
     std::unique_ptr<testprocess::ChildProcess> backend_;
     unsigned short socialPort_ = 0;
     unsigned short port_ = 0;
+    int visits_ = 0;
 
 private:
     static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
