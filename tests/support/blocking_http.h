@@ -16,16 +16,20 @@ inline std::size_t appendBody(char* data, std::size_t size, std::size_t count, v
     return size * count;
 }
 
-// The body of a GET of `url` (empty when it fails), waiting at most 10 s.
-inline std::string fetch(const std::string& url) {
+// The body of a GET of `url` (empty when it fails), waiting at most 10 s, with one more
+// header line when given ("Authorization: Bearer ...").
+inline std::string fetch(const std::string& url, const std::string& header = {}) {
     std::string body;
     CURL* c = curl_easy_init();
+    curl_slist* headers = header.empty() ? nullptr : curl_slist_append(nullptr, header.c_str());
+    if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
     curl_easy_perform(c);
     curl_easy_cleanup(c);
+    curl_slist_free_all(headers);
     return body;
 }
 
