@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "backend/child_process.h"
 #include "backend/http_client.h"
 #include "backend/postgres_cluster.h"
+#include "backend_server.h"
 #include "sql_database.h"
 #include "support/test_files.h"
 
@@ -75,6 +78,8 @@ protected:
     // Both servers must stop cleanly on SIGTERM (under the sanitizers, a fault on the way out
     // shows here).
     void TearDown() override {
+        if (inProcess_) inProcess_->stop();
+        inProcess_.reset();
         if (backend_) {
             EXPECT_EQ(backend_->stop(), 0) << backend_->log();
         }
@@ -109,6 +114,36 @@ protected:
         backend_ = std::make_unique<testprocess::ChildProcess>(
             testprocess::programPath("servers/backend/brightstake-backend"), args, (dir_.path / "backend.log").string());
         port_ = portFrom(*backend_, "brightstake-backend");
+    }
+
+    // The same backend server, in this process, on a clock the test steps (`now_`), so that
+    // leases and days pass without waiting.
+    void startInProcess(std::vector<std::string> extra = {}) {
+        if (backend_) {
+            EXPECT_EQ(backend_->stop(), 0) << backend_->log();
+        }
+        backend_.reset();
+        if (inProcess_) inProcess_->stop();
+        std::vector<std::string> args{"--port", "0"};
+        const auto shared = storeOptions();
+        args.insert(args.end(), shared.begin(), shared.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto parsed = backend::parseBackendSettings(args, nullptr);
+        ASSERT_TRUE(parsed.settings) << parsed.error;
+        inProcess_ = std::make_unique<backend::BackendServer>(
+            *parsed.settings,
+            [this](const std::string& line) {
+                std::lock_guard lock(logMutex_);
+                inProcessLog_ += line + "\n";
+            },
+            nullptr, [this] { return now_.load(); });
+        ASSERT_EQ(inProcess_->start(), "");
+        port_ = inProcess_->port();
+    }
+
+    std::string inProcessLog() {
+        std::lock_guard lock(logMutex_);
+        return inProcessLog_;
     }
 
     // Runs the backend program's operator commands (reply, feedback) on the same store.
@@ -196,6 +231,10 @@ protected:
     unsigned short socialPort_ = 0;
     unsigned short port_ = 0;
     int visits_ = 0;
+    std::atomic<std::int64_t> now_{1'800'000'000};  // the in-process server's clock
+    std::unique_ptr<backend::BackendServer> inProcess_;
+    std::mutex logMutex_;
+    std::string inProcessLog_;
 
 private:
     static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
