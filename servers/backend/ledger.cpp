@@ -122,7 +122,10 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         SessionOutcome out;
         const std::int64_t claim = claimed.value_or(0);
         out.claim = claim;
-        const auto row = db_.run("SELECT balance, claimed_at, record FROM accounts WHERE id = $1", {account});
+        const auto row = db_.run(
+            "SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1) "
+            "FROM accounts WHERE id = $1",
+            {account});
         if (row.rows.empty()) return out;
         const std::int64_t balance = toInt(row.rows[0][0]);
         ClaimBasis basis{balance, toInt(row.rows[0][1]), 1};
@@ -137,7 +140,7 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         }
         out.balance = balance;
         bool acceptedNow = false;
-        if (!db_.run("SELECT 1 FROM holds WHERE account_id = $1 AND open = 1", {account}).rows.empty()) {
+        if (toInt(row.rows[0][3]) > 0) {
             // A game server holds the seat's money: it, not the device, writes the balance back.
             out.status = SessionOutcome::onHold;
         } else if (!claimed) {

@@ -33,6 +33,25 @@ inline std::string fetch(const std::string& url, const std::string& header = {})
     return body;
 }
 
+// The body of a POST of the JSON `body` to `url` (empty when it fails), with one more header
+// line when given.
+inline std::string post(const std::string& url, const std::string& body, const std::string& header = {}) {
+    std::string answer;
+    CURL* c = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    if (!header.empty()) headers = curl_slist_append(headers, header.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    curl_slist_free_all(headers);
+    return answer;
+}
+
 // Follows the login page's redirect back to the game, as the player's browser would.
 struct Browser {
     std::vector<std::thread> threads;
