@@ -73,7 +73,9 @@ TEST_F(TournamentVisitTest, TheThirdTableTakesUpToItsLimitOfABillionInOneRound) 
     EXPECT_EQ(session()->seatMoney(), 1000000000);
 }
 
-TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
+// The tournament board is the game servers' figures (a server with a backend credits a visit's
+// winnings); the device counts its own but the backend never takes that count.
+TEST_F(TournamentVisitTest, TheDevicesCountOfAVisitsWinningsStaysOffTheTournamentBoard) {
     // The run's services against the real backend, as the app connects them.
     std::filesystem::create_directories(dir.path / "backend");
     backend = std::make_unique<testfiles::ChildServer>(
@@ -117,28 +119,18 @@ TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
     ASSERT_TRUE(runner->press("yes"));
     ASSERT_TRUE(pace([&] { return engine->activeScene().name() == "HomeScene" && HomeSceneUIHandler::Instance; }));
     EXPECT_EQ(LocalPlayer::TournmentWinAmount(), won);
-    // The backend has the upload of the visit (the board is read only after it, since the
-    // backend keeps the rows it has written for a while).
+    // The backend has the upload of the visit (its balance, the device's chips after it) and
+    // leaves the tournament board as it was.
+    const std::string balance = std::to_string(LocalPlayer::balance());
+    std::string multibalance;
     auto stored = [&] {
         const Json answer = Json::parse(testfiles::fetch(backend->host() + "/otherplayer/5/" + me), nullptr, false);
-        return answer.is_object() && answer["payload"].value("multibalance", "") == std::to_string(won);
+        if (!answer.is_object() || answer["payload"].value("balance", "") != balance) return false;
+        multibalance = answer["payload"].value("multibalance", "");
+        return true;
     };
     ASSERT_TRUE(pace(stored, 10));
-    runner->advance(8);
-
-    // The tournament board, as the player opens it, lists the player with the visit's winnings.
-    ASSERT_TRUE(runner->press("ranking"));
-    HomeSceneRank& board = *HomeSceneUIHandler::Instance->RankPanel;
-    auto listed = [&] {
-        engine::GameObject* content = board.TGlobalContainer ? board.TGlobalContainer->content.get() : nullptr;
-        return board.isDataLoaded && content && content->childCount() > 0;
-    };
-    ASSERT_TRUE(runner->press("tournament"));
-    ASSERT_TRUE(pace(listed, 10));
-    engine::GameObject* row = board.TGlobalContainer->content.get()->child(0);
-    EXPECT_EQ(row->findDeep("playername")->get<engine::Text>()->text, LocalPlayer::name());
-    EXPECT_EQ(row->findDeep("playerbalance")->get<engine::Text>()->text, "$" + ToKMB(won));
-    EXPECT_EQ(board.Tournmentrank->playerrank->text, "#1");
+    EXPECT_EQ(multibalance, "0");
 }
 
 }  // namespace
