@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "backend_api.h"
+#include "common/json_log.h"
 #include "backend_metrics.h"
 #include "session_token.h"
 
@@ -33,7 +34,7 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-void logToStderr(const std::string& line) { std::cerr << line << '\n' << std::flush; }
+void logToStderr(const std::string& line) { servers::writeLog(servers::LogLevel::Info, line); }
 
 std::unique_ptr<Store> openStore(const BackendSettings& settings) {
     if (settings.db.rfind("postgresql://", 0) == 0 || settings.db.rfind("postgres://", 0) == 0) {
