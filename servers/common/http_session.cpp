@@ -86,19 +86,19 @@ void HttpSessionRegistry::remove(Entry entry) {
     sessions_.erase(entry);
 }
 
-HttpSessionBase::HttpSessionBase(tcp::socket&& socket, HttpSessionRegistry& registry, HttpLimits limits)
-    : stream_(std::move(socket)), registry_(registry), limits_(limits) {
+HttpSessionBase::HttpSessionBase(tcp::socket&& socket, std::shared_ptr<HttpSessionRegistry> registry, HttpOptions options)
+    : stream_(std::move(socket)), registry_(std::move(registry)), limits_(options) {
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
 }
 
 HttpSessionBase::~HttpSessionBase() {
-    if (entry_) registry_.remove(*entry_);
+    if (entry_) registry_->remove(*entry_);
 }
 
 void HttpSessionBase::start() {
-    entry_ = registry_.add(shared_from_this());
+    entry_ = registry_->add(shared_from_this());
     boost::asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
 }
 

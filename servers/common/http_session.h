@@ -27,7 +27,7 @@ namespace bs::servers {
 namespace http = boost::beast::http;
 using HttpClock = std::chrono::steady_clock;
 
-struct HttpLimits {
+struct HttpOptions {
     std::size_t headerBytes = 8 * 1024;
     std::size_t bodyBytes = 4 * 1024;
     // From the connection (or the last answer) to a complete header: a client that trickles it
@@ -35,6 +35,8 @@ struct HttpLimits {
     HttpClock::duration headerTime = std::chrono::seconds(5);
     // The body once the header is in, and the writing of an answer.
     HttpClock::duration requestTime = std::chrono::seconds(30);
+    // Whether the access log shows a target's query (a backend's may hold tokens).
+    bool logQuery = true;
 };
 
 // The text a log line may quote from a request: bytes outside printable ASCII (and '"' and
@@ -79,7 +81,10 @@ private:
 // What every connection does whatever its answers are made of.
 class HttpSessionBase : public std::enable_shared_from_this<HttpSessionBase> {
 public:
-    HttpSessionBase(boost::asio::ip::tcp::socket&& socket, HttpSessionRegistry& registry, HttpLimits limits);
+    // `registry` is held until the connection is gone (it is often a member of what the
+    // connection's handlers keep alive).
+    HttpSessionBase(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<HttpSessionRegistry> registry,
+                    HttpOptions options);
     virtual ~HttpSessionBase();
     HttpSessionBase(const HttpSessionBase&) = delete;
     HttpSessionBase& operator=(const HttpSessionBase&) = delete;
@@ -92,6 +97,8 @@ public:
     const std::string& peer() const { return peer_; }
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
+    // The target as the access log shows it.
+    std::string loggedTarget() const { return limits_.logQuery ? target_ : target_.substr(0, target_.find('?')); }
     // Since the request was read.
     HttpClock::duration elapsed() const { return HttpClock::now() - started_; }
 
@@ -104,7 +111,7 @@ protected:
     virtual void onUnreadable(unsigned status, const std::string& message) = 0;
 
     boost::beast::tcp_stream& stream() { return stream_; }
-    const HttpLimits& limits() const { return limits_; }
+    const HttpOptions& limits() const { return limits_; }
     void afterWrite(boost::beast::error_code ec, bool close);
     void shutdownSend();
 
@@ -115,9 +122,9 @@ private:
     void onRead(boost::beast::error_code ec);
 
     boost::beast::tcp_stream stream_;
-    HttpSessionRegistry& registry_;
+    std::shared_ptr<HttpSessionRegistry> registry_;
     std::optional<HttpSessionRegistry::Entry> entry_;
-    HttpLimits limits_;
+    HttpOptions limits_;
     boost::beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string peer_;
@@ -143,9 +150,9 @@ public:
     // One finished access-log line.
     using AccessLog = std::function<void(const std::string& line)>;
 
-    HttpSession(boost::asio::ip::tcp::socket&& socket, HttpSessionRegistry& registry, HttpLimits limits,
-                Handler handler, UnreadableAnswer unreadable, AccessLog log)
-        : HttpSessionBase(std::move(socket), registry, limits),
+    HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<HttpSessionRegistry> registry,
+                HttpOptions options, Handler handler, UnreadableAnswer unreadable, AccessLog log)
+        : HttpSessionBase(std::move(socket), std::move(registry), options),
           handler_(std::move(handler)),
           unreadable_(std::move(unreadable)),
           log_(std::move(log)) {}
@@ -173,7 +180,7 @@ private:
     void write(Response&& response, const std::string& note) {
         if (log_) {
             const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(elapsed()).count();
-            std::string line = peer() + " \"" + printableForLog(method(), 16) + " " + printableForLog(target()) + "\" " +
+            std::string line = peer() + " \"" + printableForLog(method(), 16) + " " + printableForLog(loggedTarget()) + "\" " +
                                std::to_string(response.result_int()) + " " +
                                std::to_string(response.payload_size().value_or(0)) + " bytes " +
                                std::to_string(ms / 1000) + "." + std::to_string(ms / 100 % 10) + " ms";

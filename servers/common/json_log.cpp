@@ -53,7 +53,7 @@ std::string hostName() {
 }
 
 // Lines go into `pending_`; the writer thread takes the whole buffer at once and writes it
-// with one call, at most every few milliseconds or sooner when it grows large.
+// with one call, so callers never wait for the terminal or the disk, and never flush.
 class LogWriter {
 public:
     static LogWriter& instance() {
@@ -77,6 +77,7 @@ public:
         std::string line = jsonLogLine(now, level, node, message, fields);
         line += '\n';
         bool wake = false;
+        (void)level;
         {
             std::lock_guard lock(mutex_);
             if (!started_) {
@@ -84,33 +85,34 @@ public:
                 std::thread([this] { drain(); }).detach();
             }
             pending_ += line;
-            wake = pending_.size() >= kWakeBytes || level == LogLevel::Error;
+            wake = !writing_;
         }
+        // The writer takes whatever has gathered when it wakes: one write for a line when the
+        // server is quiet, one for many when it is busy.
         if (wake) ready_.notify_one();
     }
 
+    // Waits until the writer has written everything logged so far.
     void flush() {
-        std::string out;
-        std::lock_guard writing(writeMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            out.swap(pending_);
-        }
-        writeAll(out);
+        std::unique_lock lock(mutex_);
+        if (!started_) return;
+        ready_.notify_one();
+        written_.wait(lock, [this] { return pending_.empty() && !writing_; });
     }
 
 private:
-    static constexpr std::size_t kWakeBytes = 16 * 1024;
-
     LogWriter() : node_(hostName()) {}
 
     void drain() {
+        std::string out;
         for (;;) {
-            std::string out;
-            std::unique_lock writing(writeMutex_);
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait_for(lock, std::chrono::milliseconds(50), [this] { return pending_.size() >= kWakeBytes; });
+                writing_ = false;
+                written_.notify_all();
+                ready_.wait(lock, [this] { return !pending_.empty(); });
+                writing_ = true;
+                out.clear();
                 out.swap(pending_);
             }
             writeAll(out);
@@ -127,11 +129,12 @@ private:
     }
 
     std::mutex mutex_;
-    std::mutex writeMutex_;  // keeps the writer's and a flush's output in order
     std::condition_variable ready_;
+    std::condition_variable written_;
     std::string pending_;
     std::string node_;
     bool started_ = false;
+    bool writing_ = false;  // the writer is busy: what comes meanwhile goes with its next write
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The servers' log: one JSON object a line on standard error, with the time, the level, the
 // node and, where they apply, the connection, table, round and player. Lines are gathered in a
-// buffer that a writer thread empties, so logging never waits for the terminal or the disk.
+// buffer that a writer thread empties, so logging never waits for the terminal or the disk:
+// what comes while it writes goes out together in its next write.
 #pragma once
 
 #include <string>

@@ -208,8 +208,8 @@ struct SpeechServer::Runtime {
             } else {
                 const auto weakShared = std::weak_ptr<Shared>(shared);
                 std::make_shared<Session>(
-                    std::move(socket), shared->sessions,
-                    servers::HttpLimits{kHeaderLimit, kBodyLimit, kHeaderTimeout, kRequestTimeout},
+                    std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
+                    servers::HttpOptions{kHeaderLimit, kBodyLimit, kHeaderTimeout, kRequestTimeout},
                     [shared = shared, pool = &renderPool](const Session::Self& session, Session::Request&& request) {
                         serve(shared, *pool, session, std::move(request));
                     },
