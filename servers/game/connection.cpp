@@ -302,6 +302,10 @@ void Connection::writeNext() {
     });
 }
 
+void Connection::drop() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
+}
+
 void Connection::closeNow() {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

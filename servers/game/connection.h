@@ -40,6 +40,8 @@ public:
     ~Connection() override;
 
     void start();
+    // Closes the socket at once, from any thread (the last step of a stop).
+    void drop();
 
     // SeatLink
     void deliver(Text message) override;

@@ -79,6 +79,9 @@ struct GameServer::Runtime {
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
     std::atomic<bool> draining{false};
+    std::mutex runningMutex;
+    std::condition_variable threadsDone;
+    int running = 0;  // network threads not yet out of their run loop
 };
 
 GameServer::GameServer(GameSettings settings, LogSink log)
@@ -125,13 +128,19 @@ std::string GameServer::start() {
 
     runtime->accept();
     for (auto& context : runtime->contexts) {
-        runtime->threads.emplace_back([io = context.get(), log = ownLog_ ? LogSink() : log_] {
+        {
+            std::lock_guard lock(runtime->runningMutex);
+            ++runtime->running;
+        }
+        runtime->threads.emplace_back([rt, io = context.get(), log = ownLog_ ? LogSink() : log_] {
             // A handler that throws costs what it was doing, not the process.
             servers::runGuarded(*io, [&log](const std::string& what, const servers::LogFields& where) {
                 if (!log) return servers::writeLog(servers::LogLevel::Error, "a handler failed: " + what, where);
                 log("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection) +
                     (where.table.empty() ? "" : ", table " + where.table));
             });
+            std::lock_guard lock(rt->runningMutex);
+            if (--rt->running == 0) rt->threadsDone.notify_all();
         });
     }
     runtime_ = std::move(runtime);
@@ -187,14 +196,38 @@ void GameServer::stop() {
     while (metrics_->connections.load() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // A peer that never answers the close frame is not waited for.
+    {
+        std::lock_guard lock(rt.connectionsMutex);
+        for (const auto& weak : rt.connections) {
+            if (auto c = weak.lock()) c->drop();
+        }
+    }
 
-    for (auto& context : rt.contexts) context->stop();
+    // With nothing left to keep them busy, the threads run what is still queued (closed sockets
+    // and cancelled timers finishing) and end by themselves, so every connection and table is let
+    // go while all the contexts still exist. One that does not end in time is stopped.
+    rt.work.clear();
+    bool stuck = false;
+    {
+        std::unique_lock lock(rt.runningMutex);
+        stuck = !rt.threadsDone.wait_for(lock, std::chrono::seconds(5), [&rt] { return rt.running == 0; });
+    }
+    if (stuck) {
+        // Freeing what a stuck handler may still hold could touch freed memory; the process is
+        // on its way out, so what is left is left to it.
+        log_("stopping: network threads still busy after 5 s; stopped without freeing their state");
+        for (auto& context : rt.contexts) context->stop();
+        for (auto& thread : rt.threads) thread.join();
+        (void)runtime_.release();
+        port_ = 0;
+        return;
+    }
     for (auto& thread : rt.threads) thread.join();
     // What is left goes in an order where nothing outlives what it uses: the acceptor and the
-    // lobby's tables while their contexts still exist, then the contexts with the handlers still
-    // queued on them (which hold the last connections, whose destructors use the shared state),
+    // lobby's tables while their contexts still exist, then the contexts with whatever handlers
+    // are still queued on them (holding connections, whose destructors use the shared state),
     // and only then the shared state.
-    rt.work.clear();
     rt.acceptor.reset();
     rt.retry.reset();
     rt.lobby->releaseTables();
