@@ -42,13 +42,16 @@ done
 # Everything below runs from the empty root's point of view with the checkout out of reach: an
 # empty file system mounted over it in a private namespace, or, where namespaces are not
 # allowed, the checkout renamed until the check ends.
+# hidden_exec becomes the command (for a server started in the background, whose pid is then
+# the server's own); hidden runs one to its end.
 if unshare -rm true 2>/dev/null; then
-  hidden() { unshare -rm sh -c 'mount -t tmpfs none "$0" && cd / && exec "$@"' "$src" "$@"; }
+  hidden_exec() { exec unshare -rm sh -c 'mount -t tmpfs none "$0" && cd / && exec "$@"' "$src" "$@"; }
 else
   mv "$src" "$src.hidden"
   renamed=1
-  hidden() { (cd / && exec "$@"); }
+  hidden_exec() { cd / && exec "$@"; }
 fi
+hidden() { (hidden_exec "$@"); }
 
 # Nothing the client read may be missing: its log says so when an asset is.
 check_log() {
@@ -66,7 +69,7 @@ grep -q '"money_adds_up":true' "$offline"
 
 # The online autoplay, against the unpacked game server on fast rounds.
 mkfifo "$work/port"
-hidden "$root/usr/bin/brightstake-game" --config "$root/etc/brightstake/game.json" --port 0 --data-dir "$work/game" \
+hidden_exec "$root/usr/bin/brightstake-game" --config "$root/etc/brightstake/game.json" --port 0 --data-dir "$work/game" \
   --betting-seconds 2 --clock-tick-seconds 0.25 --roll-seconds 0.1 --result-seconds 0.2 \
   >"$work/port" 2>"$work/game.log" &
 game_pid=$!
