@@ -22,7 +22,7 @@ else()
   set(BS_CONF_FULL ${CMAKE_INSTALL_PREFIX}/${BS_CONF_DIR})
 endif()
 set(BS_BIN_FULL ${CMAKE_INSTALL_FULL_BINDIR})
-set(BS_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
+
 set(BS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/brightstake)
 
 # The client, its assets and the fonts it draws with (DejaVu, free to ship with it).

@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <future>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -230,8 +229,18 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
     }
     call.body = std::move(request.body());
     net::post(workers, [shared, session, call = std::move(call), version, keepAlive]() mutable {
-        const servers::HandlerScope scope(session->peer(), {});
-        ApiResponse answer = serve(*shared, call);
+        ApiResponse answer;
+        try {
+            answer = serve(*shared, call);
+        } catch (const std::exception& error) {
+            // A request that fails this way costs its own answer, never the worker.
+            servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
+                              {session->peer(), {}, {}, {}});
+            answer = ApiResponse{};
+            answer.status = 500;
+            answer.route = "failed";
+            answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+        }
         shared->metrics.record(answer.route, answer.status,
                                std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
         session->respond(makeResponse(answer, version, keepAlive), answer.note.empty() ? "" : "(" + answer.note + ")");
@@ -341,25 +350,12 @@ void BackendServer::stop() {
     // In order: no new connections; the requests being run finish and are answered; the open
     // connections close; then the threads stop, and what is left goes while its context exists.
     shared_->stopping = true;
-    {
-        std::promise<void> closed;
-        net::post(rt.io, [&rt, &closed] {
-            beast::error_code ignored;
-            rt.acceptor.close(ignored);
-            rt.retry.cancel();
-            closed.set_value();
-        });
-        closed.get_future().wait_for(std::chrono::seconds(5));
-    }
+    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
     rt.workers.join();
     // The answers of the last requests are written before the connections close.
-    auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (shared_->sessions.open() > shared_->sessions.waiting() && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    shared_->sessions.settle(std::chrono::seconds(2));
     shared_->sessions.closeAll();
-    deadline = Clock::now() + std::chrono::seconds(2);
-    while (shared_->sessions.open() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    shared_->sessions.settle(std::chrono::seconds(2), true);
     rt.io.stop();
     for (auto& thread : rt.threads) thread.join();
     runtime_.reset();

@@ -1,6 +1,9 @@
 // The shared HTTP/1.1 connection and its registry.
 #include "common/http_session.h"
 
+#include <future>
+#include <thread>
+
 namespace bs::servers {
 
 namespace beast = boost::beast;
@@ -24,6 +27,27 @@ std::string printableForLog(std::string_view text, std::size_t limit) {
         }
     }
     return out;
+}
+
+void stopAccepting(boost::asio::io_context& io, tcp::acceptor& acceptor, boost::asio::steady_timer& retry) {
+    std::promise<void> closed;
+    boost::asio::post(io, [&] {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        retry.cancel();
+        closed.set_value();
+    });
+    closed.get_future().wait_for(std::chrono::seconds(5));
+}
+
+bool HttpSessionRegistry::settle(HttpClock::duration limit, bool none) const {
+    const auto deadline = HttpClock::now() + limit;
+    for (;;) {
+        const std::size_t open = this->open();
+        if (open == 0 || (!none && open <= waiting())) return true;
+        if (HttpClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::size_t HttpSessionRegistry::open() const {

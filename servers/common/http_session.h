@@ -8,6 +8,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -45,6 +46,11 @@ std::string printableForLog(std::string_view text, std::size_t limit = 300);
 
 class HttpSessionBase;
 
+// Stops a server accepting: the acceptor closed and its retry timer cancelled on the context's own
+// thread, waited for (a few seconds at most, should the threads be stuck).
+void stopAccepting(boost::asio::io_context& io, boost::asio::ip::tcp::acceptor& acceptor,
+                   boost::asio::steady_timer& retry);
+
 // The open connections of one server.
 class HttpSessionRegistry {
 public:
@@ -64,6 +70,9 @@ public:
 
     // Closes every open connection (a stop); answers under way are cut.
     void closeAll();
+    // Waits, at most `limit`, until every open connection waits for a request (none is busy
+    // with one) or, with `none`, until no connection is open. True when it came to that.
+    bool settle(HttpClock::duration limit, bool none = false) const;
 
 private:
     friend class HttpSessionBase;

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <cstdint>
 #include <chrono>
-#include <future>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -166,7 +165,14 @@ void serve(const std::shared_ptr<SpeechServer::Shared>& shared, net::thread_pool
             busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version, keepAlive), "busy");
     }
     net::post(renderPool, [shared, session, job = std::move(*route.job), key, version, keepAlive] {
-        RenderResult result = renderPhrase(job);
+        RenderResult result;
+        try {
+            result = renderPhrase(job);
+        } catch (const std::exception& error) {
+            // A rendering that fails this way costs its own answer, never the render thread.
+            result = RenderResult{};
+            result.error = std::string("the speech engine failed: ") + error.what();
+        }
         shared->queued.fetch_sub(1);
         if (!result.ok()) {
             return session->respond(textResponse(http::status::internal_server_error,
@@ -296,21 +302,11 @@ void SpeechServer::stop() {
     // In order: no new connections, the open ones closed (a phrase being rendered finishes and
     // its answer has nowhere to go), then the threads, then what is left.
     shared_->stopping = true;
-    {
-        std::promise<void> closed;
-        net::post(rt.io, [&rt, &closed] {
-            beast::error_code ignored;
-            rt.acceptor.close(ignored);
-            rt.retry.cancel();
-            closed.set_value();
-        });
-        closed.get_future().wait_for(std::chrono::seconds(5));
-    }
+    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
     shared_->sessions.closeAll();
     rt.renderPool.stop();
     rt.renderPool.join();
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (shared_->sessions.open() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    shared_->sessions.settle(std::chrono::seconds(3), true);
     rt.io.stop();
     for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
