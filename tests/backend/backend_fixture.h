@@ -8,7 +8,10 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/child_process.h"
 #include "backend/http_client.h"
@@ -222,7 +225,17 @@ protected:
         EXPECT_EQ(reply.status, 200u) << reply.body;
     }
 
-    std::string backendLog() const { return backend_ ? backend_->log() : std::string(); }
+    // The messages of the backend's log, one a line (the log itself is one JSON object a line).
+    std::string backendLog() const {
+        if (!backend_) return {};
+        std::string messages;
+        std::istringstream in(backend_->log());
+        for (std::string line; std::getline(in, line);) {
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            messages += (json.is_object() ? json.value("msg", line) : line) + "\n";
+        }
+        return messages;
+    }
 
     testfiles::TempDir dir_{"bs-backend"};
     std::string dbUri_;
