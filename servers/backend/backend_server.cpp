@@ -271,7 +271,7 @@ struct BackendServer::Runtime {
             const auto requestTime = std::chrono::seconds(settings.requestTimeoutSeconds);
             std::make_shared<Session>(
                 std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
-                servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<Clock::duration>(kHeaderTime, requestTime),
+                servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<std::chrono::steady_clock::duration>(kHeaderTime, requestTime),
                                      requestTime, false},
                 [shared = shared, pool = &workers](const Session::Self& session, Session::Request&& request) {
                     handle(shared, *pool, session, std::move(request));
