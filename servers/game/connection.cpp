@@ -319,7 +319,7 @@ void Connection::claimGranted(const std::string& serverId) {
         }
         const ZoRequest::SetPlayerInfo info = *self->claim_;
         self->claim_.reset();
-        self->completeIdentity(info);
+        self->completeIdentity(info, false);
     });
 }
 

@@ -65,7 +65,7 @@ private:
     void reply(const protocol::Json& message);
 
     void onSetPlayerInfo(const protocol::Json& json);
-    void completeIdentity(const ZoRequest::SetPlayerInfo& info);
+    void completeIdentity(const ZoRequest::SetPlayerInfo& info, bool proven);
     void onJoin(const protocol::Json& json, const std::string& type);
     void onCreatePrivate(const protocol::Json& json);
     void onBet(const protocol::Json& json);
@@ -94,6 +94,10 @@ private:
     std::bitset<static_cast<std::size_t>(Refused::Count)> logged_;
 
     std::string serverId_;     // bound by "set_player_info"
+    bool proven_ = false;      // by a signed session token
+    // Sent in "valid_info" and kept by the client for its run: the key to a seat of this
+    // player that waits out its grace time.
+    std::string reconnectKey_;
     ServerPlayer profile_;
     std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
     std::shared_ptr<Table> table_;

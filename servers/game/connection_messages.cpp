@@ -6,6 +6,7 @@
 
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
+#include "secure_random.h"
 #include "session_token.h"
 
 namespace bs::game {
@@ -45,6 +46,16 @@ std::optional<std::int64_t> naiveSeconds(std::string_view text) {
     fields.tm_sec = second;
     return static_cast<std::int64_t>(timegm(&fields));
 }
+
+// A reconnect key as the server makes them: 64 lower-case hex digits. Anything else is no key.
+std::string wellFormedKey(std::string key) {
+    const bool hex = key.size() == 64 && std::all_of(key.begin(), key.end(), [](char c) {
+                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                     });
+    return hex ? key : std::string();
+}
+
+std::string newReconnectKey() { return secureCode(64, "0123456789abcdef"); }
 
 std::string textMember(const Json& json, const char* name) {
     const auto found = json.find(name);
@@ -142,6 +153,10 @@ void Connection::onSetPlayerInfo(const Json& json) {
     if (info.balance < 0 || info.level < 0) {
         return refuse(Refused::BadFields, "set_player_info", "balance and level cannot be negative");
     }
+    if (info.balance > shared_.settings.maxClaim) {
+        return refuse(Refused::BadFields, "set_player_info",
+                      "a balance above " + std::to_string(shared_.settings.maxClaim) + " chips cannot be brought to a table");
+    }
     bool proven = false;
     if (!shared_.settings.sessionSecret.empty()) {
         const std::string why = checkSessionToken(shared_.settings.sessionSecret, textMember(json, "session_token"),
@@ -156,19 +171,24 @@ void Connection::onSetPlayerInfo(const Json& json) {
         shared_.lobby.unbind(serverId_, this);
         serverId_.clear();
     }
-    if (shared_.lobby.bind(info.server_id, shared_from_this(), proven) == Lobby::Bind::Taken) {
+    info.reconnect_key = wellFormedKey(textMember(json, "reconnect_key"));
+    if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.
         claim_ = info;
         return refuse(Refused::Identity, "set_player_info", "this player is already connected");
     }
     if (claim_ && claim_->server_id != info.server_id) shared_.lobby.unbind(claim_->server_id, this);
     claim_.reset();
-    completeIdentity(info);
+    completeIdentity(info, proven);
 }
 
-void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
+void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool proven) {
     const bool fresh = serverId_.empty();
     serverId_ = info.server_id;
+    proven_ = proven;
+    // The client's key of its run, or a new one for a client that has none yet.
+    if (!info.reconnect_key.empty()) reconnectKey_ = info.reconnect_key;
+    else if (reconnectKey_.empty()) reconnectKey_ = newReconnectKey();
     profile_.server_id = info.server_id;
     profile_.token = info.server_id;
     profile_.name = info.name;
@@ -179,10 +199,13 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     if (const auto client = naiveSeconds(info.timestamp)) {
         clockOffset_ = *client - static_cast<std::int64_t>(std::time(nullptr));
     }
-    reply(Json{{"type", "valid_info"}});
-    // Back on a new connection: the seat, its money and its bets come back with the table's state.
+    reply(Json{{"type", "valid_info"}, {"reconnect_key", reconnectKey_}});
+    // Back on a new connection: the seat, its money and its bets come back with the table's
+    // state, to the connection that brings the seat's key (or proves the player).
     if (fresh && !table_) {
-        if (auto table = shared_.lobby.tableOf(serverId_)) table->reattach(serverId_, shared_from_this());
+        if (auto table = shared_.lobby.tableOf(serverId_)) {
+            table->reattach(serverId_, shared_from_this(), reconnectKey_, proven_);
+        }
     }
 }
 
@@ -234,6 +257,8 @@ void Connection::onJoin(const Json& json, const std::string& type) {
     ask.link = shared_from_this();
     ask.answerType = type;
     ask.code = code;
+    ask.reconnectKey = reconnectKey_;
+    ask.proven = proven_;
     table->join(std::move(ask));
 }
 
@@ -262,6 +287,8 @@ void Connection::onCreatePrivate(const Json& json) {
     JoinAsk ask;
     ask.player = profile_;
     ask.link = shared_from_this();
+    ask.reconnectKey = reconnectKey_;
+    ask.proven = proven_;
     ask.answerType = "create_private_room";
     ask.code = table->config().code;
     table->join(std::move(ask));

@@ -91,6 +91,7 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "max_private_rooms") return whole(s.maxPrivateRooms, 0, 1000000);
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
+    if (name == "max_claim") return whole(s.maxClaim, 0, 1000000000000000);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
     if (name == "session_secret_file") {
         std::string path;
@@ -249,6 +250,7 @@ std::string gameUsage() {
            "  --session-secret-file  file holding the secret shared with the backend for signed session tokens\n"
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET); the backend\n"
            "                         keeps its own in backend-data/secret\n"
+           "  --max-claim            the most chips a player may bring without a backend (10^15, also the most)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "Serves the game over WebSocket, GET /health and GET /metrics on the same port.\n";
 }

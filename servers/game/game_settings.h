@@ -50,6 +50,9 @@ struct GameSettings {
     std::size_t maxPrivateRooms = 2000;
     std::size_t maxConnections = 10000;
 
+    // The most chips a "set_player_info" may claim; a larger claim is refused.
+    std::int64_t maxClaim = 1000000000000000;
+
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good
 

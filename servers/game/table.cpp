@@ -9,6 +9,7 @@
 #include "clear_check.h"
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
+#include "seat_money.h"
 #include "secure_random.h"
 
 namespace bs::game {
@@ -163,7 +164,11 @@ void Table::seatPerson(JoinAsk& ask) {
         return answerJoin(ask, false, "You were removed from this room.");
     }
     if (Seat* seat = seatOf(ask.player.token)) {
-        // Already here (a second tap, or back before the grace ran out): the seat is kept as it is.
+        // Already here (a second tap, or back before the grace ran out): the seat is kept as it
+        // is, for its own connection or one that brings its key.
+        if (seat->link != ask.link && !ask.proven && ask.reconnectKey != seat->reconnectKey) {
+            return answerJoin(ask, false, "This seat is kept for a player who lost the connection. Please try again later.");
+        }
         if (seat->grace) seat->grace->cancel();
         seat->grace.reset();
         if (seat->link && seat->link != ask.link) seat->link->close("the seat was taken over by a new connection");
@@ -182,8 +187,9 @@ void Table::seatPerson(JoinAsk& ask) {
     Seat& seat = seats_[static_cast<std::size_t>(index)];
     takeSeat(seat, ask.player, false);
     seat.link = ask.link;
+    seat.reconnectKey = ask.reconnectKey;
     metrics_.seatedPlayers.fetch_add(1);
-    host_.seatTaken(seat.player.token, shared_from_this());
+    host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
     ask.link->seated(shared_from_this());
     answerJoin(ask, true,
                config_.kind == TableKind::Private ? "Welcome to the private room!" : "Welcome to " + config_.spec.name + "!");
@@ -277,10 +283,17 @@ void Table::detach(std::string token, const SeatLink* link) {
     });
 }
 
-void Table::reattach(std::string token, std::shared_ptr<SeatLink> link) {
-    run([token = std::move(token), link = std::move(link)](Table& t) {
+void Table::reattach(std::string token, std::shared_ptr<SeatLink> link, std::string reconnectKey, bool proven) {
+    run([token = std::move(token), link = std::move(link), key = std::move(reconnectKey), proven](Table& t) {
         Seat* seat = t.seatOf(token);
         if (seat == nullptr) {
+            link->seated(nullptr);
+            return;
+        }
+        if (!proven && key != seat->reconnectKey) {
+            // Somebody else under the same id: it plays afresh, the seat keeps waiting.
+            t.host_.log("table " + std::to_string(t.config_.id) + ": a connection without the seat's key named " +
+                        "a seated player; the seat stays kept");
             link->seated(nullptr);
             return;
         }
@@ -348,10 +361,13 @@ std::string_view betRefusalText(table::BetRefusal refusal) {
 
 bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
     const int index = indexOf(seat);
-    const table::BetCheck check = model_.validateBet(index, line, amount);
+    table::BetCheck check = model_.validateBet(index, line, amount);
+    // A person's chip is one of the table's chips; the bots bet with them anyway.
+    const std::string notAChip = seat.bot ? std::string() : chipRefusal(config_.spec, amount);
+    if (!notAChip.empty() && check.accepted()) check.refusal = table::BetRefusal::BadAmount;
     if (!check.accepted()) {
         if (!seat.bot) {
-            refuse(seat, "CRAPS_BET", betRefusalText(check.refusal));
+            refuse(seat, "CRAPS_BET", notAChip.empty() ? std::string(betRefusalText(check.refusal)) : notAChip);
             // The client put the chip down before asking: its clear takes the chip back, and a
             // line that also held accepted chips is restored with the table's state.
             ZoResponse::CrapsClear undo;

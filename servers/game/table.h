@@ -63,7 +63,7 @@ public:
 class TableHost {
 public:
     virtual ~TableHost() = default;
-    virtual void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) = 0;
+    virtual void seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) = 0;
     virtual void seatReleased(const std::string& token, const Table* table) = 0;
     virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
     virtual void log(const std::string& line) = 0;
@@ -86,6 +86,8 @@ struct JoinAsk {
     std::shared_ptr<SeatLink> link;
     std::string answerType;       // the request being answered: "join_static_room", ...
     std::string code;             // for private rooms: must match
+    std::string reconnectKey;     // the connection's key: the one that can take the seat back
+    bool proven = false;          // the player is proven by a signed session token
 };
 
 class Table : public std::enable_shared_from_this<Table> {
@@ -100,8 +102,9 @@ public:
     void leave(std::string token);
     // The connection behind a seat went away: the seat waits out the grace time.
     void detach(std::string token, const SeatLink* link);
-    // The same player is back on a new connection.
-    void reattach(std::string token, std::shared_ptr<SeatLink> link);
+    // The same player is back on a new connection: the seat goes to it when it brings the
+    // seat's reconnect key or a proof of the player.
+    void reattach(std::string token, std::shared_ptr<SeatLink> link, std::string reconnectKey, bool proven);
     void bet(std::string token, std::string line, std::int64_t amount);
     void clear(std::string token, std::string line);
     void sendTableInfo(std::string token, bool withHistory);
@@ -150,6 +153,7 @@ private:
         bool bot = false;
         ServerPlayer player;
         std::shared_ptr<SeatLink> link;
+        std::string reconnectKey;
         std::unique_ptr<asio::steady_timer> grace;
         std::unique_ptr<asio::steady_timer> resync;
         BotRecord botRecord;
