@@ -6,7 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+
 #include "backend_records.h"
+#include "claim_bound.h"
+#include "ledger.h"
 #include "session_token.h"
 #include "weekly_period.h"
 
@@ -139,6 +144,72 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
     return out;
 }
 
+constexpr int kWalletEntries = 50;
+
+// Midnight of the day holding `now`, on the clock `offsetMinutes` east of UTC.
+std::int64_t dayStart(std::int64_t now, int offsetMinutes) {
+    const std::int64_t local = now + std::int64_t{offsetMinutes} * 60;
+    const std::int64_t day = (local >= 0 ? local : local - 86399) / 86400;
+    return day * 86400 - std::int64_t{offsetMinutes} * 60;
+}
+
+// Compares the digests, so that neither the contents nor the length leak through the time taken.
+bool sameSecret(std::string_view given, const std::string& expected) {
+    unsigned char a[SHA256_DIGEST_LENGTH];
+    unsigned char b[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(given.data()), given.size(), a);
+    SHA256(reinterpret_cast<const unsigned char*>(expected.data()), expected.size(), b);
+    return !given.empty() && CRYPTO_memcmp(a, b, sizeof a) == 0;
+}
+
+// A string member that must be there.
+std::string stringField(const nlohmann::json& body, const char* key, std::size_t limit) {
+    const auto found = body.find(key);
+    if (found == body.end() || !found->is_string()) refuse(400, std::string("\"") + key + "\" must be a string");
+    const auto& text = found->get_ref<const std::string&>();
+    if (text.size() > limit) refuse(400, std::string("\"") + key + "\" is too long");
+    return text;
+}
+
+std::string visitOf(const nlohmann::json& body) {
+    const std::string visit = stringField(body, "visit", 64);
+    if (visit.empty()) refuse(400, "\"visit\" is empty");
+    for (const char ch : visit) {
+        const bool fine = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                          ch == '.' || ch == '_' || ch == ':' || ch == '-';
+        if (!fine) refuse(400, "\"visit\" may hold only A-Z, a-z, 0-9 and . _ : -");
+    }
+    return visit;
+}
+
+std::string nodeOf(const nlohmann::json& body) {
+    const std::string node = stringField(body, "node", 128);
+    if (node.empty()) refuse(400, "\"node\" is empty");
+    return node;
+}
+
+// Money (and a round number) is a JSON integer from 0 to 10^15.
+std::int64_t moneyOf(const nlohmann::json& body, const char* key) {
+    const auto found = body.find(key);
+    if (found == body.end() || !(found->is_number_integer() || found->is_number_unsigned())) {
+        refuse(400, std::string("\"") + key + "\" must be a whole number");
+    }
+    if (found->is_number_unsigned() ? found->get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxMoney)
+                                    : (found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > kMaxMoney)) {
+        refuse(400, std::string("\"") + key + "\" must be from 0 to 10^15");
+    }
+    return found->get<std::int64_t>();
+}
+
+Json walletJson(const Wallet& wallet) {
+    Json entries = Json::array();
+    for (const auto& e : wallet.entries) {
+        entries.push_back(Json{{"kind", e.kind}, {"amount", e.amount}, {"balance", e.balance},
+                               {"time", isoTime(e.time)}, {"ref", e.ref}});
+    }
+    return Json{{"balance", wallet.balance}, {"held", wallet.held}, {"entries", std::move(entries)}};
+}
+
 // Text that is not UTF-8 (say, an operator's reply typed in another encoding) is answered
 // with replacement characters rather than failing the whole reply.
 std::string json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -153,6 +224,7 @@ struct BackendApi::Context {
     std::int64_t period;
     std::string routeName;
     std::optional<nlohmann::json> parsedBody;
+    bool internal = false;  // the servers' own calls answer {"success": false, "message": ...}
 
     const nlohmann::json& body() {
         if (!parsedBody) {
@@ -165,8 +237,10 @@ struct BackendApi::Context {
     }
 };
 
-BackendApi::BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock)
-    : settings_(settings), secret_(std::move(secret)), verifier_(verifier), clock_(std::move(clock)),
+BackendApi::BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock,
+                       std::string serviceSecret)
+    : settings_(settings), secret_(std::move(secret)), serviceSecret_(std::move(serviceSecret)), verifier_(verifier),
+      clock_(std::move(clock)),
       boards_(settings.boardCacheMilliseconds), ranks_(settings.boardCacheMilliseconds) {}
 
 std::int64_t BackendApi::weeklyRank(Context& c, const Account& account) const {
@@ -210,7 +284,8 @@ ApiResponse BackendApi::handle(Store& store, const ApiRequest& request) const {
         ApiResponse response;
         response.status = refusal.status;
         response.route = context.routeName;
-        response.body = json(envelope(refusal.message, nullptr, false));
+        response.body = context.internal ? json(Json{{"success", false}, {"message", refusal.message}})
+                                         : json(envelope(refusal.message, nullptr, false));
         response.note = refusal.note;
         return response;
     } catch (const SqlError& error) {
@@ -314,10 +389,11 @@ ApiResponse BackendApi::route(Context& c) const {
         // A guest is known by its number, as the game names it.
         if (guest) {
             account.username = "Guest" + std::to_string(account.id);
-            SessionWrite rename{account.username, 0, 0, "{}", c.now, c.period};
+            SessionWrite rename{account.username, "{}", c.now, c.period};
             c.store.saveSession(account.id, rename);
-            account = c.store.account(account.id).value_or(account);
         }
+        Ledger(c.store.database(), settings_.leaseSeconds).openAccount(account.id, c.now);
+        account = c.store.account(account.id).value_or(account);
         const std::string token = issueSessionToken(secret_, account.id, c.now);
         return ok(envelope("User created", registerPayload(account, offset, token), true));
     }
@@ -348,9 +424,12 @@ ApiResponse BackendApi::route(Context& c) const {
             if (!value) refuse(400, std::string("\"") + key + "\" must be a whole number");
             return *value;
         };
-        const std::int64_t balance = numberText("balance");
-        const std::int64_t multibalance = numberText("multibalance");
-        numberText("level");
+        // The balance is the device's claim, applied only when plausible. The tournament
+        // winnings come from the game servers, never from the device.
+        std::optional<std::int64_t> claim;
+        if (!textMember(body, "balance", 32).empty()) claim = numberText("balance");
+        numberText("multibalance");
+        const std::int64_t claimedLevel = numberText("level");
         if (const auto appid = textMember(body, "appid", 16); !appid.empty() && appid != account.appid) {
             refuse(400, "\"appid\" is not this account's application");
         }
@@ -365,15 +444,27 @@ ApiResponse BackendApi::route(Context& c) const {
             if (linked == LinkResult::takenByOther) refuse(409, "That Facebook id belongs to another account");
             if (linked == LinkResult::accountHasOther) refuse(409, "This account is linked to another Facebook id");
         }
-        SessionWrite write{username.empty() ? account.username : username, balance, multibalance, record.dump(),
-                           c.now, c.period};
-        if (!c.store.saveSession(account.id, write)) refuse(404, "No such account");
+        SessionWrite write{username.empty() ? account.username : username, record.dump(), c.now, c.period};
+        Ledger ledger(c.store.database(), settings_.leaseSeconds);
+        const SessionOutcome outcome = ledger.saveSession(account.id, write, claim, [&](const ClaimBasis& basis) {
+            return plausibleGain(c.now - basis.lastAcceptedAt, basis.storedLevel, claimedLevel);
+        });
+        if (outcome.status == SessionOutcome::noAccount) refuse(404, "No such account");
         const auto saved = c.store.account(account.id);
         // A renewed token rides along: the game server refuses tokens past an age, and a guest
         // has no login that would hand out a new one.
-        return ok(envelope("Session updated",
-                           registerPayload(saved.value_or(account), offset, issueSessionToken(secret_, account.id, c.now)),
-                           true));
+        const std::string token = issueSessionToken(secret_, account.id, c.now);
+        if (outcome.status == SessionOutcome::refused) {
+            // The record is kept; the balance stays the ledger's, which the game adopts.
+            ApiResponse response = ok(envelope("The balance was not accepted; the payload holds the account's balance",
+                                               registerPayload(saved.value_or(account), offset, token), false),
+                                      409);
+            response.note = "balance claim " + std::to_string(outcome.claim) + " refused: the ledger holds " +
+                            std::to_string(outcome.balance) + ", a plausible increase is at most " +
+                            std::to_string(outcome.bound);
+            return response;
+        }
+        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset, token), true));
     }
 
     if (head == "userfblogin" || head == "useremaillogin") {
@@ -401,10 +492,12 @@ ApiResponse BackendApi::route(Context& c) const {
         if (const auto token = bearerToken(c.request.authorization); !token.empty()) {
             if (const auto id = verifySessionToken(secret_, token)) {
                 if (const auto account = c.store.account(*id); account && account->appid == appid) {
-                    if (facebook) {
-                        c.store.linkFacebookId(*id, identityKey);
-                    } else {
-                        c.store.linkEmail(*id, identityKey);
+                    const LinkResult linked =
+                        facebook ? c.store.linkFacebookId(*id, identityKey) : c.store.linkEmail(*id, identityKey);
+                    // The game grants a new social player's welcome chips on this answer; the
+                    // ledger grants them too, once per account.
+                    if (linked == LinkResult::linked) {
+                        Ledger(c.store.database(), settings_.leaseSeconds).grantFirstSocialLogin(*id, c.now);
                     }
                 }
             }
@@ -540,8 +633,17 @@ ApiResponse BackendApi::route(Context& c) const {
         gift.fromUsername = sender.username;
         gift.senderId = sender.id;
         gift.createdAt = c.now;
-        const GiftRecord stored = c.store.addGift(gift);
-        return ok(envelope("Gift sent", giftPayload(stored), true));
+        Ledger ledger(c.store.database(), settings_.leaseSeconds);
+        const std::int64_t today = dayStart(c.now, offset);
+        switch (ledger.sendGift(gift, type == 1 ? *wholeNumber(gift.giftname) : 0, today, settings_.giftRequestsPerDay)) {
+            case GiftSend::sent:
+                break;
+            case GiftSend::notEnoughChips:
+                refuse(409, "Couldn't send gift. You don't have enough money!");
+            case GiftSend::requestLimit:
+                refuse(429, "Chips were asked of this friend often enough today; try again tomorrow");
+        }
+        return ok(envelope("Gift sent", giftPayload(gift), true));
     }
 
     if (head == "sendgift") {
@@ -564,7 +666,7 @@ ApiResponse BackendApi::route(Context& c) const {
             if (!body.empty()) refuse(400, "Consuming a gift takes no body");
         }
         if (account.facebookId.empty()) refuse(404, "No such gift waiting for this account");
-        switch (c.store.consumeGift(id, account.facebookId, c.now)) {
+        switch (Ledger(c.store.database(), settings_.leaseSeconds).consumeGift(id, account.id, account.facebookId, c.now)) {
             case ConsumeResult::consumed: {
                 const auto gift = c.store.gift(id);
                 return ok(envelope("Gift consumed", gift ? giftPayload(*gift) : Json::object(), true));
@@ -579,8 +681,112 @@ ApiResponse BackendApi::route(Context& c) const {
         refuse(404, "No such gift waiting for this account");
     }
 
+    if (head == "wallet") {
+        if (auto wrong = expect("wallet", "GET", 2)) return *wrong;
+        const std::int64_t id = serverIdOf(c.path[1]);
+        signedInAs(id);
+        const Wallet wallet = Ledger(c.store.database(), settings_.leaseSeconds).wallet(id, kWalletEntries);
+        return ok(walletJson(wallet));
+    }
+
+    if (head == "internal") return internal(c);
+
     c.routeName = "unknown";
     refuse(404, "No such endpoint");
+}
+
+void BackendApi::settleExpiredHolds(Store& store) const {
+    Ledger(store.database(), settings_.leaseSeconds).settleExpired(clock_());
+}
+
+ApiResponse BackendApi::internal(Context& c) const {
+    c.internal = true;
+    c.routeName = "internal";
+    // Without a service secret there are no servers' calls to answer.
+    if (serviceSecret_.empty()) refuse(404, "No such endpoint");
+    if (!sameSecret(bearerToken(c.request.authorization), serviceSecret_)) refuse(401, "unauthorized");
+    if (c.path.size() != 2) refuse(404, "No such endpoint");
+    const std::string_view what = c.path[1];
+    c.routeName = "internal_" + std::string(what);
+    if (what != "hold" && what != "checkpoint" && what != "release" && what != "recover" && what != "tournament") {
+        refuse(404, "No such endpoint");
+    }
+    if (c.request.method != "POST") {
+        ApiResponse response;
+        response.status = 405;
+        response.allow = "POST";
+        response.route = c.routeName;
+        response.body = json(Json{{"success", false}, {"message", "Use POST here"}});
+        return response;
+    }
+    const auto& body = c.body();
+    Ledger ledger(c.store.database(), settings_.leaseSeconds);
+    // Every call first settles the holds whose game server stopped renewing them.
+    ledger.settleExpired(c.now);
+    const auto answer = [&](Json value) {
+        ApiResponse response;
+        response.route = c.routeName;
+        response.body = json(value);
+        return response;
+    };
+
+    if (what == "hold") {
+        const std::int64_t user = serverIdOf(stringField(body, "user", 20), "\"user\"");
+        const std::string token = stringField(body, "token", 256);
+        const std::string visit = visitOf(body);
+        const std::string table = stringField(body, "table", 128);
+        const std::string node = nodeOf(body);
+        if (verifySessionToken(secret_, token) != user) refuse(401, "invalid token");
+        const HoldOutcome held = ledger.hold(user, visit, table, node, c.now);
+        if (held.status == HoldOutcome::noAccount) refuse(401, "invalid token");
+        if (held.status == HoldOutcome::heldElsewhere) refuse(409, "seat held elsewhere");
+        return answer(Json{{"success", true}, {"visit", visit}, {"held", held.amount}, {"balance", held.balance}});
+    }
+    if (what == "checkpoint") {
+        const std::string visit = visitOf(body);
+        const std::int64_t money = moneyOf(body, "money");
+        const std::int64_t round = moneyOf(body, "round");
+        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now);
+        if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
+        if (figures.status != HoldFigures::ok) refuse(409, "the visit is closed");
+        return answer(Json{{"success", true}, {"visit", visit}, {"held", figures.held}, {"money", figures.money},
+                           {"round", figures.round}});
+    }
+    if (what == "release") {
+        const std::string visit = visitOf(body);
+        const std::int64_t money = moneyOf(body, "money");
+        const std::string reason = stringField(body, "reason", 16);
+        if (reason != "leave" && reason != "drop" && reason != "game_over" && reason != "stop") {
+            refuse(400, "\"reason\" must be \"leave\", \"drop\", \"game_over\" or \"stop\"");
+        }
+        const HoldFigures figures = ledger.release(visit, money, reason, c.now);
+        if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
+        if (figures.status == HoldFigures::settled) {
+            // Its lease ran out or its node recovered: the backend paid the last checkpoint.
+            ApiResponse response = answer(Json{{"success", false},
+                                               {"message", "the hold was settled already"},
+                                               {"balance", figures.balance},
+                                               {"settled", figures.money}});
+            response.status = 409;
+            return response;
+        }
+        return answer(Json{{"success", true}, {"balance", figures.balance}, {"held", 0}});
+    }
+    if (what == "recover") {
+        const int settled = ledger.recover(nodeOf(body), c.now);
+        return answer(Json{{"success", true}, {"settled", settled}});
+    }
+    // tournament
+    const std::int64_t user = serverIdOf(stringField(body, "user", 20), "\"user\"");
+    const std::string tournament = stringField(body, "tournament", 32);
+    if (tournament != "tournament_1" && tournament != "tournament_2" && tournament != "tournament_3") {
+        refuse(400, "\"tournament\" must be \"tournament_1\", \"tournament_2\" or \"tournament_3\"");
+    }
+    const std::int64_t amount = moneyOf(body, "amount");
+    const std::string visit = visitOf(body);
+    const auto total = ledger.creditTournament(user, amount, visit, tournament, c.now);
+    if (!total) refuse(404, "no such user");
+    return answer(Json{{"success", true}, {"multibalance", *total}});
 }
 
 }  // namespace bs::backend

@@ -57,18 +57,24 @@ class BackendApi {
 public:
     using Clock = std::function<std::int64_t()>;  // Unix seconds
 
-    BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock);
+    // `serviceSecret` is what the game servers' /internal/ calls carry; empty: no such calls.
+    BackendApi(const BackendSettings& settings, std::string secret, SocialVerifier& verifier, Clock clock,
+               std::string serviceSecret = {});
 
     ApiResponse handle(Store& store, const ApiRequest& request) const;
+    // Settles the seats' holds whose lease ran out (run on a timer too).
+    void settleExpiredHolds(Store& store) const;
 
 private:
     struct Context;
     ApiResponse route(Context& context) const;
+    ApiResponse internal(Context& context) const;
     std::int64_t weeklyRank(Context& context, const Account& account) const;
     std::int64_t tournamentRank(Context& context, const Account& account) const;
 
     const BackendSettings& settings_;
     std::string secret_;
+    std::string serviceSecret_;
     SocialVerifier& verifier_;
     Clock clock_;
     mutable BoardCache boards_;

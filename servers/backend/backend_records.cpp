@@ -124,7 +124,8 @@ Json dashboardPayload(const Account& account, int offsetMinutes) {
     out["userid"] = account.facebookId.empty() ? std::string("0") : account.facebookId;
     out["username"] = account.username;
     out["level"] = textOf(record, "level", "1");
-    out["balance"] = std::to_string(account.balance);
+    // A seated player keeps a place on the board with the chips at the table.
+    out["balance"] = std::to_string(account.worth());
     out["multibalance"] = std::to_string(account.multibalance);
     out["avatar_id"] = textOf(record, "avatar_id", "-1");
     out["userstats"] = textOf(record, "userstats", "");

@@ -125,9 +125,10 @@ private:
 }  // namespace
 
 struct BackendServer::Shared {
-    Shared(BackendSettings s, LogSink sink, std::unique_ptr<SocialVerifier> v)
-        : settings(std::move(s)), log(std::move(sink)), verifier(std::move(v)) {
+    Shared(BackendSettings s, LogSink sink, std::unique_ptr<SocialVerifier> v, Clock c)
+        : settings(std::move(s)), log(std::move(sink)), verifier(std::move(v)), clock(std::move(c)) {
         if (!verifier) verifier = makeGraphVerifier(settings.graphUrl, settings.graphTimeoutSeconds);
+        if (!clock) clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     }
 
     void write(const std::string& line) {
@@ -139,6 +140,7 @@ struct BackendServer::Shared {
     std::mutex logMutex;
     LogSink log;
     std::unique_ptr<SocialVerifier> verifier;
+    Clock clock;
     std::unique_ptr<BackendApi> api;
     StorePool stores;
     BackendMetrics metrics;
@@ -321,16 +323,36 @@ struct BackendServer::Runtime {
         });
     }
 
+    // Holds whose game server stopped renewing them are settled on every internal call and,
+    // for a backend no game server calls any more, every little while on this timer.
+    void sweepLater() {
+        sweep.expires_after(std::chrono::seconds(15));
+        sweep.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            net::post(workers, [shared = shared] {
+                auto lease = shared->stores.take();
+                try {
+                    shared->api->settleExpiredHolds(*lease.store);
+                } catch (const std::exception& error) {
+                    shared->write(std::string("settling expired holds failed: ") + error.what());
+                }
+            });
+            sweepLater();
+        });
+    }
+
     std::shared_ptr<Shared> shared;
     net::io_context io;
     tcp::acceptor acceptor{io};
     net::steady_timer retry{io};
+    net::steady_timer sweep{io};
     net::thread_pool workers;
     std::vector<std::thread> threads;
 };
 
-BackendServer::BackendServer(BackendSettings settings, LogSink log, std::unique_ptr<SocialVerifier> verifier)
-    : shared_(std::make_shared<Shared>(std::move(settings), std::move(log), std::move(verifier))) {}
+BackendServer::BackendServer(BackendSettings settings, LogSink log, std::unique_ptr<SocialVerifier> verifier,
+                             Clock clock)
+    : shared_(std::make_shared<Shared>(std::move(settings), std::move(log), std::move(verifier), std::move(clock))) {}
 
 BackendServer::~BackendServer() { stop(); }
 
@@ -339,8 +361,10 @@ std::string BackendServer::start() {
     const auto& settings = shared_->settings;
     try {
         if (!shared_->api) {
+            const std::string serviceSecret =
+                settings.serviceSecretFile.empty() ? std::string() : readServiceSecret(settings.serviceSecretFile);
             shared_->api = std::make_unique<BackendApi>(settings, loadSecret(settings), *shared_->verifier,
-                                                        [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+                                                        shared_->clock, serviceSecret);
             for (int i = 0; i < settings.workers; ++i) shared_->stores.add(openStore(settings));
         }
     } catch (const std::exception& error) {
@@ -361,6 +385,7 @@ std::string BackendServer::start() {
     port_ = acceptor.local_endpoint().port();
 
     runtime->accept();
+    if (!settings.serviceSecretFile.empty()) runtime->sweepLater();
     for (int i = 0; i < settings.ioThreads; ++i) runtime->threads.emplace_back([io = &runtime->io] { io->run(); });
     runtime_ = std::move(runtime);
     const bool pg = !settings.db.empty() && settings.db.rfind("sqlite:", 0) != 0;

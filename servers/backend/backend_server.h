@@ -2,6 +2,7 @@
 // that each hold one database connection.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +28,10 @@ std::string loadSecret(const BackendSettings& settings);
 
 class BackendServer {
 public:
+    using Clock = std::function<std::int64_t()>;  // Unix seconds; the system's clock when empty
+
     BackendServer(BackendSettings settings, LogSink log = logToStderr,
-                  std::unique_ptr<SocialVerifier> verifier = nullptr);
+                  std::unique_ptr<SocialVerifier> verifier = nullptr, Clock clock = nullptr);
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/long_options.h"
 
@@ -50,6 +51,11 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         s.secret = value;
         return {};
     }
+    if (name == "service-secret-file") {
+        if (value.empty()) return bad("a file");
+        s.serviceSecretFile = value;
+        return {};
+    }
     if (name == "graph-url") {
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return bad("an http(s) address");
         s.graphUrl = value;
@@ -85,6 +91,8 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         {"board-size", 1, 10000, [&](long long v) { s.boardSize = static_cast<int>(v); }},
         {"friends-limit", 1, 30000, [&](long long v) { s.friendsLimit = static_cast<int>(v); }},
         {"history-limit", 1, 100000, [&](long long v) { s.historyLimit = static_cast<int>(v); }},
+        {"ledger.lease-seconds", 5, 86400, [&](long long v) { s.leaseSeconds = static_cast<int>(v); }},
+        {"gift-requests-per-day", 0, 1000, [&](long long v) { s.giftRequestsPerDay = static_cast<int>(v); }},
     };
     for (const auto& c : counted) {
         if (name != c.name) continue;
@@ -105,7 +113,16 @@ std::string applyConfigFile(BackendSettings& s, const std::string& path) {
     text << in.rdbuf();
     const auto config = nlohmann::json::parse(text.str(), nullptr, false);
     if (config.is_discarded() || !config.is_object()) return path + ": not a JSON object";
+    // Members may be grouped: {"ledger": {"lease_seconds": 60}} is "ledger.lease_seconds".
+    std::vector<std::pair<std::string, nlohmann::json>> members;
     for (const auto& [key, value] : config.items()) {
+        if (value.is_object()) {
+            for (const auto& [inner, innerValue] : value.items()) members.emplace_back(key + "." + inner, innerValue);
+        } else {
+            members.emplace_back(key, value);
+        }
+    }
+    for (const auto& [key, value] : members) {
         std::string name = key;
         for (char& c : name) {
             if (c == '_') c = '-';
@@ -129,7 +146,7 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
     SettingsParse result;
     BackendSettings settings;
     std::size_t first = 0;
-    if (!args.empty() && (args[0] == "reply" || args[0] == "feedback" || args[0] == "serve")) {
+    if (!args.empty() && (args[0] == "reply" || args[0] == "feedback" || args[0] == "wallet" || args[0] == "serve")) {
         result.command = args[0];
         first = 1;
     }
@@ -189,6 +206,10 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
             return result;
         }
     }
+    if (result.command == "wallet" && !result.helpAsked && !result.user) {
+        result.error = "wallet needs --user ID";
+        return result;
+    }
     if (result.command == "reply" && !result.helpAsked) {
         if (!result.user) {
             result.error = "reply needs --user ID";
@@ -207,6 +228,7 @@ std::string backendUsage() {
     return "usage: brightstake-backend [serve] [--bind ADDRESS] [--port PORT] [--data-dir DIR] [--db URL] [--config FILE]\n"
            "       brightstake-backend reply --user ID --message TEXT [--data-dir DIR] [--db URL] [--config FILE]\n"
            "       brightstake-backend feedback [--user ID] [--data-dir DIR] [--db URL] [--config FILE]\n"
+           "       brightstake-backend wallet --user ID [--data-dir DIR] [--db URL] [--config FILE]\n"
            "  --bind         listening address (default 127.0.0.1; env BRIGHTSTAKE_BACKEND_BIND)\n"
            "  --port         TCP port, 0 for any free one, printed as the first line (default 8000)\n"
            "  --data-dir     folder of the SQLite database and the generated secret (default backend-data)\n"
@@ -214,13 +236,27 @@ std::string backendUsage() {
            "  --config       a JSON object of settings: the option names above and secret, graph_url,\n"
            "                 workers, io_threads, body_limit, field_limit, request_timeout_seconds,\n"
            "                 graph_timeout_seconds, board_size, board_cache_milliseconds, friends_limit,\n"
-           "                 history_limit,"
-           " week_offset_minutes\n"
+           "                 history_limit, week_offset_minutes, gift_requests_per_day,\n"
+           "                 ledger.lease_seconds (or {\"ledger\": {\"lease_seconds\": N}})\n"
+           "  --service-secret-file  the file of the secret the game servers' calls carry (/internal/)\n"
            "  --graph-url    the social network's graph, where social logins are checked\n"
            "  reply          stores an operator's answer in the account's feedback chat\n"
            "  feedback       lists the feedback chat, oldest first, of every account or one\n"
+           "  wallet         shows an account's balance, held chips and newest ledger entries\n"
            "The secret that signs session tokens comes from the config file or BRIGHTSTAKE_BACKEND_SECRET;\n"
            "without one, a random secret is made once and kept in DATA_DIR/secret.\n";
+}
+
+std::string readServiceSecret(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read the service secret file " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string secret = text.str();
+    const auto first = secret.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) throw std::runtime_error("the service secret file " + path + " is empty");
+    const auto last = secret.find_last_not_of(" \t\r\n");
+    return secret.substr(first, last - first + 1);
 }
 
 }  // namespace bs::backend

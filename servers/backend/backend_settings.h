@@ -29,12 +29,16 @@ struct BackendSettings {
     int friendsLimit = 1000;       // most ids of a friends board request
     int historyLimit = 200;        // newest chat messages answered
     int weekOffsetMinutes = 0;     // the weekly period starts on Monday 00:00 at this offset from UTC
+    // The file of the secret the servers' own calls (/internal/) carry; none: no such calls.
+    std::string serviceSecretFile;
+    int leaseSeconds = 120;        // a seat's hold lives this long past its last checkpoint
+    int giftRequestsPerDay = 1;    // chip requests one player may send one friend a day
 };
 
 struct SettingsParse {
     std::optional<BackendSettings> settings;
-    std::string command = "serve";  // serve, reply, feedback
-    std::optional<std::int64_t> user;  // reply and feedback: the account
+    std::string command = "serve";  // serve, reply, feedback, wallet
+    std::optional<std::int64_t> user;  // reply, feedback and wallet: the account
     std::string message;               // reply: the operator's text
     std::string error;
     bool helpAsked = false;
@@ -48,5 +52,9 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 SettingsParse parseBackendSettings(const std::vector<std::string>& args, const EnvLookup& env);
 
 std::string backendUsage();
+
+// The service secret held in `path`, surrounding white space trimmed. Throws when the file
+// cannot be read or holds nothing.
+std::string readServiceSecret(const std::string& path);
 
 }  // namespace bs::backend

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "backend_server.h"
+#include "ledger.h"
 #include "weekly_period.h"
 
 namespace {
@@ -72,6 +73,25 @@ int listFeedback(const SettingsParse& parsed) {
     return EXIT_SUCCESS;
 }
 
+// The account's figures, then one line per ledger entry, newest first: time (UTC), kind,
+// amount, balance after, reference.
+int showWallet(const SettingsParse& parsed) {
+    auto store = openStore(*parsed.settings);
+    const auto account = store->account(*parsed.user);
+    if (!account) {
+        std::cerr << "brightstake-backend: there is no account " << *parsed.user << "\n";
+        return EXIT_FAILURE;
+    }
+    const Wallet wallet = Ledger(store->database(), parsed.settings->leaseSeconds).wallet(account->id, 50);
+    std::cout << "account " << account->id << " (" << visible(account->username) << ") balance " << wallet.balance
+              << " held " << wallet.held << "\n";
+    for (const auto& entry : wallet.entries) {
+        std::cout << isoTime(entry.time) << "\t" << entry.kind << "\t" << entry.amount << "\t" << entry.balance << "\t"
+                  << visible(entry.ref) << "\n";
+    }
+    return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +112,7 @@ int main(int argc, char** argv) {
     try {
         if (parsed.command == "reply") return reply(parsed);
         if (parsed.command == "feedback") return listFeedback(parsed);
+        if (parsed.command == "wallet") return showWallet(parsed);
     } catch (const std::exception& error) {
         std::cerr << "brightstake-backend: " << error.what() << "\n";
         return EXIT_FAILURE;

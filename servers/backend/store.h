@@ -18,19 +18,21 @@ struct Account {
     std::string username;
     std::string facebookId;  // verified link; empty when none
     std::string email;       // verified link; empty when none
-    std::int64_t balance = 0;
+    std::int64_t balance = 0;    // the ledger's balance: chips not held by a game server
     std::int64_t multibalance = 0;
     std::int64_t period = 0;     // start of the weekly period of the last registration or upload
     std::string record;          // the last session record, a JSON object as uploaded
     std::int64_t createdAt = 0;
     std::int64_t currentLoginAt = 0;  // the last upload (or the registration)
     std::int64_t lastLoginAt = 0;     // the upload before it
+    std::int64_t held = 0;            // chips a game server holds for a seat
+    // Chips on the boards: those in the account and those at a table.
+    std::int64_t worth() const { return balance + held; }
 };
 
+// A session upload's record; its balance goes through the ledger.
 struct SessionWrite {
     std::string username;
-    std::int64_t balance = 0;
-    std::int64_t multibalance = 0;
     std::string record;
     std::int64_t now = 0;
     std::int64_t period = 0;
@@ -76,10 +78,10 @@ public:
     // Links a verified identity to the account, unless another account holds it already.
     virtual LinkResult linkFacebookId(std::int64_t id, const std::string& facebookId) = 0;
     virtual LinkResult linkEmail(std::int64_t id, const std::string& email) = 0;
-    // Replaces the session record; false when the account does not exist.
+    // Replaces the session record (not the balance); false when the account does not exist.
     virtual bool saveSession(std::int64_t id, const SessionWrite& session) = 0;
 
-    // Weekly board: accounts active in `period`, by balance, best first (ties: older first).
+    // Weekly board: accounts active in `period`, by worth (balance and held chips), best first (ties: older first).
     virtual std::vector<Account> weeklyBoard(const std::string& appid, std::int64_t period, int limit) = 0;
     // The account's place on that board, 0 when it is not on it.
     virtual std::int64_t weeklyRank(const Account& account, std::int64_t period) = 0;
@@ -94,14 +96,9 @@ public:
     virtual std::vector<Account> friendsBoard(const std::string& appid, const std::vector<std::string>& facebookIds,
                                               bool byWinnings) = 0;
 
-    virtual GiftRecord addGift(const GiftRecord& gift) = 0;
     // The gifts and requests for this Facebook id not yet consumed, oldest first.
     virtual std::vector<GiftRecord> waitingGifts(const std::string& appid, const std::string& giftto) = 0;
     virtual std::optional<GiftRecord> gift(std::int64_t id) = 0;
-    // Marks the gift consumed in one conditional update, if it is addressed to `giftto`
-    // and not consumed yet.
-    virtual ConsumeResult consumeGift(std::int64_t id, const std::string& giftto, std::int64_t now) = 0;
-
     virtual FeedbackRecord addFeedback(const FeedbackRecord& message) = 0;
     // The account's chat, the newest `limit` messages, oldest first.
     virtual std::vector<FeedbackRecord> feedbackHistory(std::int64_t accountId, int limit) = 0;
@@ -111,6 +108,8 @@ public:
     virtual std::int64_t accountCount() = 0;
     // A trivial round trip, for the health check.
     virtual bool ping() = 0;
+    // The connection under the repository, for the ledger's transactions.
+    virtual SqlDatabase& database() = 0;
 };
 
 // A repository over one connection. Applies the schema migrations that the database
