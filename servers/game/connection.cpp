@@ -31,7 +31,7 @@ std::string clockText(std::int64_t naiveSeconds) {
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
-    : ws_(std::move(socket)), shared_(shared), tokens_(shared.settings.rateBurst),
+    : ws_(std::move(socket)), shared_(shared), metrics_(shared.metrics), tokens_(shared.settings.rateBurst),
       lastRefill_(std::chrono::steady_clock::now()), lastHeard_(lastRefill_), probeTimer_(ws_.get_executor()) {
     beast::error_code ec;
     const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
@@ -39,7 +39,7 @@ Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
 }
 
 Connection::~Connection() {
-    if (open_) shared_.metrics.connections.fetch_sub(1);
+    if (open_) metrics_.connections.fetch_sub(1);
 }
 
 void Connection::start() {
@@ -90,7 +90,8 @@ void Connection::answerHttp() {
         response->result(http::status::ok);
         response->set(http::field::content_type, "application/json");
         response->body() = R"({"status":"ok","connections":)" + std::to_string(shared_.metrics.connections.load()) +
-                           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) + "}\n";
+                           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) +
+                           (shared_.settings.backendUrl.empty() ? R"(,"backend":"none")" : R"(,"backend":"ledger")") + "}\n";
     } else if (target == "/metrics") {
         response->result(http::status::ok);
         response->set(http::field::content_type, "text/plain; version=0.0.4");

@@ -74,6 +74,9 @@ private:
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     ServerShared& shared_;
+    // The server's metrics outlive the shared parts: a connection still open when the threads
+    // stop goes with its context, after the lobby and the shared parts have gone.
+    Metrics& metrics_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
@@ -95,6 +98,7 @@ private:
 
     std::string serverId_;     // bound by "set_player_info"
     bool proven_ = false;      // by a signed session token
+    std::string sessionToken_; // the player's, for the ledger's hold of its chips
     // Sent in "valid_info" and kept by the client for its run: the key to a seat of this
     // player that waits out its grace time.
     std::string reconnectKey_;

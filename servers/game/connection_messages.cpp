@@ -172,6 +172,8 @@ void Connection::onSetPlayerInfo(const Json& json) {
         serverId_.clear();
     }
     info.reconnect_key = wellFormedKey(textMember(json, "reconnect_key"));
+    info.session_token = textMember(json, "session_token");
+    if (info.session_token.size() > 256) info.session_token.clear();
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.
         claim_ = info;
@@ -186,6 +188,7 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
     const bool fresh = serverId_.empty();
     serverId_ = info.server_id;
     proven_ = proven;
+    sessionToken_ = info.session_token;
     // The client's key of its run, or a new one for a client that has none yet.
     if (!info.reconnect_key.empty()) reconnectKey_ = info.reconnect_key;
     else if (reconnectKey_.empty()) reconnectKey_ = newReconnectKey();
@@ -259,6 +262,7 @@ void Connection::onJoin(const Json& json, const std::string& type) {
     ask.code = code;
     ask.reconnectKey = reconnectKey_;
     ask.proven = proven_;
+    ask.sessionToken = sessionToken_;
     table->join(std::move(ask));
 }
 
@@ -289,6 +293,7 @@ void Connection::onCreatePrivate(const Json& json) {
     ask.link = shared_from_this();
     ask.reconnectKey = reconnectKey_;
     ask.proven = proven_;
+    ask.sessionToken = sessionToken_;
     ask.answerType = "create_private_room";
     ask.code = table->config().code;
     table->join(std::move(ask));

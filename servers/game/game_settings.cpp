@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "common/long_options.h"
 
 namespace bs::game {
@@ -93,6 +95,25 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
     if (name == "max_claim") return whole(s.maxClaim, 0, 1000000000000000);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
+    if (name == "backend_url") return text(s.backendUrl);
+    if (name == "node_id") {
+        if (auto e = text(s.nodeId); !e.empty()) return e;
+        if (s.nodeId.empty() || s.nodeId.size() > 128) return "node_id must be 1 to 128 characters";
+        return {};
+    }
+    if (name == "service_secret_file") {
+        std::string path;
+        if (auto e = text(path); !e.empty()) return e;
+        std::string error;
+        const std::string text = trimmedFileText(path, error);
+        if (!error.empty()) return "service_secret_file: " + error;
+        // White space around the secret is no part of it.
+        const auto first = text.find_first_not_of(" \t\r\n");
+        s.serviceSecret = first == std::string::npos ? std::string()
+                                                     : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        if (s.serviceSecret.empty()) return "service_secret_file: the file holds no secret";
+        return {};
+    }
     if (name == "session_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
@@ -219,12 +240,21 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
     }
     for (const auto& [name, value] : options) {
         if (name == "config") continue;
-        const Json parsed = (name == "bind" || name == "data_dir" || name == "session_secret_file") ? Json(value)
-                                                                                                   : optionValue(value);
+        const bool isText = name == "bind" || name == "data_dir" || name == "session_secret_file" ||
+                            name == "service_secret_file" || name == "backend_url" || name == "node_id";
+        const Json parsed = isText ? Json(value) : optionValue(value);
         if (auto e = applyScalar(settings, name, parsed); !e.empty()) {
             result.error = "--" + name + ": " + e;
             return result;
         }
+    }
+    if (settings.backendUrl.empty() != settings.serviceSecret.empty()) {
+        result.error = "--backend-url and --service-secret-file go together";
+        return result;
+    }
+    if (settings.nodeId.empty()) {
+        char host[256] = {};
+        settings.nodeId = gethostname(host, sizeof host - 1) == 0 && host[0] != '\0' ? host : "game";
     }
     result.settings = std::move(settings);
     return result;
@@ -251,6 +281,10 @@ std::string gameUsage() {
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET); the backend\n"
            "                         keeps its own in backend-data/secret\n"
            "  --max-claim            the most chips a player may bring without a backend (10^15, also the most)\n"
+           "  --backend-url          the backend whose ledger holds the players' chips (http://HOST:PORT);\n"
+           "                         without one, seats take the balance their players claim (local play)\n"
+           "  --service-secret-file  file holding the secret of this server's calls to the backend\n"
+           "  --node-id              this server's name at the ledger (default: the host name)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "Serves the game over WebSocket, GET /health and GET /metrics on the same port.\n";
 }

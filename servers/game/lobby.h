@@ -48,6 +48,9 @@ public:
     void seatReleased(const std::string& token, const Table* table) override;
     void tableClosed(const std::shared_ptr<Table>& table) override;
     void log(const std::string& line) override;
+    Bank* bank() override { return bank_; }
+    // The ledger's client, set once before the server opens; none for local play.
+    void setBank(Bank* bank) { bank_ = bank; }
 
 private:
     struct Identity {
@@ -69,6 +72,7 @@ private:
     std::map<std::string, std::shared_ptr<Table>> private_;
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
+    Bank* bank_ = nullptr;
 };
 
 }  // namespace bs::game

@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <limits>
 
 #include "clear_check.h"
 #include "multiplayer/net/zo_codec.h"
@@ -155,20 +156,26 @@ void Table::join(JoinAsk ask) {
 }
 
 void Table::seatPerson(JoinAsk& ask) {
-    if (stage_ == Stage::Closed) return answerJoin(ask, false, "This room has closed.");
+    // A refusal after the hold gives the held money straight back.
+    auto refuseJoin = [&](const std::string& msg) {
+        giveBackHold(ask);
+        answerJoin(ask, false, msg);
+    };
+    if (stage_ == Stage::Closed) return refuseJoin("This room has closed.");
     if (config_.kind == TableKind::Private && !config_.code.empty() && ask.code != config_.code &&
         ask.player.token != config_.creatorToken) {
-        return answerJoin(ask, false, "No room with this code.");
+        return refuseJoin("No room with this code.");
     }
     if (std::find(kicked_.begin(), kicked_.end(), ask.player.token) != kicked_.end()) {
-        return answerJoin(ask, false, "You were removed from this room.");
+        return refuseJoin("You were removed from this room.");
     }
     if (Seat* seat = seatOf(ask.player.token)) {
         // Already here (a second tap, or back before the grace ran out): the seat is kept as it
         // is, for its own connection or one that brings its key.
         if (seat->link != ask.link && !ask.proven && ask.reconnectKey != seat->reconnectKey) {
-            return answerJoin(ask, false, "This seat is kept for a player who lost the connection. Please try again later.");
+            return refuseJoin("This seat is kept for a player who lost the connection. Please try again later.");
         }
+        giveBackHold(ask);
         if (seat->grace) seat->grace->cancel();
         seat->grace.reset();
         if (seat->link && seat->link != ask.link) seat->link->close("the seat was taken over by a new connection");
@@ -177,17 +184,20 @@ void Table::seatPerson(JoinAsk& ask) {
         ask.link->seated(shared_from_this());
         return;
     }
+    // With a backend the seat's money is the ledger's balance, held first: never the claim.
+    if (!holdFirst(ask)) return;
     const std::int64_t needed = std::max(config_.spec.entry, config_.spec.min_bet);
     if (ask.player.balance < needed) {
-        return answerJoin(ask, false, "You need at least " + std::to_string(needed) + " chips to join this table.");
+        return refuseJoin("You need at least " + std::to_string(needed) + " chips to join this table.");
     }
     const int index = freeSeatForPerson();
-    if (index < 0) return answerJoin(ask, false, "This table is full, please try another one.");
+    if (index < 0) return refuseJoin("This table is full, please try another one.");
 
     Seat& seat = seats_[static_cast<std::size_t>(index)];
     takeSeat(seat, ask.player, false);
     seat.link = ask.link;
     seat.reconnectKey = ask.reconnectKey;
+    seat.visit = ask.visit;
     metrics_.seatedPlayers.fetch_add(1);
     host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
     ask.link->seated(shared_from_this());
@@ -221,22 +231,20 @@ void Table::takeSeat(Seat& seat, const ServerPlayer& player, bool bot) {
     countSeats();
 }
 
-void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver) {
+void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_view reason) {
     if (!seat.taken) return;
     const std::shared_ptr<SeatLink> leaver = tellLeaver ? seat.link : nullptr;
     // Chips still on the layout go back to the seat's money, as the client credits them back.
     table::SeatState& st = state(seat);
     const std::int64_t credited = table::bookTotal(st.book);
-    const std::int64_t settled = st.record.money + credited;
+    std::int64_t settled = 0;
+    if (!addChips(st.record.money, credited, settled)) settled = std::numeric_limits<std::int64_t>::max();
+    if (!seat.bot) writeBack(seat, settled, reason);
     model_.apply(table::SeatLeft{indexOf(seat)});
     const std::string token = seat.player.token;
     if (!seat.bot) {
         metrics_.seatedPlayers.fetch_sub(1);
         host_.seatReleased(token, this);
-        if (!logPath_.empty()) {
-            host_.log("table " + std::to_string(config_.id) + ": seat of " + token + " settled with " +
-                      std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)");
-        }
     }
     if (seat.link) seat.link->seated(nullptr);
     if (seat.grace) seat.grace->cancel();
@@ -277,7 +285,7 @@ void Table::detach(std::string token, const SeatLink* link) {
             if (self->config_.kind == TableKind::Private && token == self->config_.creatorToken) {
                 return self->closeRoom("its creator did not come back");
             }
-            self->releaseSeat(*gone, true);
+            self->releaseSeat(*gone, true, false, "drop");
             self->fillWithBots();
         });
     });
@@ -445,7 +453,7 @@ void Table::invite(std::string byToken, std::string friendId) {
     });
 }
 
-void Table::closeRoom(std::string_view why) {
+void Table::closeRoom(std::string_view why, std::string_view reason) {
     if (stage_ == Stage::Closed) return;
     host_.log((config_.kind == TableKind::Private ? "private room " : "table ") + std::to_string(config_.id) +
               " closes: " + std::string(why));
@@ -453,7 +461,7 @@ void Table::closeRoom(std::string_view why) {
     for (auto& seat : seats_) {
         if (!seat.taken) continue;
         sendTo(seat, over);
-        releaseSeat(seat, false);
+        releaseSeat(seat, false, false, reason);
     }
     stage_ = Stage::Closed;
     model_.canBet = false;

@@ -67,6 +67,8 @@ public:
     virtual void seatReleased(const std::string& token, const Table* table) = 0;
     virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
     virtual void log(const std::string& line) = 0;
+    // The ledger's client when the server has a backend; none for local play.
+    virtual class Bank* bank() { return nullptr; }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -88,6 +90,8 @@ struct JoinAsk {
     std::string code;             // for private rooms: must match
     std::string reconnectKey;     // the connection's key: the one that can take the seat back
     bool proven = false;          // the player is proven by a signed session token
+    std::string sessionToken;     // the player's session token, for the ledger's hold
+    std::string visit;            // with a backend: the hold this seat's money is in, once answered
 };
 
 class Table : public std::enable_shared_from_this<Table> {
@@ -154,6 +158,8 @@ private:
         ServerPlayer player;
         std::shared_ptr<SeatLink> link;
         std::string reconnectKey;
+        std::string visit;             // the ledger's hold of the seat's money, with a backend
+        std::int64_t winnings = 0;     // paid on won lines during the visit (tournament board)
         std::unique_ptr<asio::steady_timer> grace;
         std::unique_ptr<asio::steady_timer> resync;
         BotRecord botRecord;
@@ -184,12 +190,23 @@ private:
     void seatPerson(JoinAsk& ask);
     void answerJoin(const JoinAsk& ask, bool success, const std::string& msg);
     // `tellLeaver`: the seat's own player hears its PLAYER_LEFT too (it was removed).
-    void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false);
+    // `reason` goes with the seat's money back to the ledger: "leave", "drop", "game_over", "stop".
+    void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false, std::string_view reason = "leave");
     void fillWithBots();
     void seatBot(Seat& seat);
     void takeSeat(Seat& seat, const ServerPlayer& player, bool bot);
     int freeSeatForPerson();
-    void closeRoom(std::string_view why);
+    void closeRoom(std::string_view why, std::string_view reason = "game_over");
+
+    // The seat's money and the ledger (table_money.cpp). With a backend, a join first holds the
+    // player's balance and comes back to seatPerson with it; false when the join waits for that.
+    bool holdFirst(JoinAsk& ask);
+    // A join that got its hold and was then refused gives the money straight back.
+    void giveBackHold(const JoinAsk& ask);
+    // The seat's money and its bets on the layout, written back once when it goes.
+    void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
+    void checkpointSeats();
+    void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);
 
