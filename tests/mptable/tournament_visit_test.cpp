@@ -2,6 +2,7 @@
 // the table keeps its limit for the visit, the round winnings add up in the profile's tournament
 // total, and after leaving, the real backend ranks the player by them on the tournament board.
 #include <algorithm>
+#include <fstream>
 
 #include "app/run_services.h"
 #include "home/home_scene_rank.h"
@@ -75,10 +76,14 @@ TEST_F(TournamentVisitTest, TheThirdTableTakesUpToItsLimitOfABillionInOneRound) 
 
 TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
     // The run's services against the real backend, as the app connects them.
+    // The game server holds the seat's money for the backend's ledger and credits the board.
     std::filesystem::create_directories(dir.path / "backend");
+    const std::string serviceSecret = (dir.path / "service.secret").string();
+    std::ofstream(serviceSecret) << "tournament-visit-service-secret\n";
     backend = std::make_unique<testfiles::ChildServer>(
         testfiles::builtProgram("servers/backend/brightstake-backend"),
-        std::vector<std::string>{"--data-dir", (dir.path / "backend").string()}, dir.path / "backend.log");
+        std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--service-secret-file", serviceSecret},
+        dir.path / "backend.log");
     ASSERT_TRUE(backend->started()) << backend->error();
     http = std::make_unique<platform::CurlHttp>();
     engine::services().http = http.get();
@@ -93,7 +98,7 @@ TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
     LocalPlayer::TournmentWinAmount(0);
     LocalPlayer::balance(10000);
 
-    startServer(tableRounds());
+    startServer(tableRounds({"--backend-url", backend->host(), "--service-secret-file", serviceSecret}));
     openHome();
     joinTournament(0);
     EXPECT_EQ(CrapsGameVar::joinedUpperLimit, 10000);
@@ -117,8 +122,9 @@ TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
     ASSERT_TRUE(runner->press("yes"));
     ASSERT_TRUE(pace([&] { return engine->activeScene().name() == "HomeScene" && HomeSceneUIHandler::Instance; }));
     EXPECT_EQ(LocalPlayer::TournmentWinAmount(), won);
-    // The backend has the upload of the visit (the board is read only after it, since the
-    // backend keeps the rows it has written for a while).
+    // The backend has the visit's winnings from the game server once the seat is written
+    // back (the board is read only after it, since the backend keeps the rows it has written
+    // for a while).
     auto stored = [&] {
         const Json answer = Json::parse(testfiles::fetch(backend->host() + "/otherplayer/5/" + me), nullptr, false);
         return answer.is_object() && answer["payload"].value("multibalance", "") == std::to_string(won);
