@@ -225,6 +225,7 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
     tableinfoRecieved = true;
     expecting_.fill(false);
     rolledSeat_.reset();
+    rollToSettle_ = false;
 
     Craps_MultiplayerScene3DManager* manager = Craps_MultiplayerScene3DManager::instance;
     const protocol::PrivateRoomName room = protocol::parsePrivateRoomName(info.name);
@@ -404,6 +405,7 @@ void Craps_SceneNetworkHandler3D::OnDiceRolled(const std::string& raw) {
     dice1 = static_cast<std::int32_t>(d1);
     dice2 = static_cast<std::int32_t>(d2);
     model().apply(table::DiceRolled{dice1, dice2});
+    rollToSettle_ = true;
     settleAhead();
     if (h) h->DisableButtons();
 }
@@ -460,6 +462,15 @@ void Craps_SceneNetworkHandler3D::OnRoundResult(const std::string& raw) {
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) h->SetActiveLoadingScreen(false);
     if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance)
         m->startCameraSwitch(CameraViews::AnimationView);
+    if (!rollToSettle_) {
+        // Settled already in the table's state: only the new phase is this table's to take.
+        model().apply(table::PhaseSet{next});
+        CrapsGameVar::ComeOut = next.isComeOutRoll;
+        CrapsGameVar::Marker = next.marker;
+        if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(next.isComeOutRoll, next.marker);
+        return;
+    }
+    rollToSettle_ = false;
     ResultRoutine.stop();
     ResultRoutine = startTask(settleRoll(next.isComeOutRoll, next.marker));
 }

@@ -114,6 +114,10 @@ private:
 
     rules::Dealer dealer_;
     std::optional<table::SeatState> rolledSeat_;
+    // A "DICE_ROLLED" came after the last table state: its "ROUND_RESULT" is settled here. A
+    // table state that arrives once the dice are out (a reconnect, a resync) already holds the
+    // server's settlement of that roll, which must not be settled a second time.
+    bool rollToSettle_ = false;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;
     // The money each seat should hold by this client's settlement of the last roll; checked
