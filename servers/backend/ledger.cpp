@@ -74,9 +74,8 @@ bool Ledger::move(std::int64_t account, const std::string& kind, std::int64_t am
         changed = db_.run("UPDATE accounts SET balance = balance - $1 WHERE id = $2 AND balance >= $1 RETURNING balance",
                           {-amount, account});
     } else {
-        changed = db_.run("UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 - $1 "
-                          "RETURNING balance",
-                          {amount, account, kMaxBalance});
+        changed = db_.run("UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 RETURNING balance",
+                          {amount, account, kMaxBalance - amount});
     }
     if (changed.rows.empty()) throw Shortfall{};
     const std::int64_t balance = toInt(changed.rows[0][0]);
@@ -123,7 +122,10 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         SessionOutcome out;
         const std::int64_t claim = claimed.value_or(0);
         out.claim = claim;
-        const auto row = db_.run("SELECT balance, claimed_at, record FROM accounts WHERE id = $1", {account});
+        const auto row = db_.run(
+            "SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1) "
+            "FROM accounts WHERE id = $1",
+            {account});
         if (row.rows.empty()) return out;
         const std::int64_t balance = toInt(row.rows[0][0]);
         ClaimBasis basis{balance, toInt(row.rows[0][1]), 1};
@@ -138,7 +140,7 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         }
         out.balance = balance;
         bool acceptedNow = false;
-        if (!db_.run("SELECT 1 FROM holds WHERE account_id = $1 AND open = 1", {account}).rows.empty()) {
+        if (toInt(row.rows[0][3]) > 0) {
             // A game server holds the seat's money: it, not the device, writes the balance back.
             out.status = SessionOutcome::onHold;
         } else if (!claimed) {
@@ -376,9 +378,9 @@ std::optional<std::int64_t> Ledger::creditTournament(std::int64_t account, std::
         if (before.rows.empty()) return std::nullopt;
         if (!db_.run("SELECT 1 FROM board_credits WHERE ref = $1", {ref}).rows.empty()) return toInt(before.rows[0][0]);
         const auto changed = db_.run(
-            "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 - $2 "
+            "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 "
             "RETURNING multibalance",
-            {account, amount, kMaxBalance});
+            {account, amount, kMaxBalance - amount});
         if (changed.rows.empty()) return toInt(before.rows[0][0]);
         db_.run("INSERT INTO board_credits (ref, account_id, tournament, amount, created_at) VALUES ($1, $2, $3, $4, $5)",
                 {ref, account, tournament, amount, now});

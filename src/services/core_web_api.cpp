@@ -150,8 +150,31 @@ engine::Task CoreWebAPI::UpdateUserSeesion() {
     auto reply = std::make_shared<engine::HttpResponse>();
     engine::Task step = exchange(std::move(req), reply);
     co_await step;
-    // Nothing in the reply changes the profile; a refusal is for the operators to see.
-    if (!statusOk(*reply)) log("session upload failed: " + failureText(*reply));
+    if (transportFailed(*reply)) {
+        log("session upload failed: " + failureText(*reply));
+        co_return;
+    }
+    const auto header = readRegistration(reply->body);
+    // Every answer for this account carries a renewed token: keeping it keeps the device
+    // within the game server's age limit (the old one works on until it is too old).
+    const bool ours = header && std::to_string(header->payload.id) == LocalPlayer::serverID();
+    if (ours && !header->payload.token.empty()) sessionToken(header->payload.token);
+    if (statusOk(*reply)) co_return;
+    log("session upload failed: " + failureText(*reply) + (header ? " " + header->message : std::string()));
+    // A balance the backend could not accept: the account's own figures come back, and the
+    // device takes them as it takes an account restore.
+    if (!ours || reply->status != 409 || header->success) co_return;
+    std::string bad;
+    const auto restore = AccountRestore::read(header->payload, &bad);
+    if (!restore) {
+        log("the account's balance not adopted: \"" + bad + "\" does not read");
+        co_return;
+    }
+    restore->apply();
+    GameRewards::GetRewardData();
+    if (onRewardsReloaded) onRewardsReloaded();
+    LocalPlayer::SaveLocalPlayer();
+    profileChanged();
 }
 
 // ---- social-login account checks ----

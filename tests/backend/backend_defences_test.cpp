@@ -23,7 +23,7 @@ std::int64_t count(backend::SqlDatabase& db, const std::string& table) {
 TEST_P(Defences, PrivateEndpointsNeedTheAccountsOwnToken) {
     Player ann = facebookPlayer("1001");
     Player bo = facebookPlayer("1002");
-    ASSERT_EQ(upload(ann, {{"balance", "777"}, {"username", "Ann"}}).status, 200u);
+    ASSERT_EQ(upload(ann, {{"balance", "5777"}, {"username", "Ann"}}).status, 200u);
     const std::string annId = std::to_string(ann.id);
     const std::string session = Json{{"username", "Thief"}, {"balance", "999999999"}, {"appid", "5"}}.dump();
     const std::string feedback = Json{{"appid", "5"}, {"userid", annId}, {"name", "x"}, {"message", "spoofed words"},
@@ -68,6 +68,7 @@ TEST_P(Defences, PrivateEndpointsNeedTheAccountsOwnToken) {
     auto db = database();
     EXPECT_EQ(count(*db, "feedback"), 0);
     const Json other = get("/otherplayer/5/" + annId).json();
+    // 5,000 of the 5,777 went into the gift when it was sent.
     EXPECT_EQ(other["payload"]["balance"], "777");
     EXPECT_EQ(other["payload"]["username"], "Ann");
     // The gift is still waiting for its receiver.

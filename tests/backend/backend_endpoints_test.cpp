@@ -73,7 +73,13 @@ TEST_P(Endpoints, SessionUploadStoresTheWholeRecordAndALoginRestoresIt) {
     const Json restored = login.json();
     EXPECT_TRUE(restored["success"].get<bool>());
     EXPECT_EQ(restored["payload"]["id"], ann.id);
-    for (const auto& [key, value] : record.items()) EXPECT_EQ(restored["payload"][key], value) << key;
+    // Every member as sent, but the tournament winnings: the game servers report those.
+    for (const auto& [key, value] : record.items()) {
+        if (key != "multibalance") {
+            EXPECT_EQ(restored["payload"][key], value) << key;
+        }
+    }
+    EXPECT_EQ(restored["payload"]["multibalance"], "0");
     // The restored account comes with its own token, which works for its private endpoints.
     Player device{ann.id, restored["payload"]["token"].get<std::string>(), "1001"};
     EXPECT_EQ(get("/feedbackhistory/5/" + std::to_string(ann.id), device.auth()).status, 200u);
@@ -142,8 +148,11 @@ TEST_P(Endpoints, TournamentBoardRanksByWinnings) {
     Player small = registerGuest();
     Player big = registerGuest();
     ASSERT_EQ(upload(none, {{"balance", "80000"}}).status, 200u);
-    ASSERT_EQ(upload(small, {{"multibalance", "300"}, {"username", "Small"}}).status, 200u);
-    ASSERT_EQ(upload(big, {{"multibalance", "12000"}, {"username", "Big"}}).status, 200u);
+    ASSERT_EQ(upload(small, {{"multibalance", "999999"}, {"username", "Small"}}).status, 200u);
+    ASSERT_EQ(upload(big, {{"username", "Big"}}).status, 200u);
+    // The board is the game servers' figures, never the device's.
+    tournamentWinnings(small, 300);
+    tournamentWinnings(big, 12000);
     const Json board = get("/tournleaderboard/5/" + std::to_string(small.id)).json();
     EXPECT_EQ(board["message"], "2");
     ASSERT_EQ(board["payload"].size(), 2u);
@@ -161,9 +170,11 @@ TEST_P(Endpoints, FriendsBoardsAnswerForTheListedIdsWithAccounts) {
     Player bo = facebookPlayer("1002");
     Player cy = facebookPlayer("1003");
     Player stranger = facebookPlayer("1004");
-    ASSERT_EQ(upload(ann, {{"balance", "5000"}, {"multibalance", "10"}, {"username", "Ann"}}).status, 200u);
-    ASSERT_EQ(upload(bo, {{"balance", "9000"}, {"multibalance", "0"}, {"username", "Bo"}}).status, 200u);
-    ASSERT_EQ(upload(cy, {{"balance", "100"}, {"multibalance", "700"}, {"username", "Cy"}}).status, 200u);
+    ASSERT_EQ(upload(ann, {{"balance", "5000"}, {"username", "Ann"}}).status, 200u);
+    ASSERT_EQ(upload(bo, {{"balance", "9000"}, {"username", "Bo"}}).status, 200u);
+    ASSERT_EQ(upload(cy, {{"balance", "100"}, {"username", "Cy"}}).status, 200u);
+    tournamentWinnings(ann, 10);
+    tournamentWinnings(cy, 700);
     ASSERT_EQ(upload(stranger, {{"balance", "99999"}}).status, 200u);
 
     // The game lists the friends (1005 has no account) and then the player's own id.
@@ -228,7 +239,7 @@ TEST_P(Endpoints, FeedbackChatKeepsOrderWithOperatorReplies) {
 TEST_P(Endpoints, GiftsWaitUntilConsumedAndAreConsumedOnce) {
     Player ann = facebookPlayer("1001");
     Player bo = facebookPlayer("1002");
-    ASSERT_EQ(upload(ann, {{"username", "Ann"}}).status, 200u);
+    ASSERT_EQ(upload(ann, {{"username", "Ann"}, {"balance", "8000"}}).status, 200u);
     const std::string gift = R"({"giftname":"5000","from_username":"Ann","giftfrom":"1001","giftto":"1002","gifttype":1,"appid":"5","giftid":0})";
     const std::string ask = R"({"giftname":"0","from_username":"Ann","giftfrom":"1001","giftto":"1002","gifttype":3,"appid":"5","giftid":0})";
     ASSERT_EQ(post("/creategift", gift, ann.auth()).status, 200u);

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "backend/child_process.h"
 #include "backend/http_client.h"
 #include "backend/postgres_cluster.h"
+#include "backend_server.h"
 #include "sql_database.h"
 #include "support/test_files.h"
 
@@ -28,6 +31,8 @@ inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
 }
 
 inline constexpr const char* kSecret = "test-secret-0123456789abcdef";
+// What the game servers' own calls carry (/internal/).
+inline constexpr const char* kServiceSecret = "service-secret-0123456789abcdef";
 
 // The stand-in's people: 1001 to 1005; 1001 is friends with 1002, 1003 and 1005.
 inline constexpr const char* kSocialConfig = R"({
@@ -59,6 +64,7 @@ protected:
             dbUri_ = cluster.freshDatabase();
         }
         write(dir_.path / "social.json", kSocialConfig);
+        write(dir_.path / "service-secret", std::string("  ") + kServiceSecret + "\n");
         social_ = std::make_unique<testprocess::ChildProcess>(
             testprocess::programPath("servers/social/brightstake-social"),
             std::vector<std::string>{"--port", "0", "--config", (dir_.path / "social.json").string()},
@@ -72,6 +78,8 @@ protected:
     // Both servers must stop cleanly on SIGTERM (under the sanitizers, a fault on the way out
     // shows here).
     void TearDown() override {
+        if (inProcess_) inProcess_->stop();
+        inProcess_.reset();
         if (backend_) {
             EXPECT_EQ(backend_->stop(), 0) << backend_->log();
         }
@@ -85,7 +93,8 @@ protected:
     // The options every run of the backend program shares: the same data and database.
     std::vector<std::string> storeOptions() const {
         std::vector<std::string> options{"--data-dir", (dir_.path / "data").string(), "--config",
-                                         (dir_.path / "backend.json").string()};
+                                         (dir_.path / "backend.json").string(), "--service-secret-file",
+                                         (dir_.path / "service-secret").string()};
         if (!dbUri_.empty()) {
             options.push_back("--db");
             options.push_back(dbUri_);
@@ -105,6 +114,36 @@ protected:
         backend_ = std::make_unique<testprocess::ChildProcess>(
             testprocess::programPath("servers/backend/brightstake-backend"), args, (dir_.path / "backend.log").string());
         port_ = portFrom(*backend_, "brightstake-backend");
+    }
+
+    // The same backend server, in this process, on a clock the test steps (`now_`), so that
+    // leases and days pass without waiting.
+    void startInProcess(std::vector<std::string> extra = {}) {
+        if (backend_) {
+            EXPECT_EQ(backend_->stop(), 0) << backend_->log();
+        }
+        backend_.reset();
+        if (inProcess_) inProcess_->stop();
+        std::vector<std::string> args{"--port", "0"};
+        const auto shared = storeOptions();
+        args.insert(args.end(), shared.begin(), shared.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto parsed = backend::parseBackendSettings(args, nullptr);
+        ASSERT_TRUE(parsed.settings) << parsed.error;
+        inProcess_ = std::make_unique<backend::BackendServer>(
+            *parsed.settings,
+            [this](const std::string& line) {
+                std::lock_guard lock(logMutex_);
+                inProcessLog_ += line + "\n";
+            },
+            nullptr, [this] { return now_.load(); });
+        ASSERT_EQ(inProcess_->start(), "");
+        port_ = inProcess_->port();
+    }
+
+    std::string inProcessLog() {
+        std::lock_guard lock(logMutex_);
+        return inProcessLog_;
     }
 
     // Runs the backend program's operator commands (reply, feedback) on the same store.
@@ -171,6 +210,18 @@ protected:
         return patch("/usersession/" + std::to_string(player.id), record.dump(), player.auth());
     }
 
+    // A game server's call: POST /internal/WHAT with the service secret.
+    Reply internal(const std::string& what, const Json& body) {
+        return post("/internal/" + what, body.dump(), {{"Authorization", std::string("Bearer ") + kServiceSecret}});
+    }
+
+    // Credits tournament winnings as a game server does at the end of a visit.
+    void tournamentWinnings(const Player& player, std::int64_t amount) {
+        const Reply reply = internal("tournament", {{"user", std::to_string(player.id)}, {"tournament", "tournament_1"},
+                                                    {"amount", amount}, {"visit", "t" + std::to_string(++visits_)}});
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+    }
+
     std::string backendLog() const { return backend_ ? backend_->log() : std::string(); }
 
     testfiles::TempDir dir_{"bs-backend"};
@@ -179,6 +230,11 @@ protected:
     std::unique_ptr<testprocess::ChildProcess> backend_;
     unsigned short socialPort_ = 0;
     unsigned short port_ = 0;
+    int visits_ = 0;
+    std::atomic<std::int64_t> now_{1'800'000'000};  // the in-process server's clock
+    std::unique_ptr<backend::BackendServer> inProcess_;
+    std::mutex logMutex_;
+    std::string inProcessLog_;
 
 private:
     static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }

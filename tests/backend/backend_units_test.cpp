@@ -1,9 +1,13 @@
-// The backend's pure parts: settings, session tokens and the weekly period.
+// The backend's pure parts: settings, session tokens, the weekly period, the bound of a
+// session upload's increase and the ledger's opening of existing accounts.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "backend_settings.h"
+#include "claim_bound.h"
+#include "ledger.h"
+#include "store.h"
 #include "rank_snapshot.h"
 #include "session_token.h"
 #include "support/test_files.h"
@@ -125,6 +129,80 @@ TEST(RankSnapshots, RanksFromTheCopyAndDiscountsAPlayersOwnOlderScore) {
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(ranks.rank("other", 5, 9, [] { return Scores{}; }), 1);
     EXPECT_FALSE(RankSnapshots(0).enabled());
+}
+
+TEST(BackendSettings, TheLedgersSettingsAndTheServiceSecretFile) {
+    testfiles::TempDir dir;
+    const auto config = (dir.path / "backend.json").string();
+    std::ofstream(config) << R"({"ledger": {"lease_seconds": 45}, "gift_requests_per_day": 3})";
+    const auto parsed = parse({"--config", config, "--service-secret-file", "/run/secret"});
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(parsed.settings->leaseSeconds, 45);
+    EXPECT_EQ(parsed.settings->giftRequestsPerDay, 3);
+    EXPECT_EQ(parsed.settings->serviceSecretFile, "/run/secret");
+    EXPECT_FALSE(parse({"--ledger.lease-seconds", "0"}).settings);
+    EXPECT_FALSE(parse({"wallet"}).settings);
+    EXPECT_EQ(parse({"wallet", "--user", "7"}).user, 7);
+
+    std::ofstream(dir.path / "secret") << "\n  s3cret value \t\n";
+    EXPECT_EQ(readServiceSecret((dir.path / "secret").string()), "s3cret value");
+    std::ofstream(dir.path / "blank") << " \n\t";
+    EXPECT_THROW(readServiceSecret((dir.path / "blank").string()), std::runtime_error);
+    EXPECT_THROW(readServiceSecret((dir.path / "missing").string()), std::runtime_error);
+}
+
+TEST(LedgerUnits, AnUploadsIncreaseIsBoundByTimeTheTableLimitsAndTheRewards) {
+    // At once: one roll at the level's table (a level more at most), and one round of rewards.
+    const std::int64_t rewards = kOneOffRewards + kBonusMost + kMysteryMost + kWheelMost;
+    EXPECT_EQ(plausibleGain(0, 1, 1), rewards + 30 * 5'000);
+    EXPECT_EQ(plausibleGain(0, 1, 50), rewards + 30 * 10'000);
+    EXPECT_EQ(plausibleGain(-100, 1, 1), plausibleGain(0, 1, 1));
+    // An hour at the first table: 1,801 rolls and two bonuses more.
+    EXPECT_EQ(plausibleGain(3600, 1, 1), rewards + 1'801 * 30 * 5'000);
+    EXPECT_EQ(plausibleGain(7200, 60, 60), rewards + kBonusMost + 3'601 * 30 * 1'000'000'000LL);
+    // Years at the highest table saturate instead of wrapping.
+    EXPECT_EQ(plausibleGain(std::int64_t{1} << 60, 1000, 1000), 1'000'000'000'000'000);
+    EXPECT_EQ(tableLimitForLevel(0), 5'000);
+    EXPECT_EQ(tableLimitForLevel(10), 50'000);
+    EXPECT_EQ(tableLimitForLevel(11), 500'000);
+}
+
+// A database of the schema before the ledger, with balances a device once claimed.
+TEST(LedgerUnits, ExistingAccountsOpenTheirLedgerWithWhatTheyHeld) {
+    testfiles::TempDir dir;
+    const auto path = (dir.path / "old.db").string();
+    {
+        auto db = openSqlite(path);
+        db->script(R"(
+CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL);
+INSERT INTO schema_migrations VALUES (1, 0), (2, 0);
+CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, appid TEXT NOT NULL, username TEXT NOT NULL,
+  facebook_id TEXT, email TEXT, balance BIGINT NOT NULL DEFAULT 0, multibalance BIGINT NOT NULL DEFAULT 0,
+  period BIGINT NOT NULL, record TEXT NOT NULL, created_at BIGINT NOT NULL, current_login_at BIGINT NOT NULL,
+  last_login_at BIGINT NOT NULL, UNIQUE (appid, facebook_id), UNIQUE (appid, email));
+CREATE INDEX accounts_weekly ON accounts (appid, period, balance DESC, id);
+CREATE TABLE gifts (id INTEGER PRIMARY KEY AUTOINCREMENT, appid TEXT NOT NULL, sender_id BIGINT NOT NULL,
+  from_username TEXT NOT NULL, giftfrom TEXT NOT NULL, giftto TEXT NOT NULL, giftname TEXT NOT NULL,
+  gifttype INTEGER NOT NULL, created_at BIGINT NOT NULL, consumed_at BIGINT);
+INSERT INTO accounts (appid, username, balance, multibalance, period, record, created_at, current_login_at,
+  last_login_at) VALUES ('5', 'a', 52000, 10, 0, '{}', 1, 1700000000, 1),
+  ('5', 'b', -5, -3, 0, '{}', 1, 1700000001, 1),
+  ('5', 'c', 9223372036854775807, 0, 0, '{}', 1, 1700000002, 1);
+)");
+    }
+    auto store = makeSqlStore(openSqlite(path));
+    Ledger ledger(store->database(), 120);
+    const std::int64_t expected[] = {52000, 0, 1'000'000'000'000'000};
+    for (std::int64_t id = 1; id <= 3; ++id) {
+        const Wallet wallet = ledger.wallet(id, 50);
+        EXPECT_EQ(wallet.balance, expected[id - 1]);
+        ASSERT_EQ(wallet.entries.size(), 1u);
+        EXPECT_EQ(wallet.entries[0].kind, "opening");
+        EXPECT_EQ(wallet.entries[0].amount, expected[id - 1]);
+        EXPECT_EQ(wallet.entries[0].ref, "opening:" + std::to_string(id));
+        EXPECT_EQ(wallet.entries[0].time, 1'700'000'000 + id - 1);
+    }
+    EXPECT_EQ(store->account(2)->multibalance, 0);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct BoardsTest : servicestest::ServicesTest {
         ASSERT_TRUE(socialServer->started()) << socialServer->error();
         backend = std::make_unique<ChildServer>(
             builtProgram("servers/backend/brightstake-backend"),
-            std::vector<std::string>{"--data-dir", backendData.string(), "--graph-url", socialServer->host()},
+            std::vector<std::string>{"--data-dir", backendData.string(), "--graph-url", socialServer->host(),
+                                     "--service-secret-file", serviceSecretFile()},
             dir.path / "backend.log");
         ASSERT_TRUE(backend->started()) << backend->error();
         engine::Settings::set("social.graph", socialServer->host());
@@ -107,11 +108,39 @@ struct BoardsTest : servicestest::ServicesTest {
         runner->step(2);
     }
     void upload() { ASSERT_TRUE(run(api().UpdateUserSeesion())); }
+
+    // The game servers' secret, in a file the backend reads.
+    std::string serviceSecretFile() {
+        const auto path = dir.path / "service-secret";
+        std::ofstream(path) << kServiceSecret << "\n";
+        return path.string();
+    }
+    // What a game server tells the backend, as it does at the end of a seat's visit.
+    std::string serverCall(const std::string& what, const std::string& body) {
+        return testfiles::post(backend->host() + "/internal/" + what, body,
+                               std::string("Authorization: Bearer ") + kServiceSecret);
+    }
+    // The registered player's chips become `balance` the way they do online: a game server
+    // seats the player and writes the seat's money back. Tournament winnings come the same way.
+    void seedFromAVisit(std::int64_t balance, std::int64_t winnings) {
+        const std::string visit = "seed-" + LocalPlayer::serverID();
+        const std::string user = "\"user\":\"" + LocalPlayer::serverID() + "\"";
+        serverCall("hold", "{" + user + ",\"token\":\"" + CoreWebAPI::sessionToken() + "\",\"visit\":\"" + visit +
+                               "\",\"table\":\"room_1\",\"node\":\"boards\"}");
+        serverCall("release", "{\"visit\":\"" + visit + "\",\"money\":" + std::to_string(balance) +
+                                  ",\"reason\":\"leave\"}");
+        if (winnings > 0) {
+            serverCall("tournament", "{" + user + ",\"tournament\":\"tournament_1\",\"amount\":" +
+                                         std::to_string(winnings) + ",\"visit\":\"" + visit + "\"}");
+        }
+    }
+    static constexpr const char* kServiceSecret = "boards-service-secret-0123456789";
     // A registered guest on its own device, linked to its social id, with a balance uploaded.
     void linkedPlayer(const std::string& socialId, std::int64_t balance, std::int64_t winnings = 0) {
         use(socialId);
         registerGuest();
         socialLogin();
+        seedFromAVisit(balance, winnings);
         LocalPlayer::balance(balance);
         LocalPlayer::TournmentWinAmount(winnings);
         upload();
@@ -121,6 +150,7 @@ struct BoardsTest : servicestest::ServicesTest {
         LocalPlayer::serverID("");
         CoreWebAPI::sessionToken("");
         registerGuest();
+        seedFromAVisit(balance, winnings);
         LocalPlayer::balance(balance);
         LocalPlayer::TournmentWinAmount(winnings);
         if (!stats.empty()) readJsonText(stats, GameRewards::playerStats);

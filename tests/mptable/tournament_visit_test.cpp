@@ -74,7 +74,69 @@ TEST_F(TournamentVisitTest, TheThirdTableTakesUpToItsLimitOfABillionInOneRound) 
     EXPECT_EQ(session()->seatMoney(), 1000000000);
 }
 
-TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheBackendsTournamentBoard) {
+// The tournament board is the game servers' figures (a server with a backend credits a visit's
+// winnings); the device counts its own but the backend never takes that count.
+TEST_F(TournamentVisitTest, TheDevicesCountOfAVisitsWinningsStaysOffTheTournamentBoard) {
+    // The run's services against the real backend, as the app connects them.
+    std::filesystem::create_directories(dir.path / "backend");
+    backend = std::make_unique<testfiles::ChildServer>(
+        testfiles::builtProgram("servers/backend/brightstake-backend"),
+        std::vector<std::string>{"--data-dir", (dir.path / "backend").string()}, dir.path / "backend.log");
+    ASSERT_TRUE(backend->started()) << backend->error();
+    http = std::make_unique<platform::CurlHttp>();
+    engine::services().http = http.get();
+    WebUrls::reset();
+    engine::Settings::set("backend.production", backend->host());
+    app::connectRunServices();
+    app::makeRunServices();
+    ASSERT_NE(CoreWebAPI::instance, nullptr);
+    CoreWebAPI::instance->startTask(CoreWebAPI::instance->RigsterUser());
+    ASSERT_TRUE(pace([] { return !LocalPlayer::serverID().empty(); }, 10));
+    const std::string me = LocalPlayer::serverID();
+    LocalPlayer::TournmentWinAmount(0);
+    LocalPlayer::balance(10000);
+
+    startServer(tableRounds());
+    openHome();
+    joinTournament(0);
+    EXPECT_EQ(CrapsGameVar::joinedUpperLimit, 10000);
+
+    // A field bet every round until one wins (the server's dice are its own; bounded).
+    for (int round = 0; round < 25 && LocalPlayer::TournmentWinAmount() == 0; ++round) {
+        ASSERT_TRUE(bettingOpen(1)) << "round " << round;
+        const int settled = session()->settledRounds();
+        const std::int64_t before = LocalPlayer::TournmentWinAmount();
+        ASSERT_TRUE(tap("field"));
+        ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; })) << "round " << round;
+        // Counted with the settlement itself, before the seats have shown it: leaving now keeps it.
+        EXPECT_EQ(LocalPlayer::TournmentWinAmount(), before + seat(0).record.totalWins) << "round " << round;
+    }
+    const std::int64_t won = LocalPlayer::TournmentWinAmount();
+    ASSERT_GT(won, 0) << "no field bet won in 25 rounds";
+    EXPECT_GE(won, 200);  // a won field bet pays the 100 chip back with at least as much again
+
+    // Out by the exit dialog, back to the home screen.
+    pressKey(engine::Key::Escape);
+    ASSERT_TRUE(runner->press("yes"));
+    ASSERT_TRUE(pace([&] { return engine->activeScene().name() == "HomeScene" && HomeSceneUIHandler::Instance; }));
+    EXPECT_EQ(LocalPlayer::TournmentWinAmount(), won);
+    // The backend has the upload of the visit (its balance, the device's chips after it) and
+    // leaves the tournament board as it was.
+    const std::string balance = std::to_string(LocalPlayer::balance());
+    std::string multibalance;
+    auto stored = [&] {
+        const Json answer = Json::parse(testfiles::fetch(backend->host() + "/otherplayer/5/" + me), nullptr, false);
+        if (!answer.is_object() || answer["payload"].value("balance", "") != balance) return false;
+        multibalance = answer["payload"].value("multibalance", "");
+        return true;
+    };
+    ASSERT_TRUE(pace(stored, 10));
+    EXPECT_EQ(multibalance, "0");
+}
+
+// With a backend, the game server holds the seat's money and credits the visit's winnings to
+// the board itself.
+TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheTournamentBoardFromTheGameServer) {
     // The run's services against the real backend, as the app connects them.
     // The game server holds the seat's money for the backend's ledger and credits the board.
     std::filesystem::create_directories(dir.path / "backend");

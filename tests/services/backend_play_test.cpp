@@ -6,8 +6,14 @@
 // own social login, and the test switches between them as between devices.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "services/services_fixture.h"
 #include "support/blocking_http.h"
@@ -231,6 +237,8 @@ TEST_F(BackendPlayTest, TheBoardsRankPlayersWithTheirOwnRankAndThePeriodStart) {
         LocalPlayer::serverID("");
         registerGuest();
         LocalPlayer::balance(balance);
+        // The device's own count of its winnings: the tournament board takes the game
+        // servers' figures only.
         LocalPlayer::TournmentWinAmount(winnings);
         upload();
         ids.push_back(LocalPlayer::serverID());
@@ -245,13 +253,76 @@ TEST_F(BackendPlayTest, TheBoardsRankPlayersWithTheirOwnRankAndThePeriodStart) {
     EXPECT_EQ(weekly.message, "2");
     EXPECT_TRUE(std::regex_match(weekly.timeleft, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << weekly.timeleft;
     const DashboardHeader tournament = board(false);
-    ASSERT_GE(tournament.payload.size(), 3u);
-    EXPECT_EQ(tournament.payload[0].multibalance, "30");
-    EXPECT_EQ(std::to_string(tournament.payload[0].id), ids[0]);
-    EXPECT_EQ(tournament.message, "2");
+    EXPECT_TRUE(tournament.payload.empty());
+    EXPECT_EQ(tournament.message, "0");
     // Another player's record with its rank.
     ASSERT_TRUE(run(api().OtherUserData(ids[1], [] {})));
     EXPECT_EQ(CrapsGameVar::PlayerData->message, "1");
+}
+
+// What the backend's ledger holds for the device's account, read with the device's token.
+std::int64_t ledgerBalance(const std::string& host, const std::string& token = CoreWebAPI::sessionToken()) {
+    const auto wallet = nlohmann::json::parse(fetch(host + "/wallet/" + LocalPlayer::serverID(),
+                                                    "Authorization: Bearer " + token),
+                                              nullptr, false);
+    return wallet.is_object() && wallet.contains("balance") ? wallet["balance"].get<std::int64_t>() : -1;
+}
+
+TEST_F(BackendPlayTest, AnImplausibleBalanceIsRefusedAndTheDeviceTakesTheLedgersBalance) {
+    registerGuest();
+    EXPECT_EQ(ledgerBalance(backend->host()), 10000);
+    // A few thousand won at the first table: plausible.
+    LocalPlayer::balance(12500);
+    upload();
+    EXPECT_EQ(ledgerBalance(backend->host()), 12500);
+    // A patched build claims a fortune moments later: refused, and the device takes the
+    // account's balance back as it takes an account restore.
+    LocalPlayer::balance(9'000'000'000'000);
+    LocalPlayer::level(3);
+    upload();
+    EXPECT_EQ(LocalPlayer::balance(), 12500);
+    EXPECT_EQ(LocalPlayer::level(), 3);
+    EXPECT_EQ(ledgerBalance(backend->host()), 12500);
+    std::stringstream log;
+    log << std::ifstream(dir.path / "backend.log").rdbuf();
+    EXPECT_NE(log.str().find("balance claim 9000000000000 refused"), std::string::npos) << log.str();
+    // Chips lost are always taken.
+    LocalPlayer::balance(400);
+    upload();
+    EXPECT_EQ(LocalPlayer::balance(), 400);
+    EXPECT_EQ(ledgerBalance(backend->host()), 400);
+}
+
+TEST_F(BackendPlayTest, TheUploadsRenewedTokenIsKeptAndTheOldOneWorksOn) {
+    registerGuest();
+    // The registration's token, as if it had been issued long ago.
+    std::string secret;
+    std::getline(std::ifstream(backendData / "secret"), secret);
+    const std::string id = LocalPlayer::serverID();
+    const std::string message = "bs1." + id + ".1700000000";
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length);
+    std::string old = id + ".1700000000.";
+    for (unsigned int i = 0; i < length; ++i) {
+        static constexpr char digits[] = "0123456789abcdef";
+        old += digits[mac[i] >> 4];
+        old += digits[mac[i] & 15];
+    }
+    CoreWebAPI::sessionToken(old);
+    upload();
+    const std::string renewed = CoreWebAPI::sessionToken();
+    EXPECT_NE(renewed, old);
+    ASSERT_EQ(renewed.rfind(id + ".", 0), 0u);
+    EXPECT_GT(std::stoll(renewed.substr(id.size() + 1)), 1700000000);
+    // The device keeps it across a restart.
+    LocalPlayer::SaveLocalPlayer();
+    use("1001");
+    EXPECT_EQ(CoreWebAPI::sessionToken(), renewed);
+    // Both sign the account's requests.
+    EXPECT_EQ(ledgerBalance(backend->host(), renewed), 10000);
+    EXPECT_EQ(ledgerBalance(backend->host(), old), 10000);
 }
 
 TEST_F(BackendPlayTest, FriendsBoardsAnswerForTheListedPlayersWithAccounts) {

@@ -16,17 +16,40 @@ inline std::size_t appendBody(char* data, std::size_t size, std::size_t count, v
     return size * count;
 }
 
-// The body of a GET of `url` (empty when it fails), waiting at most 10 s.
-inline std::string fetch(const std::string& url) {
+// The body of a GET of `url` (empty when it fails), waiting at most 10 s, with one more
+// header line when given ("Authorization: Bearer ...").
+inline std::string fetch(const std::string& url, const std::string& header = {}) {
     std::string body;
     CURL* c = curl_easy_init();
+    curl_slist* headers = header.empty() ? nullptr : curl_slist_append(nullptr, header.c_str());
+    if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
     curl_easy_perform(c);
     curl_easy_cleanup(c);
+    curl_slist_free_all(headers);
     return body;
+}
+
+// The body of a POST of the JSON `body` to `url` (empty when it fails), with one more header
+// line when given.
+inline std::string post(const std::string& url, const std::string& body, const std::string& header = {}) {
+    std::string answer;
+    CURL* c = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    if (!header.empty()) headers = curl_slist_append(headers, header.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    curl_slist_free_all(headers);
+    return answer;
 }
 
 // Follows the login page's redirect back to the game, as the player's browser would.

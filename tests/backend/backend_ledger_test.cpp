@@ -1,0 +1,271 @@
+// The ledger through the real backend on both engines, its clock stepped by the test: a seat's
+// visit (hold, checkpoint, release, a lease that runs out, a node that recovers), the servers'
+// own calls and their secret, session uploads judged against the ledger, gifts that move
+// ledger money once, the chip-request limit and the wallet.
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "backend/backend_fixture.h"
+
+namespace bs::testbackend {
+namespace {
+
+class Ledger : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped()) return;
+        startInProcess();
+    }
+
+    Json hold(const Player& p, const std::string& visit, const std::string& node = "node-a", unsigned status = 200) {
+        const Reply reply = internal("hold", {{"user", std::to_string(p.id)}, {"token", p.token}, {"visit", visit},
+                                              {"table", "room_1"}, {"node", node}});
+        EXPECT_EQ(reply.status, status) << reply.body;
+        return reply.json();
+    }
+    Json checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, unsigned status = 200) {
+        const Reply reply = internal("checkpoint", {{"visit", visit}, {"money", money}, {"round", round}});
+        EXPECT_EQ(reply.status, status) << reply.body;
+        return reply.json();
+    }
+    Json release(const std::string& visit, std::int64_t money, unsigned status = 200) {
+        const Reply reply = internal("release", {{"visit", visit}, {"money", money}, {"reason", "leave"}});
+        EXPECT_EQ(reply.status, status) << reply.body;
+        return reply.json();
+    }
+    Json wallet(const Player& p) {
+        const Reply reply = get("/wallet/" + std::to_string(p.id), p.auth());
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+        return reply.json();
+    }
+    // The entries of one reference: a movement applied once has exactly one.
+    static int entriesOf(const Json& wallet, const std::string& ref) {
+        int n = 0;
+        for (const auto& e : wallet["entries"]) n += e["ref"] == ref ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(Ledger, AVisitLandsInTheLedgerOnceAlsoWhenEveryCallIsRetried) {
+    Player ann = registerGuest();
+    EXPECT_EQ(hold(ann, "visit-1"), (Json{{"success", true}, {"visit", "visit-1"}, {"held", 10000}, {"balance", 0}}));
+    EXPECT_EQ(hold(ann, "visit-1"), (Json{{"success", true}, {"visit", "visit-1"}, {"held", 10000}, {"balance", 0}}));
+    Json w = wallet(ann);
+    EXPECT_EQ(w["balance"], 0);
+    EXPECT_EQ(w["held"], 10000);
+    EXPECT_EQ(entriesOf(w, "hold:visit-1"), 1);
+    // A seated player keeps a place on the board with the chips at the table.
+    EXPECT_EQ(get("/otherplayer/5/" + std::to_string(ann.id)).json()["payload"]["balance"], "10000");
+    // While the seat is held, another server cannot seat the same account.
+    EXPECT_EQ(hold(ann, "visit-2", "node-b", 409)["message"], "seat held elsewhere");
+
+    EXPECT_EQ(checkpoint("visit-1", 12000, 4)["money"], 12000);
+    // A late checkpoint of an older round changes nothing.
+    const Json late = checkpoint("visit-1", 1, 3);
+    EXPECT_EQ(late["money"], 12000);
+    EXPECT_EQ(late["round"], 4);
+
+    const Json released{{"success", true}, {"balance", 15000}, {"held", 0}};
+    EXPECT_EQ(release("visit-1", 15000), released);
+    EXPECT_EQ(release("visit-1", 15000), released);
+    EXPECT_EQ(release("visit-1", 99999), released);
+    checkpoint("visit-1", 20000, 5, 409);
+    checkpoint("visit-9", 20000, 5, 404);
+    release("visit-9", 1, 404);
+
+    w = wallet(ann);
+    EXPECT_EQ(w["balance"], 15000);
+    EXPECT_EQ(w["held"], 0);
+    ASSERT_EQ(w["entries"].size(), 3u);
+    // Newest first, each with the balance after it.
+    EXPECT_EQ(w["entries"][0], (Json{{"kind", "release"}, {"amount", 15000}, {"balance", 15000},
+                                     {"time", "2027-01-15T08:00:00Z"}, {"ref", "release:visit-1"}}));
+    EXPECT_EQ(w["entries"][1]["kind"], "hold");
+    EXPECT_EQ(w["entries"][1]["amount"], -10000);
+    EXPECT_EQ(w["entries"][2]["kind"], "start");
+
+    // The operator's view of the same ledger.
+    const auto shown = backendCommand({"wallet", "--user", std::to_string(ann.id)});
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("balance 15000 held 0"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("release\t15000\t15000\trelease:visit-1"), std::string::npos) << shown.out;
+
+    // Tournament winnings reach the board once per visit.
+    for (int i = 0; i < 2; ++i) {
+        const Reply credited = internal("tournament", {{"user", std::to_string(ann.id)}, {"tournament", "tournament_2"},
+                                                       {"amount", 700}, {"visit", "visit-1"}});
+        EXPECT_EQ(credited.json()["multibalance"], 700) << credited.body;
+    }
+    EXPECT_EQ(get("/otherplayer/5/" + std::to_string(ann.id)).json()["payload"]["multibalance"], "700");
+}
+
+TEST_P(Ledger, AHoldWhoseServerDiedIsSettledFromItsLastCheckpointNeverMore) {
+    Player ann = registerGuest();
+    Player bo = registerGuest();
+    hold(ann, "a-1");
+    checkpoint("a-1", 7000, 2);
+
+    // The lease (120 s) is renewed by each checkpoint; past it, the next call settles.
+    now_ += 100;
+    checkpoint("a-1", 6000, 3);
+    now_ += 100;
+    EXPECT_EQ(hold(ann, "a-2", "node-a", 409)["message"], "seat held elsewhere");
+    now_ += 21;
+    // Another server seats the player: the dead visit is settled first, from its checkpoint.
+    EXPECT_EQ(hold(ann, "a-2", "node-c")["held"], 6000);
+    // The first server's late write-back pays nothing more.
+    const Json late = release("a-1", 50000, 409);
+    EXPECT_EQ(late["settled"], 6000);
+    Json w = wallet(ann);
+    EXPECT_EQ(w["held"], 6000);
+    EXPECT_EQ(entriesOf(w, "release:a-1"), 1);
+
+    // A game server that starts again settles its node's holds: without a checkpoint, the
+    // chips the seat brought.
+    hold(bo, "b-1", "node-b");
+    const Reply recovered = internal("recover", {{"node", "node-b"}});
+    EXPECT_EQ(recovered.json(), (Json{{"success", true}, {"settled", 1}}));
+    w = wallet(bo);
+    EXPECT_EQ(w["balance"], 10000);
+    EXPECT_EQ(w["held"], 0);
+    EXPECT_EQ(internal("recover", {{"node", "node-b"}}).json()["settled"], 0);
+    release("b-1", 10, 409);
+    EXPECT_EQ(wallet(bo)["balance"], 10000);
+}
+
+TEST_P(Ledger, TheServersCallsNeedTheServiceSecretAndWholeMoney) {
+    Player ann = registerGuest();
+    const Json good{{"visit", "v"}, {"money", 1}, {"round", 0}};
+    EXPECT_EQ(post("/internal/checkpoint", good.dump()).status, 401u);
+    const Reply wrong = post("/internal/checkpoint", good.dump(), {{"Authorization", "Bearer not-the-secret"}});
+    EXPECT_EQ(wrong.status, 401u);
+    EXPECT_EQ(wrong.json(), (Json{{"success", false}, {"message", "unauthorized"}}));
+    // The players' session token is no service secret.
+    EXPECT_EQ(post("/internal/checkpoint", good.dump(), ann.auth()).status, 401u);
+
+    const Json bad[] = {
+        {{"visit", "v"}, {"money", -1}, {"round", 0}},
+        {{"visit", "v"}, {"money", 1.5}, {"round", 0}},
+        {{"visit", "v"}, {"money", "5"}, {"round", 0}},
+        {{"visit", "v"}, {"money", 1'000'000'000'000'001}, {"round", 0}},
+        {{"visit", "v"}, {"money", 18446744073709551615u}, {"round", 0}},
+        {{"visit", "v w"}, {"money", 1}, {"round", 0}},
+        {{"visit", std::string(65, 'v')}, {"money", 1}, {"round", 0}},
+        {{"money", 1}, {"round", 0}},
+    };
+    for (const auto& body : bad) EXPECT_EQ(internal("checkpoint", body).status, 400u) << body.dump();
+
+    Player bo = registerGuest();
+    const Reply stolen = internal("hold", {{"user", std::to_string(ann.id)}, {"token", bo.token}, {"visit", "x"},
+                                           {"table", "t"}, {"node", "n"}});
+    EXPECT_EQ(stolen.status, 401u);
+    EXPECT_EQ(stolen.json()["message"], "invalid token");
+    EXPECT_EQ(wallet(ann)["held"], 0);
+    // Another account's token cannot read the wallet.
+    EXPECT_EQ(get("/wallet/" + std::to_string(ann.id), bo.auth()).status, 403u);
+
+    // An empty secret file keeps the server from starting; without a service secret there
+    // are no internal calls at all.
+    inProcess_->stop();
+    std::ofstream(dir_.path / "empty-secret") << "  \n";
+    std::vector<std::string> args{"--port", "0", "--data-dir", (dir_.path / "data").string(), "--config",
+                                  (dir_.path / "backend.json").string()};
+    if (!dbUri_.empty()) args.insert(args.end(), {"--db", dbUri_});
+    auto parsed = backend::parseBackendSettings(args, nullptr);
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    auto settings = *parsed.settings;
+    settings.serviceSecretFile = (dir_.path / "empty-secret").string();
+    backend::BackendServer refused(settings, [](const std::string&) {});
+    EXPECT_NE(refused.start().find("is empty"), std::string::npos);
+    backend::BackendServer plain(*parsed.settings, [](const std::string&) {});
+    ASSERT_EQ(plain.start(), "");
+    port_ = plain.port();
+    EXPECT_EQ(internal("checkpoint", good).status, 404u);
+    plain.stop();
+}
+
+TEST_P(Ledger, AnImplausibleUploadIsRefusedWithTheLedgersBalance) {
+    Player ann = registerGuest();
+    for (const char* claim : {"9223372036854775807", "-5", "3000000"}) {
+        const Reply refused = upload(ann, {{"balance", claim}, {"username", "Ann"}});
+        EXPECT_EQ(refused.status, 409u) << claim;
+        const Json json = refused.json();
+        EXPECT_FALSE(json["success"].get<bool>());
+        EXPECT_EQ(json["payload"]["balance"], "10000") << claim;
+        // The rest of the record is kept, and the token renewed all the same.
+        EXPECT_EQ(json["payload"]["username"], "Ann");
+        EXPECT_EQ(json["payload"]["token"].get<std::string>().rfind(std::to_string(ann.id) + ".", 0), 0u);
+    }
+    EXPECT_NE(inProcessLog().find("balance claim -5 refused"), std::string::npos) << inProcessLog();
+    // The boards rank by the ledger.
+    EXPECT_EQ(get("/userleaderboard/5/" + std::to_string(ann.id)).json()["payload"][0]["balance"], "10000");
+    // An hour of play at the first tables could have paid that much.
+    now_ += 3600;
+    EXPECT_EQ(upload(ann, {{"balance", "3000000"}}).status, 200u);
+    // And any loss is taken.
+    EXPECT_EQ(upload(ann, {{"balance", "2500"}}).status, 200u);
+    EXPECT_EQ(wallet(ann)["balance"], 2500);
+    // While a game server holds the seat, the device's figure is not the balance.
+    hold(ann, "seat");
+    EXPECT_EQ(upload(ann, {{"balance", "1"}}).status, 200u);
+    EXPECT_EQ(release("seat", 4000)["balance"], 4000);
+}
+
+TEST_P(Ledger, AGiftMovesLedgerMoneyOnceUnderTwentyConcurrentConsumes) {
+    Player ann = facebookPlayer("1001");
+    Player bo = facebookPlayer("1002");
+    // A first social login's chips are in the ledger, once.
+    EXPECT_EQ(wallet(ann)["balance"], 110000);
+    const std::string gift = R"({"giftname":"5000","from_username":"Ann","giftfrom":"1001","giftto":"1002","gifttype":1,"appid":"5","giftid":0})";
+    const Reply sent = post("/creategift", gift, ann.auth());
+    ASSERT_EQ(sent.status, 200u) << sent.body;
+    const std::int64_t id = sent.json()["payload"]["giftid"].get<std::int64_t>();
+    EXPECT_EQ(wallet(ann)["balance"], 105000);
+
+    std::atomic<int> granted{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.emplace_back([&] {
+            const Reply reply =
+                testhttp::Connection(port_).send(http::verb::patch, "/giftpatch/" + std::to_string(id), "", bo.auth());
+            if (reply.status == 200) ++granted;
+        });
+    }
+    for (auto& client : clients) client.join();
+    EXPECT_EQ(granted.load(), 1);
+    const Json w = wallet(bo);
+    EXPECT_EQ(w["balance"], 115000);
+    EXPECT_EQ(entriesOf(w, "gift:" + std::to_string(id) + ":received"), 1);
+
+    // No more chips than the sender has.
+    const std::string tooMuch = R"({"giftname":"200000","from_username":"Ann","giftfrom":"1001","giftto":"1002","gifttype":1,"appid":"5","giftid":0})";
+    EXPECT_EQ(post("/creategift", tooMuch, ann.auth()).status, 409u);
+    EXPECT_EQ(wallet(ann)["balance"], 105000);
+    EXPECT_EQ(get("/sendgift/5/1002", bo.auth()).json()["payload"].size(), 0u);
+}
+
+TEST_P(Ledger, ChipRequestsAreLimitedPerFriendAndDay) {
+    Player ann = facebookPlayer("1001");
+    facebookPlayer("1002");
+    facebookPlayer("1003");
+    const auto ask = [&](const char* to) {
+        return post("/creategift",
+                    std::string(R"({"giftname":"0","from_username":"Ann","giftfrom":"1001","giftto":")") + to +
+                        R"(","gifttype":3,"appid":"5","giftid":0})",
+                    ann.auth())
+            .status;
+    };
+    EXPECT_EQ(ask("1002"), 200u);
+    EXPECT_EQ(ask("1002"), 429u);
+    EXPECT_EQ(ask("1003"), 200u);
+    now_ += 86400;
+    EXPECT_EQ(ask("1002"), 200u);
+}
+
+BACKEND_ENGINES(Ledger);
+
+}  // namespace
+}  // namespace bs::testbackend
