@@ -144,8 +144,31 @@ void Bank::enqueue(CallPtr call) {
                 return;
             }
         }
+        if (call->kind == Kind::Hold) giveUpUnsent(call);
         queue.push_back(std::move(call));
         if (queue.size() == 1) startNext(queue.front()->user);
+    });
+}
+
+void Bank::giveUpUnsent(const CallPtr& call) {
+    // A hold still waiting (for the recovery, or behind the player's earlier calls) when its
+    // patience runs out is answered as failed: the player is told to try again.
+    auto timer = std::make_shared<asio::steady_timer>(strand_);
+    timer->expires_after(kHoldPatience);
+    timer->async_wait([this, call, timer](beast::error_code) {
+        if (call->attempts > 0) return;
+        auto found = queues_.find(call->user);
+        if (found == queues_.end()) return;
+        auto& queue = found->second;
+        const auto at = std::find(queue.begin(), queue.end(), call);
+        if (at == queue.end()) return;
+        const bool wasFirst = at == queue.begin();
+        queue.erase(at);
+        log_("ledger: a hold for player " + call->user + " waited too long to be sent; the join is refused");
+        call->done(0, Json());
+        if (queue.empty()) queues_.erase(found);
+        else if (wasFirst) startNext(call->user);
+        finished(call);
     });
 }
 

@@ -90,6 +90,7 @@ private:
 
     void enqueue(CallPtr call);
     void startNext(const std::string& user);
+    void giveUpUnsent(const CallPtr& call);
     void send(const CallPtr& call);
     void answered(const CallPtr& call, int status, const Json& answer, const std::string& error);
     void finished(const CallPtr& call);
