@@ -1,11 +1,13 @@
-// The seats' money held by the game server for the backend's ledger: the real backend (SQLite)
-// and the real game server as child processes, a raw client for the player.
+// The seats' money held by the game server for the backend's ledger: the real backend (on
+// SQLite and on the tests' own PostgreSQL) and the real game server as child processes, a raw
+// client for the player.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 
 #include "backend/http_client.h"
+#include "backend/postgres_cluster.h"
 #include "game_process.h"
 #include "support/child_server.h"
 #include "support/test_files.h"
@@ -22,17 +24,27 @@ struct Account {
     std::string token;
 };
 
-class LedgerMoneyTest : public ::testing::Test {
+enum class Engine { sqlite, postgresql };
+
+class LedgerMoneyTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        std::vector<std::string> store{"--data-dir", (dir.path / "backend").string()};
+        if (GetParam() == Engine::postgresql) {
+            auto& cluster = testpg::PostgresCluster::shared();
+            if (!cluster.running()) GTEST_SKIP() << "PostgreSQL half skipped: " << cluster.whyNot();
+            store.insert(store.end(), {"--db", cluster.freshDatabase()});
+        }
         // White space around the secret is trimmed by both servers.
         std::ofstream(dir.path / "service.secret") << "  service-secret-for-the-ledger-tests \n";
         std::ofstream(dir.path / "backend.json") << std::string("{\"secret\":\"") + kSessionSecret + "\"}";
         backend = std::make_unique<testfiles::ChildServer>(
             testfiles::builtProgram("servers/backend/brightstake-backend"),
-            std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--config",
-                                     (dir.path / "backend.json").string(), "--service-secret-file",
-                                     (dir.path / "service.secret").string()},
+            [&] {
+                store.insert(store.end(), {"--config", (dir.path / "backend.json").string(), "--service-secret-file",
+                                           (dir.path / "service.secret").string()});
+                return store;
+            }(),
             dir.path / "backend.log");
         ASSERT_TRUE(backend->started()) << backend->error();
         std::ofstream(dir.path / "rooms.json") << R"({
@@ -41,8 +53,9 @@ protected:
         startGame();
     }
 
-    void startGame(double betting = 0.6, double tick = 0.2) {
+    void startGame(double betting = 0.6, double tick = 0.2, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = quickRounds(betting, tick);
+        args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), {"--config", (dir.path / "rooms.json").string(), "--backend-url",
                                  "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
                                  (dir.path / "service.secret").string(), "--node-id", "game-test-node"});
@@ -104,7 +117,7 @@ protected:
     std::unique_ptr<GameProcess> game;
 };
 
-TEST_F(LedgerMoneyTest, AClaimIsIgnoredTheLedgerIsHeldAndTheVisitIsWrittenBackOnce) {
+TEST_P(LedgerMoneyTest, AClaimIsIgnoredTheLedgerIsHeldAndTheVisitIsWrittenBackOnce) {
     const Account a = registerGuest();
     const std::int64_t start = wallet(a).value("balance", std::int64_t{0});
     ASSERT_GT(start, 500);
@@ -144,7 +157,7 @@ TEST_F(LedgerMoneyTest, AClaimIsIgnoredTheLedgerIsHeldAndTheVisitIsWrittenBackOn
     EXPECT_EQ(entriesOf(final, "release"), 1);
 }
 
-TEST_F(LedgerMoneyTest, AKilledServerIsSettledFromItsLastCheckpointWhenItStartsAgain) {
+TEST_P(LedgerMoneyTest, AKilledServerIsSettledFromItsLastCheckpointWhenItStartsAgain) {
     // Betting windows long enough to look at the table and kill the server inside one.
     game.reset();
     startGame(3, 0.5);
@@ -183,7 +196,7 @@ TEST_F(LedgerMoneyTest, AKilledServerIsSettledFromItsLastCheckpointWhenItStartsA
     EXPECT_EQ(seatMoney(*info, a.id), balance);
 }
 
-TEST_F(LedgerMoneyTest, WithoutASessionTokenNobodySitsDown) {
+TEST_P(LedgerMoneyTest, WithoutASessionTokenNobodySitsDown) {
     auto client = std::make_unique<WsClient>(game->port());
     ASSERT_TRUE(client->identify("4242", 1000000));
     const auto join = client->joinRoom("Test Table");
@@ -200,6 +213,40 @@ TEST_F(LedgerMoneyTest, WithoutASessionTokenNobodySitsDown) {
     EXPECT_FALSE(refused->value("success", true)) << refused->dump();
     EXPECT_EQ(wallet(b).value("held", std::int64_t{-1}), 0);
 }
+
+TEST_P(LedgerMoneyTest, ADropPastTheGraceTimeAndAStopEachWriteTheSeatBackOnce) {
+    game.reset();
+    startGame(30, 1, {"--grace-seconds", "0.3"});
+    const Account dropped = registerGuest();
+    const Account stays = registerGuest();
+    const std::int64_t start = wallet(dropped).value("balance", std::int64_t{0});
+    auto a = seat(dropped, 1);
+    auto b = seat(stays, 1);
+    ASSERT_TRUE(a->waitForType("ROUND_STARTED"));
+    a->bet("big6", 100);
+    ASSERT_TRUE(a->waitForType("BET_SUCCESS"));
+    b->bet("field", 50);
+    ASSERT_TRUE(b->waitForType("BET_SUCCESS"));
+
+    // Gone without a word: past the grace time, the money and the big 6 go back.
+    a->dropAbruptly();
+    ASSERT_TRUE(b->waitFor([&](const Json& j) { return j.value("type", "") == "PLAYER_LEFT" && j.value("TOKEN", "") == dropped.id; }));
+    const Json afterDrop = walletOnceReleased(dropped);
+    EXPECT_EQ(afterDrop.value("balance", std::int64_t{-1}), start);
+    EXPECT_EQ(entriesOf(afterDrop, "release"), 1);
+
+    // A stop in the middle of the betting window: the field bet goes back with the money.
+    EXPECT_EQ(game->terminate(), 0);
+    const Json afterStop = wallet(stays);
+    EXPECT_EQ(afterStop.value("held", std::int64_t{-1}), 0);
+    EXPECT_EQ(afterStop.value("balance", std::int64_t{-1}), start);
+    EXPECT_EQ(entriesOf(afterStop, "release"), 1) << afterStop.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LedgerMoneyTest, ::testing::Values(Engine::sqlite, Engine::postgresql),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                             return info.param == Engine::sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace
 }  // namespace bs::gametest
