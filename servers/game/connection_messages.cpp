@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <limits>
 
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
+#include "seat_money.h"
 #include "secure_random.h"
 #include "session_token.h"
 
@@ -273,9 +275,13 @@ void Connection::onCreatePrivate(const Json& json) {
     if (!create.chips.empty()) {
         bool rising = create.chips.size() == 4;
         for (std::size_t i = 0; rising && i < 4; ++i) {
-            rising = create.chips[i] > 0 && (i == 0 || create.chips[i] > create.chips[i - 1]);
+            rising = create.chips[i] >= kLowestChip && create.chips[i] <= std::numeric_limits<std::int32_t>::max() &&
+                     (i == 0 || create.chips[i] > create.chips[i - 1]);
         }
-        if (!rising) return refuse(Refused::BadFields, "create_private_room", "chips must be four rising positive values");
+        if (!rising) {
+            return refuse(Refused::BadFields, "create_private_room",
+                          "chips must be four rising values from " + std::to_string(kLowestChip));
+        }
         for (std::size_t i = 0; i < 4; ++i) chips[i] = create.chips[i];
     }
     leaveTable();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/long_options.h"
+#include "seat_money.h"
 
 namespace bs::game {
 namespace {
@@ -131,8 +132,9 @@ std::string readChips(const Json& value, std::array<std::int64_t, 4>& chips, con
     for (std::size_t i = 0; i < 4; ++i) {
         if (!value[i].is_number_integer()) return where + ": chips must be whole numbers";
         chips[i] = value[i].get<std::int64_t>();
-        if (chips[i] < 1 || chips[i] > std::numeric_limits<std::int32_t>::max() || (i > 0 && chips[i] <= chips[i - 1])) {
-            return where + ": chips must be positive, rising and fit 32 bits";
+        if (chips[i] < kLowestChip || chips[i] > std::numeric_limits<std::int32_t>::max() ||
+            (i > 0 && chips[i] <= chips[i - 1])) {
+            return where + ": chips must be rising, from " + std::to_string(kLowestChip) + ", and fit 32 bits";
         }
     }
     return {};

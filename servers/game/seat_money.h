@@ -14,6 +14,10 @@ namespace bs::game {
 // table can make on top of it still fits 64 bits with room to spare.
 inline constexpr std::int64_t kMoneyCeiling = 1000000000000000;  // 10^15
 
+// The smallest chip a table may have: the odds payouts round up, and below this a chip's
+// round-up would pay the player more than the bet is worth.
+inline constexpr std::int64_t kLowestChip = 10;
+
 // Empty when `amount` is one chip of the table (one of its four values, not below its lowest
 // bet); otherwise the player's answer. The client sends every chip on its own, so a sum of
 // chips, a part of one or any other number is refused.

@@ -53,6 +53,20 @@ TEST_F(GameServerTest, EveryBetIsOneChipOfTheTableWithinItsLowestBetLimitAndMone
     }
 }
 
+TEST_F(GameServerTest, APrivateRoomsChipsStartAtTen) {
+    startServer();
+    auto client = connect();
+    ASSERT_TRUE(client->identify("6301"));
+    client->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""}, {"chips", {1, 2, 3, 4}}, {"room_index", 0}});
+    const auto refused = client->waitForType("refused");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("msg", ""), "chips must be four rising values from 10");
+    client->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""}, {"chips", {10, 20, 50, 100}}, {"room_index", 0}});
+    const auto created = client->waitForType("create_private_room");
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->value("success", false));
+}
+
 TEST_F(GameServerTest, AClaimAboveTheLimitIsRefused) {
     startServer({"--max-claim", "1000000000000"});
     auto client = connect();
