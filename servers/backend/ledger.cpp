@@ -8,6 +8,18 @@
 #include <nlohmann/json.hpp>
 
 namespace bs::backend {
+
+struct HoldRow {
+    std::int64_t account = 0;
+    std::int64_t held = 0;
+    std::optional<std::int64_t> checkpoint;
+    std::int64_t round = -1;
+    bool open = false;
+    std::int64_t paid = 0;
+    std::int64_t balanceAfter = 0;
+    std::string reason;
+};
+
 namespace {
 
 std::int64_t toInt(const std::optional<std::string>& text) {
@@ -21,17 +33,6 @@ std::int64_t toInt(const std::optional<std::string>& text) {
 struct Shortfall {};
 
 constexpr const char* kHoldColumns = "account_id, held, checkpoint, round, open, paid, balance_after, reason";
-
-struct HoldRow {
-    std::int64_t account = 0;
-    std::int64_t held = 0;
-    std::optional<std::int64_t> checkpoint;
-    std::int64_t round = -1;
-    bool open = false;
-    std::int64_t paid = 0;
-    std::int64_t balanceAfter = 0;
-    std::string reason;
-};
 
 std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     const auto result = db.run(std::string("SELECT ") + kHoldColumns + " FROM holds WHERE visit = $1", {visit});
@@ -101,11 +102,11 @@ Wallet Ledger::wallet(std::int64_t account, int limit) {
 }
 
 void Ledger::openAccount(std::int64_t account, std::int64_t now) {
-    inWriteTransaction(db_, [&] { move(account, "start", kStartBalance, "start:" + std::to_string(account), now); });
+    inTransaction(db_, [&] { move(account, "start", kStartBalance, "start:" + std::to_string(account), now); });
 }
 
 void Ledger::grantFirstSocialLogin(std::int64_t account, std::int64_t now) {
-    inWriteTransaction(db_, [&] {
+    inTransaction(db_, [&] {
         lockAccount(account);
         try {
             move(account, "social", kFirstSocialLoginChips, "social:" + std::to_string(account), now);
@@ -117,7 +118,7 @@ void Ledger::grantFirstSocialLogin(std::int64_t account, std::int64_t now) {
 
 SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, std::optional<std::int64_t> claimed,
                                    const std::function<std::int64_t(const ClaimBasis&)>& bound) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         lockAccount(account);
         SessionOutcome out;
         const std::int64_t claim = claimed.value_or(0);
@@ -183,7 +184,7 @@ GiftSend Ledger::sendGift(GiftRecord& g, std::int64_t amount, std::int64_t daySt
 }
 
 GiftSend Ledger::sendGiftOnce(GiftRecord& g, std::int64_t amount, std::int64_t dayStart, int requestsPerDay) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         lockAccount(g.senderId);
         if (g.gifttype == 3) {
             const auto asked = db_.run(
@@ -211,7 +212,7 @@ GiftSend Ledger::sendGiftOnce(GiftRecord& g, std::int64_t amount, std::int64_t d
 
 ConsumeResult Ledger::consumeGift(std::int64_t id, std::int64_t receiver, const std::string& giftto,
                                   std::int64_t now) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         // The one conditional update decides: of two consumes at once, exactly one changes the row,
         // and only that one credits the chips.
         const auto changed = db_.run(
@@ -237,7 +238,7 @@ ConsumeResult Ledger::consumeGift(std::int64_t id, std::int64_t receiver, const 
 
 HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const std::string& table,
                          const std::string& node, std::int64_t now) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         HoldOutcome out;
         lockAccount(account);
         const auto figures = db_.run("SELECT balance FROM accounts WHERE id = $1", {account});
@@ -274,12 +275,10 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
 }
 
 HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         HoldFigures out;
-        auto h = holdRow(db_, visit);
+        const auto h = lockedHold(visit);
         if (!h) return out;
-        lockAccount(h->account);
-        h = holdRow(db_, visit);
         out.held = h->held;
         if (!h->open) {
             out.status = HoldFigures::closed;
@@ -299,28 +298,40 @@ HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std
     });
 }
 
+// The visit's hold, read again once its account is locked (it may have changed meanwhile).
+std::optional<HoldRow> Ledger::lockedHold(const std::string& visit) {
+    const auto h = holdRow(db_, visit);
+    if (!h) return h;
+    lockAccount(h->account);
+    return holdRow(db_, visit);
+}
+
 void Ledger::settle(const std::string& visit, const std::string& reason, std::int64_t now) {
     const auto h = holdRow(db_, visit);
     if (!h || !h->open) return;
     // Never more than the seat was known to have: its last checkpoint, or what it brought.
-    const std::int64_t paid = h->checkpoint.value_or(h->held);
-    std::int64_t balance = toInt(db_.run("SELECT balance FROM accounts WHERE id = $1", {h->account}).rows[0][0]);
+    close(visit, h->account, h->held, h->checkpoint.value_or(h->held), reason, now);
+}
+
+std::int64_t Ledger::close(const std::string& visit, std::int64_t account, std::int64_t held, std::int64_t paid,
+                           const std::string& reason, std::int64_t now) {
+    std::int64_t balance = toInt(db_.run("SELECT balance FROM accounts WHERE id = $1", {account}).rows[0][0]);
     try {
-        if (paid > 0) move(h->account, "release", paid, "release:" + visit, now, &balance);
+        if (paid > 0) move(account, "release", paid, "release:" + visit, now, &balance);
     } catch (const Shortfall&) {
+        // A balance at the ceiling takes no more.
     }
     db_.run("UPDATE holds SET open = 0, paid = $2, balance_after = $3, reason = $4, closed_at = $5 WHERE visit = $1",
             {visit, paid, balance, reason, now});
-    db_.run("UPDATE accounts SET held = held - $2 WHERE id = $1", {h->account, h->held});
+    db_.run("UPDATE accounts SET held = held - $2 WHERE id = $1", {account, held});
+    return balance;
 }
 
 HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now) {
-    return inWriteTransaction(db_, [&] {
+    return inTransaction(db_, [&] {
         HoldFigures out;
-        auto h = holdRow(db_, visit);
+        const auto h = lockedHold(visit);
         if (!h) return out;
-        lockAccount(h->account);
-        h = holdRow(db_, visit);
         if (!h->open) {
             // A second release answers the first; a hold the backend settled says so.
             const bool released = h->reason == "leave" || h->reason == "drop" || h->reason == "game_over" ||
@@ -330,14 +341,9 @@ HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const 
             out.balance = h->balanceAfter;
             return out;
         }
-        std::int64_t balance = toInt(db_.run("SELECT balance FROM accounts WHERE id = $1", {h->account}).rows[0][0]);
-        if (money > 0) move(h->account, "release", money, "release:" + visit, now, &balance);
-        db_.run("UPDATE holds SET open = 0, paid = $2, balance_after = $3, reason = $4, closed_at = $5 WHERE visit = $1",
-                {visit, money, balance, reason, now});
-        db_.run("UPDATE accounts SET held = held - $2 WHERE id = $1", {h->account, h->held});
         out.status = HoldFigures::ok;
         out.money = money;
-        out.balance = balance;
+        out.balance = close(visit, h->account, h->held, money, reason, now);
         return out;
     });
 }
@@ -346,7 +352,7 @@ int Ledger::recover(const std::string& node, std::int64_t now) {
     const auto open = db_.run("SELECT visit, account_id FROM holds WHERE node = $1 AND open = 1", {node});
     int settled = 0;
     for (const auto& row : open.rows) {
-        inWriteTransaction(db_, [&] {
+        inTransaction(db_, [&] {
             lockAccount(toInt(row[1]));
             settle(row[0].value_or(""), "recovered", now);
         });
@@ -358,7 +364,7 @@ int Ledger::recover(const std::string& node, std::int64_t now) {
 int Ledger::settleExpired(std::int64_t now) {
     const auto open = db_.run("SELECT visit, account_id FROM holds WHERE open = 1 AND lease_until <= $1", {now});
     for (const auto& row : open.rows) {
-        inWriteTransaction(db_, [&] {
+        inTransaction(db_, [&] {
             lockAccount(toInt(row[1]));
             // Renewed by a checkpoint since it was listed: it lives on.
             const auto lease = db_.run("SELECT lease_until FROM holds WHERE visit = $1 AND open = 1", {row[0].value_or("")});
@@ -371,7 +377,7 @@ int Ledger::settleExpired(std::int64_t now) {
 std::optional<std::int64_t> Ledger::creditTournament(std::int64_t account, std::int64_t amount,
                                                      const std::string& visit, const std::string& tournament,
                                                      std::int64_t now) {
-    return inWriteTransaction(db_, [&]() -> std::optional<std::int64_t> {
+    return inTransaction(db_, [&]() -> std::optional<std::int64_t> {
         lockAccount(account);
         const std::string ref = "tournament:" + visit;
         const auto before = db_.run("SELECT multibalance FROM accounts WHERE id = $1", {account});

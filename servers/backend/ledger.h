@@ -69,6 +69,8 @@ struct HoldFigures {
 
 enum class GiftSend { sent, notEnoughChips, requestLimit };
 
+struct HoldRow;  // one seat's hold as stored
+
 class Ledger {
 public:
     Ledger(SqlDatabase& db, std::int64_t leaseSeconds) : db_(db), leaseSeconds_(leaseSeconds) {}
@@ -110,35 +112,16 @@ private:
     bool move(std::int64_t account, const std::string& kind, std::int64_t amount, const std::string& ref,
               std::int64_t now, std::int64_t* balanceAfter = nullptr);
     void lockAccount(std::int64_t account);
+    std::optional<HoldRow> lockedHold(const std::string& visit);
     GiftSend sendGiftOnce(GiftRecord& gift, std::int64_t amount, std::int64_t dayStart, int requestsPerDay);
     void settle(const std::string& visit, const std::string& reason, std::int64_t now);
+    // Closes the open hold with what it paid and gives its chips back to the balance's side.
+    std::int64_t close(const std::string& visit, std::int64_t account, std::int64_t held, std::int64_t paid,
+                       const std::string& reason, std::int64_t now);
 
     SqlDatabase& db_;
     std::int64_t leaseSeconds_;
 };
-
-// A write transaction: on SQLite it takes the write lock at once (BEGIN IMMEDIATE), so that
-// two writers wait for each other rather than fail on a stale snapshot.
-template <class Body>
-auto inWriteTransaction(SqlDatabase& db, Body&& body) {
-    db.run(db.engine() == SqlEngine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-    try {
-        if constexpr (std::is_void_v<decltype(body())>) {
-            body();
-            db.run("COMMIT");
-        } else {
-            auto result = body();
-            db.run("COMMIT");
-            return result;
-        }
-    } catch (...) {
-        try {
-            db.run("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
-    }
-}
 
 // ISO 8601 UTC of a Unix time: "2027-01-04T05:00:00Z".
 std::string isoTime(std::int64_t moment);

@@ -46,10 +46,12 @@ std::unique_ptr<SqlDatabase> openSqlite(const std::string& path);
 // Connects with a libpq connection URI.
 std::unique_ptr<SqlDatabase> openPostgres(const std::string& uri);
 
-// Runs `body` in a transaction: commits when it returns, rolls back when it throws.
+// Runs `body` in a transaction: commits when it returns, rolls back when it throws. On SQLite
+// it takes the write lock at once (BEGIN IMMEDIATE), so that two writers wait for each other
+// (the busy timeout) rather than fail on a stale snapshot.
 template <class Body>
 auto inTransaction(SqlDatabase& db, Body&& body) {
-    db.run("BEGIN");
+    db.run(db.engine() == SqlEngine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         if constexpr (std::is_void_v<decltype(body())>) {
             body();

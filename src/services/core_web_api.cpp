@@ -170,7 +170,11 @@ engine::Task CoreWebAPI::UpdateUserSeesion() {
         log("the account's balance not adopted: \"" + bad + "\" does not read");
         co_return;
     }
-    restore->apply();
+    adoptAccount(*restore);
+}
+
+void CoreWebAPI::adoptAccount(const AccountRestore& restore) {
+    restore.apply();
     GameRewards::GetRewardData();
     if (onRewardsReloaded) onRewardsReloaded();
     LocalPlayer::SaveLocalPlayer();
@@ -223,13 +227,9 @@ engine::Task CoreWebAPI::socialAccountCheck(std::string url, std::string restore
         log("account restore not applied: \"" + bad + "\" does not read; the profile is unchanged");
         co_return;
     }
-    restore->apply();
     // The device's old token belongs to the guest account it leaves behind.
     sessionToken(header->payload.token);
-    GameRewards::GetRewardData();
-    if (onRewardsReloaded) onRewardsReloaded();
-    LocalPlayer::SaveLocalPlayer();
-    profileChanged();
+    adoptAccount(*restore);
     dialog(restoredDialog);
 }
 

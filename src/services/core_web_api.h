@@ -18,6 +18,10 @@
 #include "services/backend_records.h"
 
 namespace bs {
+struct AccountRestore;
+}
+
+namespace bs {
 
 class CoreWebAPI : public engine::Behaviour<CoreWebAPI> {
 public:
@@ -93,6 +97,8 @@ private:
     static void toast(const std::string& message);
     static void dialog(const std::string& message);
     static void profileChanged();
+    // Writes the account the backend keeps into the profile, reloads the records and saves.
+    static void adoptAccount(const AccountRestore& restore);
 
     std::int64_t pendingGiftChips_ = 0;
 };

@@ -50,7 +50,15 @@ engine::Task CoreWebAPI::SendFriendGift(Gift gift, std::function<void(bool)> don
     const bool accepted = statusOk(*reply) && header && header->success;
     if (!accepted) {
         log("gift not sent: " + failureText(*reply) + (header ? " " + header->message : std::string()));
-        toast(kRequestFailedToast);
+        // The backend's ledger holds fewer chips than the gift (409), or the friend was asked
+        // for chips often enough today (429, the backend says so): otherwise the request failed.
+        if (reply->status == 409 && chips > 0) {
+            toast(kNotEnoughToGiftToast);
+        } else if (reply->status == 429 && header && !header->message.empty()) {
+            toast(header->message);
+        } else {
+            toast(kRequestFailedToast);
+        }
         if (done) done(false);
         co_return;
     }

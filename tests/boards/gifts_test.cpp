@@ -87,6 +87,14 @@ TEST_F(GiftsTest, ARequestIsAskedForListedAndAnsweredWithAGift) {
     ASSERT_TRUE(pressIn(friendRow("1001"), "askgift"));
     ASSERT_TRUE(until([this] { return shownText("Gift request has been sent to Alex"); }));
     EXPECT_EQ(LocalPlayer::balance(), 100);
+    // Asking the same friend again the same day: the backend says no, and the achievements
+    // count nothing for it.
+    const auto counted = GameRewards::RewardsTaskVariable.GiftCount;
+    ASSERT_TRUE(pressIn(friendRow("1001"), "askgift"));
+    ASSERT_TRUE(until([this] {
+        return shownText("Chips were asked of this friend often enough today; try again tomorrow");
+    }));
+    EXPECT_EQ(GameRewards::RewardsTaskVariable.GiftCount, counted);
     ASSERT_TRUE(runner->press("back"));
 
     use("1001");
