@@ -316,6 +316,7 @@ TEST_F(GameServerTest, HealthMetricsAndAGracefulStop) {
     const auto [status, body] = httpGet(server->port(), "/health");
     EXPECT_EQ(status, 200);
     EXPECT_EQ(Json::parse(body).value("connections", 0), 1);
+    EXPECT_EQ(Json::parse(body).value("backend", ""), "none");  // local play: seats take the claimed balance
     const auto [metricsStatus, metrics] = httpGet(server->port(), "/metrics");
     EXPECT_EQ(metricsStatus, 200);
     EXPECT_NE(metrics.find("brightstake_connections 1"), std::string::npos);
