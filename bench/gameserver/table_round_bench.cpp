@@ -11,7 +11,7 @@ namespace {
 
 class QuietHost : public TableHost {
 public:
-    void seatTaken(const std::string&, const std::shared_ptr<Table>&) override {}
+    void seatTaken(const std::string&, const std::shared_ptr<Table>&, const std::string&) override {}
     void seatReleased(const std::string&, const Table*) override {}
     void tableClosed(const std::shared_ptr<Table>&) override {}
     void log(const std::string&) override {}

@@ -33,7 +33,7 @@ std::string clockText(std::int64_t naiveSeconds) {
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
-    : ws_(std::move(socket)), shared_(shared), tokens_(shared.settings.rateBurst),
+    : ws_(std::move(socket)), shared_(shared), metrics_(shared.metrics), tokens_(shared.settings.rateBurst),
       lastRefill_(std::chrono::steady_clock::now()), lastHeard_(lastRefill_), probeTimer_(ws_.get_executor()) {
     beast::error_code ec;
     const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
@@ -41,7 +41,7 @@ Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
 }
 
 Connection::~Connection() {
-    if (open_) shared_.metrics.connections.fetch_sub(1);
+    if (open_) metrics_.connections.fetch_sub(1);
 }
 
 void Connection::start() {
@@ -83,7 +83,8 @@ std::string Connection::healthText(bool& ready) const {
     ready = !draining;
     return std::string(R"({"status":")") + (draining ? "draining" : "ok") + R"(","live":true,"ready":)" +
            (ready ? "true" : "false") + R"(,"connections":)" + std::to_string(shared_.metrics.connections.load()) +
-           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) + "}\n";
+           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) +
+           (shared_.settings.backendUrl.empty() ? R"(,"backend":"none")" : R"(,"backend":"ledger")") + "}\n";
 }
 
 void Connection::answerHttp() {
@@ -370,7 +371,7 @@ void Connection::claimGranted(const std::string& serverId) {
         }
         const ZoRequest::SetPlayerInfo info = *self->claim_;
         self->claim_.reset();
-        self->completeIdentity(info);
+        self->completeIdentity(info, false);
     });
 }
 

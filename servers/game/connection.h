@@ -74,7 +74,7 @@ private:
     void reply(const protocol::Json& message);
 
     void onSetPlayerInfo(const protocol::Json& json);
-    void completeIdentity(const ZoRequest::SetPlayerInfo& info);
+    void completeIdentity(const ZoRequest::SetPlayerInfo& info, bool proven);
     void onJoin(const protocol::Json& json, const std::string& type);
     void onCreatePrivate(const protocol::Json& json);
     void onBet(const protocol::Json& json);
@@ -83,6 +83,9 @@ private:
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     ServerShared& shared_;
+    // The server's metrics outlive the shared parts: a connection still open when the threads
+    // stop goes with its context, after the lobby and the shared parts have gone.
+    Metrics& metrics_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
@@ -103,6 +106,11 @@ private:
     std::bitset<static_cast<std::size_t>(Refused::Count)> logged_;
 
     std::string serverId_;     // bound by "set_player_info"
+    bool proven_ = false;      // by a signed session token
+    std::string sessionToken_; // the player's, for the ledger's hold of its chips
+    // Sent in "valid_info" and kept by the client for its run: the key to a seat of this
+    // player that waits out its grace time.
+    std::string reconnectKey_;
     ServerPlayer profile_;
     std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
     std::shared_ptr<Table> table_;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <limits>
 
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
+#include "seat_money.h"
+#include "secure_random.h"
 #include "session_token.h"
 
 namespace bs::game {
@@ -45,6 +48,16 @@ std::optional<std::int64_t> naiveSeconds(std::string_view text) {
     fields.tm_sec = second;
     return static_cast<std::int64_t>(timegm(&fields));
 }
+
+// A reconnect key as the server makes them: 64 lower-case hex digits. Anything else is no key.
+std::string wellFormedKey(std::string key) {
+    const bool hex = key.size() == 64 && std::all_of(key.begin(), key.end(), [](char c) {
+                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                     });
+    return hex ? key : std::string();
+}
+
+std::string newReconnectKey() { return secureCode(64, "0123456789abcdef"); }
 
 std::string textMember(const Json& json, const char* name) {
     const auto found = json.find(name);
@@ -152,6 +165,10 @@ void Connection::onSetPlayerInfo(const Json& json) {
     if (info.balance < 0 || info.level < 0) {
         return refuse(Refused::BadFields, "set_player_info", "balance and level cannot be negative");
     }
+    if (info.balance > shared_.settings.maxClaim) {
+        return refuse(Refused::BadFields, "set_player_info",
+                      "a balance above " + std::to_string(shared_.settings.maxClaim) + " chips cannot be brought to a table");
+    }
     bool proven = false;
     if (!shared_.settings.sessionSecret.empty()) {
         const std::string why = checkSessionToken(shared_.settings.sessionSecret, textMember(json, "session_token"),
@@ -166,19 +183,27 @@ void Connection::onSetPlayerInfo(const Json& json) {
         shared_.lobby.unbind(serverId_, this);
         serverId_.clear();
     }
-    if (shared_.lobby.bind(info.server_id, shared_from_this(), proven) == Lobby::Bind::Taken) {
+    info.reconnect_key = wellFormedKey(textMember(json, "reconnect_key"));
+    info.session_token = textMember(json, "session_token");
+    if (info.session_token.size() > 256) info.session_token.clear();
+    if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.
         claim_ = info;
         return refuse(Refused::Identity, "set_player_info", "this player is already connected");
     }
     if (claim_ && claim_->server_id != info.server_id) shared_.lobby.unbind(claim_->server_id, this);
     claim_.reset();
-    completeIdentity(info);
+    completeIdentity(info, proven);
 }
 
-void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
+void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool proven) {
     const bool fresh = serverId_.empty();
     serverId_ = info.server_id;
+    proven_ = proven;
+    sessionToken_ = info.session_token;
+    // The client's key of its run, or a new one for a client that has none yet.
+    if (!info.reconnect_key.empty()) reconnectKey_ = info.reconnect_key;
+    else if (reconnectKey_.empty()) reconnectKey_ = newReconnectKey();
     profile_.server_id = info.server_id;
     profile_.token = info.server_id;
     profile_.name = info.name;
@@ -189,10 +214,13 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     if (const auto client = naiveSeconds(info.timestamp)) {
         clockOffset_ = *client - static_cast<std::int64_t>(std::time(nullptr));
     }
-    reply(Json{{"type", "valid_info"}});
-    // Back on a new connection: the seat, its money and its bets come back with the table's state.
+    reply(Json{{"type", "valid_info"}, {"reconnect_key", reconnectKey_}});
+    // Back on a new connection: the seat, its money and its bets come back with the table's
+    // state, to the connection that brings the seat's key (or proves the player).
     if (fresh && !table_) {
-        if (auto table = shared_.lobby.tableOf(serverId_)) table->reattach(serverId_, shared_from_this());
+        if (auto table = shared_.lobby.tableOf(serverId_)) {
+            table->reattach(serverId_, shared_from_this(), reconnectKey_, proven_);
+        }
     }
 }
 
@@ -244,6 +272,9 @@ void Connection::onJoin(const Json& json, const std::string& type) {
     ask.link = shared_from_this();
     ask.answerType = type;
     ask.code = code;
+    ask.reconnectKey = reconnectKey_;
+    ask.proven = proven_;
+    ask.sessionToken = sessionToken_;
     table->join(std::move(ask));
 }
 
@@ -254,9 +285,13 @@ void Connection::onCreatePrivate(const Json& json) {
     if (!create.chips.empty()) {
         bool rising = create.chips.size() == 4;
         for (std::size_t i = 0; rising && i < 4; ++i) {
-            rising = create.chips[i] > 0 && (i == 0 || create.chips[i] > create.chips[i - 1]);
+            rising = create.chips[i] >= kLowestChip && create.chips[i] <= std::numeric_limits<std::int32_t>::max() &&
+                     (i == 0 || create.chips[i] > create.chips[i - 1]);
         }
-        if (!rising) return refuse(Refused::BadFields, "create_private_room", "chips must be four rising positive values");
+        if (!rising) {
+            return refuse(Refused::BadFields, "create_private_room",
+                          "chips must be four rising values from " + std::to_string(kLowestChip));
+        }
         for (std::size_t i = 0; i < 4; ++i) chips[i] = create.chips[i];
     }
     leaveTable();
@@ -272,6 +307,9 @@ void Connection::onCreatePrivate(const Json& json) {
     JoinAsk ask;
     ask.player = profile_;
     ask.link = shared_from_this();
+    ask.reconnectKey = reconnectKey_;
+    ask.proven = proven_;
+    ask.sessionToken = sessionToken_;
     ask.answerType = "create_private_room";
     ask.code = table->config().code;
     table->join(std::move(ask));

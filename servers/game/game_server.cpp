@@ -20,6 +20,7 @@
 
 #include "common/guarded_run.h"
 #include "common/json_log.h"
+#include "bank.h"
 #include "connection.h"
 #include "lobby.h"
 
@@ -72,6 +73,7 @@ struct GameServer::Runtime {
     std::atomic<std::size_t> next{0};
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
+    std::unique_ptr<Bank> bank;  // before the lobby: its tables use it to the end
     std::unique_ptr<Lobby> lobby;
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
@@ -106,7 +108,15 @@ std::string GameServer::start() {
                                                 : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     auto runtime = std::make_unique<Runtime>(threads);
     Runtime* rt = runtime.get();
+    if (!settings_.backendUrl.empty()) {
+        std::string error;
+        BankAddress address = parseBankUrl(settings_.backendUrl, error);
+        if (!error.empty()) return "--backend-url: " + error;
+        runtime->bank = std::make_unique<Bank>(runtime->contexts.front()->get_executor(), std::move(address),
+                                               settings_.serviceSecret, settings_.nodeId, log_);
+    }
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
+    runtime->lobby->setBank(runtime->bank.get());
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
         settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); },
         &runtime->draining, [this] { drain(); },
@@ -127,6 +137,8 @@ std::string GameServer::start() {
     port_ = acceptor.local_endpoint().port();
 
     runtime->accept();
+    // Holds an earlier run of this node left open are settled before any new one is made.
+    if (runtime->bank) runtime->bank->recover();
     for (auto& context : runtime->contexts) {
         {
             std::lock_guard lock(runtime->runningMutex);
@@ -146,6 +158,9 @@ std::string GameServer::start() {
     runtime_ = std::move(runtime);
     log_("game server listening on " + settings_.bind + ":" + std::to_string(port_) + " with " +
          std::to_string(threads) + " network threads" + (settings_.sessionSecret.empty() ? "" : ", session tokens required"));
+    log_(settings_.backendUrl.empty()
+             ? std::string("no backend: seats take the balance their players claim (local play)")
+             : "the ledger at " + settings_.backendUrl + " holds the seats' money (node " + settings_.nodeId + ")");
     return {};
 }
 
@@ -180,6 +195,12 @@ void GameServer::stop() {
         tables.clear();
         std::unique_lock lock(mutex);
         allDone.wait_for(lock, std::chrono::seconds(10), [&] { return pending == 0; });
+    }
+
+    // Every seat's money is on its way back to the ledger: it gets there before the threads go
+    // (a hold that misses it is settled from its last checkpoint when this node starts again).
+    if (rt.bank && !rt.bank->drain(std::chrono::seconds(10))) {
+        log_("stopping with " + std::to_string(rt.bank->pending()) + " ledger calls unanswered");
     }
 
     // Then every player gets what is still queued and a close frame.

@@ -10,7 +10,10 @@
 #include <limits>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "common/long_options.h"
+#include "seat_money.h"
 
 namespace bs::game {
 namespace {
@@ -92,7 +95,27 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
     if (name == "instances") return whole(s.instances, 1, 100000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
+    if (name == "max_claim") return whole(s.maxClaim, 0, 1000000000000000);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
+    if (name == "backend_url") return text(s.backendUrl);
+    if (name == "node_id") {
+        if (auto e = text(s.nodeId); !e.empty()) return e;
+        if (s.nodeId.empty() || s.nodeId.size() > 128) return "node_id must be 1 to 128 characters";
+        return {};
+    }
+    if (name == "service_secret_file") {
+        std::string path;
+        if (auto e = text(path); !e.empty()) return e;
+        std::string error;
+        const std::string text = trimmedFileText(path, error);
+        if (!error.empty()) return "service_secret_file: " + error;
+        // White space around the secret is no part of it.
+        const auto first = text.find_first_not_of(" \t\r\n");
+        s.serviceSecret = first == std::string::npos ? std::string()
+                                                     : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        if (s.serviceSecret.empty()) return "service_secret_file: the file holds no secret";
+        return {};
+    }
     if (name == "session_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
@@ -110,8 +133,9 @@ std::string readChips(const Json& value, std::array<std::int64_t, 4>& chips, con
     for (std::size_t i = 0; i < 4; ++i) {
         if (!value[i].is_number_integer()) return where + ": chips must be whole numbers";
         chips[i] = value[i].get<std::int64_t>();
-        if (chips[i] < 1 || chips[i] > std::numeric_limits<std::int32_t>::max() || (i > 0 && chips[i] <= chips[i - 1])) {
-            return where + ": chips must be positive, rising and fit 32 bits";
+        if (chips[i] < kLowestChip || chips[i] > std::numeric_limits<std::int32_t>::max() ||
+            (i > 0 && chips[i] <= chips[i - 1])) {
+            return where + ": chips must be rising, from " + std::to_string(kLowestChip) + ", and fit 32 bits";
         }
     }
     return {};
@@ -219,8 +243,9 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
     }
     for (const auto& [name, value] : options) {
         if (name == "config") continue;
-        const Json parsed = (name == "bind" || name == "data_dir" || name == "session_secret_file") ? Json(value)
-                                                                                                   : optionValue(value);
+        const bool isText = name == "bind" || name == "data_dir" || name == "session_secret_file" ||
+                            name == "service_secret_file" || name == "backend_url" || name == "node_id";
+        const Json parsed = isText ? Json(value) : optionValue(value);
         if (auto e = applyScalar(settings, name, parsed); !e.empty()) {
             result.error = "--" + name + ": " + e;
             return result;
@@ -231,6 +256,14 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
         result.error = "--instances " + std::to_string(settings.instances) +
                        ": several game servers need the secret they share with the backend (--session-secret-file)";
         return result;
+    }
+    if (settings.backendUrl.empty() != settings.serviceSecret.empty()) {
+        result.error = "--backend-url and --service-secret-file go together";
+        return result;
+    }
+    if (settings.nodeId.empty()) {
+        char host[256] = {};
+        settings.nodeId = gethostname(host, sizeof host - 1) == 0 && host[0] != '\0' ? host : "game";
     }
     result.settings = std::move(settings);
     return result;
@@ -256,6 +289,11 @@ std::string gameUsage() {
            "  --session-secret-file  file holding the secret shared with the backend for signed session tokens\n"
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET): the backend's\n"
            "                         secret_file\n"
+           "  --max-claim            the most chips a player may bring without a backend (10^15, also the most)\n"
+           "  --backend-url          the backend whose ledger holds the players' chips (http://HOST:PORT);\n"
+           "                         without one, seats take the balance their players claim (local play)\n"
+           "  --service-secret-file  file holding the secret of this server's calls to the backend\n"
+           "  --node-id              this server's name at the ledger (default: the host name)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "  --instances            game servers of this deployment (1); above 1 the session secret is required\n"
            "Serves the game over WebSocket, GET /health (/health/live, /health/ready) and GET /metrics on the\n"

@@ -50,6 +50,15 @@ struct GameSettings {
     std::size_t maxPrivateRooms = 2000;
     std::size_t maxConnections = 10000;
 
+    // The most chips a "set_player_info" may claim; a larger claim is refused.
+    std::int64_t maxClaim = 1000000000000000;
+
+    // The backend whose ledger owns the players' chips; without one, seats take the balance
+    // their players claim (local play). The service secret authorises this server's calls.
+    std::string backendUrl;
+    std::string serviceSecret;
+    std::string nodeId;                 // names this server's holds at the ledger; default: the host name
+
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     int instances = 1;              // game servers of this deployment; above 1 the secret is required
     double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good

@@ -103,12 +103,15 @@ std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken,
     return table;
 }
 
-Lobby::Bind Lobby::bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver) {
+Lobby::Bind Lobby::bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver,
+                        const std::string& reconnectKey) {
     std::shared_ptr<SeatLink> previous;
     bool bound = false;
     {
         std::lock_guard lock(mutex_);
         Identity& identity = identities_[serverId];
+        // The seat's own client, back on a new connection, wins over whoever holds the id.
+        if (!reconnectKey.empty() && reconnectKey == identity.seatKey && !identity.table.expired()) takeOver = true;
         previous = identity.link.lock();
         if (previous == link) previous.reset();
         bound = !previous || takeOver;
@@ -174,9 +177,10 @@ void Lobby::releaseTables() {
     }
 }
 
-void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& table) {
+void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) {
     std::lock_guard lock(mutex_);
     identities_[token].table = table;
+    identities_[token].seatKey = reconnectKey;
 }
 
 void Lobby::seatReleased(const std::string& token, const Table* table) {
@@ -187,6 +191,7 @@ void Lobby::seatReleased(const std::string& token, const Table* table) {
     const auto current = found->second.table.lock();
     if (current && current.get() != table) return;
     found->second.table.reset();
+    found->second.seatKey.clear();
     if (found->second.link.expired()) identities_.erase(found);
 }
 

@@ -35,7 +35,9 @@ public:
     // Binds a player id to a connection. Another live connection keeps the id unless
     // `takeOver` (a valid signed token) says otherwise; that one is then closed. A refused
     // connection is remembered: the holder is probed, and when it goes the id passes on.
-    Bind bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver);
+    // A connection that brings the key of the player's seat takes the id over as well.
+    Bind bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver,
+              const std::string& reconnectKey = {});
     void unbind(const std::string& serverId, const SeatLink* link);
     // The table the player sits at, if any.
     std::shared_ptr<Table> tableOf(const std::string& serverId) const;
@@ -45,17 +47,21 @@ public:
     void releaseTables();
 
     // TableHost
-    void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) override;
+    void seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) override;
     void seatReleased(const std::string& token, const Table* table) override;
     void tableClosed(const std::shared_ptr<Table>& table) override;
     void log(const std::string& line) override;
     void log(const std::string& line, const servers::LogFields& fields) override;
+    Bank* bank() override { return bank_; }
+    // The ledger's client, set once before the server opens; none for local play.
+    void setBank(Bank* bank) { bank_ = bank; }
 
 private:
     struct Identity {
         std::weak_ptr<SeatLink> link;
         std::weak_ptr<Table> table;
         std::weak_ptr<SeatLink> claimant;  // refused while `link` lived; gets the id when it goes
+        std::string seatKey;               // the reconnect key of the player's seat
     };
 
     std::shared_ptr<Table> makeTable(const RoomSpec& spec, TableKind kind, int roomIndex);
@@ -70,6 +76,7 @@ private:
     std::map<std::string, std::shared_ptr<Table>> private_;
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
+    Bank* bank_ = nullptr;
 };
 
 }  // namespace bs::game

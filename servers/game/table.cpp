@@ -5,10 +5,12 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <limits>
 
 #include "clear_check.h"
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
+#include "seat_money.h"
 #include "secure_random.h"
 
 namespace bs::game {
@@ -154,16 +156,26 @@ void Table::join(JoinAsk ask) {
 }
 
 void Table::seatPerson(JoinAsk& ask) {
-    if (stage_ == Stage::Closed) return answerJoin(ask, false, "This room has closed.");
+    // A refusal after the hold gives the held money straight back.
+    auto refuseJoin = [&](const std::string& msg) {
+        giveBackHold(ask);
+        answerJoin(ask, false, msg);
+    };
+    if (stage_ == Stage::Closed) return refuseJoin("This room has closed.");
     if (config_.kind == TableKind::Private && !config_.code.empty() && ask.code != config_.code &&
         ask.player.token != config_.creatorToken) {
-        return answerJoin(ask, false, "No room with this code.");
+        return refuseJoin("No room with this code.");
     }
     if (std::find(kicked_.begin(), kicked_.end(), ask.player.token) != kicked_.end()) {
-        return answerJoin(ask, false, "You were removed from this room.");
+        return refuseJoin("You were removed from this room.");
     }
     if (Seat* seat = seatOf(ask.player.token)) {
-        // Already here (a second tap, or back before the grace ran out): the seat is kept as it is.
+        // Already here (a second tap, or back before the grace ran out): the seat is kept as it
+        // is, for its own connection or one that brings its key.
+        if (seat->link != ask.link && !ask.proven && ask.reconnectKey != seat->reconnectKey) {
+            return refuseJoin("This seat is kept for a player who lost the connection. Please try again later.");
+        }
+        giveBackHold(ask);
         if (seat->grace) seat->grace->cancel();
         seat->grace.reset();
         if (seat->link && seat->link != ask.link) seat->link->close("the seat was taken over by a new connection");
@@ -172,18 +184,22 @@ void Table::seatPerson(JoinAsk& ask) {
         ask.link->seated(shared_from_this());
         return;
     }
+    // With a backend the seat's money is the ledger's balance, held first: never the claim.
+    if (!holdFirst(ask)) return;
     const std::int64_t needed = std::max(config_.spec.entry, config_.spec.min_bet);
     if (ask.player.balance < needed) {
-        return answerJoin(ask, false, "You need at least " + std::to_string(needed) + " chips to join this table.");
+        return refuseJoin("You need at least " + std::to_string(needed) + " chips to join this table.");
     }
     const int index = freeSeatForPerson();
-    if (index < 0) return answerJoin(ask, false, "This table is full, please try another one.");
+    if (index < 0) return refuseJoin("This table is full, please try another one.");
 
     Seat& seat = seats_[static_cast<std::size_t>(index)];
     takeSeat(seat, ask.player, false);
     seat.link = ask.link;
+    seat.reconnectKey = ask.reconnectKey;
+    seat.visit = ask.visit;
     metrics_.seatedPlayers.fetch_add(1);
-    host_.seatTaken(seat.player.token, shared_from_this());
+    host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
     ask.link->seated(shared_from_this());
     answerJoin(ask, true,
                config_.kind == TableKind::Private ? "Welcome to the private room!" : "Welcome to " + config_.spec.name + "!");
@@ -215,13 +231,15 @@ void Table::takeSeat(Seat& seat, const ServerPlayer& player, bool bot) {
     countSeats();
 }
 
-void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver) {
+void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_view reason) {
     if (!seat.taken) return;
     const std::shared_ptr<SeatLink> leaver = tellLeaver ? seat.link : nullptr;
     // Chips still on the layout go back to the seat's money, as the client credits them back.
     table::SeatState& st = state(seat);
     const std::int64_t credited = table::bookTotal(st.book);
-    const std::int64_t settled = st.record.money + credited;
+    std::int64_t settled = 0;
+    if (!addChips(st.record.money, credited, settled)) settled = std::numeric_limits<std::int64_t>::max();
+    if (!seat.bot) writeBack(seat, settled, reason);
     model_.apply(table::SeatLeft{indexOf(seat)});
     const std::string token = seat.player.token;
     if (!seat.bot) {
@@ -272,16 +290,23 @@ void Table::detach(std::string token, const SeatLink* link) {
             if (self->config_.kind == TableKind::Private && token == self->config_.creatorToken) {
                 return self->closeRoom("its creator did not come back");
             }
-            self->releaseSeat(*gone, true);
+            self->releaseSeat(*gone, true, false, "drop");
             self->fillWithBots();
         });
     });
 }
 
-void Table::reattach(std::string token, std::shared_ptr<SeatLink> link) {
-    run([token = std::move(token), link = std::move(link)](Table& t) {
+void Table::reattach(std::string token, std::shared_ptr<SeatLink> link, std::string reconnectKey, bool proven) {
+    run([token = std::move(token), link = std::move(link), key = std::move(reconnectKey), proven](Table& t) {
         Seat* seat = t.seatOf(token);
         if (seat == nullptr) {
+            link->seated(nullptr);
+            return;
+        }
+        if (!proven && key != seat->reconnectKey) {
+            // Somebody else under the same id: it plays afresh, the seat keeps waiting.
+            t.host_.log("table " + std::to_string(t.config_.id) + ": a connection without the seat's key named " +
+                        "a seated player; the seat stays kept");
             link->seated(nullptr);
             return;
         }
@@ -349,10 +374,13 @@ std::string_view betRefusalText(table::BetRefusal refusal) {
 
 bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
     const int index = indexOf(seat);
-    const table::BetCheck check = model_.validateBet(index, line, amount);
+    table::BetCheck check = model_.validateBet(index, line, amount);
+    // A person's chip is one of the table's chips; the bots bet with them anyway.
+    const std::string notAChip = seat.bot ? std::string() : chipRefusal(config_.spec, amount);
+    if (!notAChip.empty() && check.accepted()) check.refusal = table::BetRefusal::BadAmount;
     if (!check.accepted()) {
         if (!seat.bot) {
-            refuse(seat, "CRAPS_BET", betRefusalText(check.refusal));
+            refuse(seat, "CRAPS_BET", notAChip.empty() ? std::string(betRefusalText(check.refusal)) : notAChip);
             // The client put the chip down before asking: its clear takes the chip back, and a
             // line that also held accepted chips is restored with the table's state.
             ZoResponse::CrapsClear undo;
@@ -430,7 +458,7 @@ void Table::invite(std::string byToken, std::string friendId) {
     });
 }
 
-void Table::closeRoom(std::string_view why) {
+void Table::closeRoom(std::string_view why, std::string_view reason) {
     if (stage_ == Stage::Closed) return;
     host_.log((config_.kind == TableKind::Private ? "private room " : "table ") + std::to_string(config_.id) +
                   " closes: " + std::string(why),
@@ -439,7 +467,7 @@ void Table::closeRoom(std::string_view why) {
     for (auto& seat : seats_) {
         if (!seat.taken) continue;
         sendTo(seat, over);
-        releaseSeat(seat, false);
+        releaseSeat(seat, false, false, reason);
     }
     stage_ = Stage::Closed;
     model_.canBet = false;

@@ -64,7 +64,7 @@ public:
 class TableHost {
 public:
     virtual ~TableHost() = default;
-    virtual void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) = 0;
+    virtual void seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) = 0;
     virtual void seatReleased(const std::string& token, const Table* table) = 0;
     virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
     virtual void log(const std::string& line) = 0;
@@ -73,6 +73,8 @@ public:
         (void)fields;
         log(line);
     }
+    // The ledger's client when the server has a backend; none for local play.
+    virtual class Bank* bank() { return nullptr; }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -92,6 +94,10 @@ struct JoinAsk {
     std::shared_ptr<SeatLink> link;
     std::string answerType;       // the request being answered: "join_static_room", ...
     std::string code;             // for private rooms: must match
+    std::string reconnectKey;     // the connection's key: the one that can take the seat back
+    bool proven = false;          // the player is proven by a signed session token
+    std::string sessionToken;     // the player's session token, for the ledger's hold
+    std::string visit;            // with a backend: the hold this seat's money is in, once answered
 };
 
 class Table : public std::enable_shared_from_this<Table> {
@@ -106,8 +112,9 @@ public:
     void leave(std::string token);
     // The connection behind a seat went away: the seat waits out the grace time.
     void detach(std::string token, const SeatLink* link);
-    // The same player is back on a new connection.
-    void reattach(std::string token, std::shared_ptr<SeatLink> link);
+    // The same player is back on a new connection: the seat goes to it when it brings the
+    // seat's reconnect key or a proof of the player.
+    void reattach(std::string token, std::shared_ptr<SeatLink> link, std::string reconnectKey, bool proven);
     void bet(std::string token, std::string line, std::int64_t amount);
     void clear(std::string token, std::string line);
     void sendTableInfo(std::string token, bool withHistory);
@@ -156,6 +163,9 @@ private:
         bool bot = false;
         ServerPlayer player;
         std::shared_ptr<SeatLink> link;
+        std::string reconnectKey;
+        std::string visit;             // the ledger's hold of the seat's money, with a backend
+        std::int64_t winnings = 0;     // paid on won lines during the visit (tournament board)
         std::unique_ptr<asio::steady_timer> grace;
         std::unique_ptr<asio::steady_timer> resync;
         BotRecord botRecord;
@@ -189,12 +199,23 @@ private:
     void seatPerson(JoinAsk& ask);
     void answerJoin(const JoinAsk& ask, bool success, const std::string& msg);
     // `tellLeaver`: the seat's own player hears its PLAYER_LEFT too (it was removed).
-    void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false);
+    // `reason` goes with the seat's money back to the ledger: "leave", "drop", "game_over", "stop".
+    void releaseSeat(Seat& seat, bool announce, bool tellLeaver = false, std::string_view reason = "leave");
     void fillWithBots();
     void seatBot(Seat& seat);
     void takeSeat(Seat& seat, const ServerPlayer& player, bool bot);
     int freeSeatForPerson();
-    void closeRoom(std::string_view why);
+    void closeRoom(std::string_view why, std::string_view reason = "game_over");
+
+    // The seat's money and the ledger (table_money.cpp). With a backend, a join first holds the
+    // player's balance and comes back to seatPerson with it; false when the join waits for that.
+    bool holdFirst(JoinAsk& ask);
+    // A join that got its hold and was then refused gives the money straight back.
+    void giveBackHold(const JoinAsk& ask);
+    // The seat's money and its bets on the layout, written back once when it goes.
+    void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
+    void checkpointSeats();
+    void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);
 

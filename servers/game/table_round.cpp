@@ -102,6 +102,8 @@ void Table::roll() {
         if (seat.bot) {
             ++seat.botRecord.rounds;
             seat.botRecord.wins += settled.paid;
+        } else {
+            countWinnings(seat);
         }
     }
     model_.apply(table::PhaseSet{rules::phaseAfterRoll(before, dice1 + dice2)});
@@ -140,7 +142,7 @@ void Table::announceResult() {
     result.MARKER = protocol::integerText(model_.phase.marker);
     broadcast(encoded(result));
     if (shutdownDone_) {
-        closeRoom("the server is stopping");
+        closeRoom("the server is stopping", "stop");
         auto done = std::move(shutdownDone_);
         shutdownDone_ = nullptr;
         return done();
@@ -162,6 +164,7 @@ void Table::endRound() {
         sync.VAL = protocol::integerText(st.record.money);
         broadcast(encoded(sync));
     }
+    checkpointSeats();
     startRound();
 }
 
@@ -174,7 +177,7 @@ void Table::shutdown(std::function<void()> done) {
             t.shutdownDone_ = std::move(done);
             return t.announceResult();
         }
-        t.closeRoom("the server is stopping");
+        t.closeRoom("the server is stopping", "stop");
         done();
     });
 }

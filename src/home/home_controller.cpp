@@ -70,6 +70,7 @@ void HomeSceneController::UseCoreSocket() {
         info.avatar_id = who.avatar_id;
         info.timestamp = engine::DateTime::now().toString();
         info.session_token = SessionToken::get();
+        info.reconnect_key = CoreSocket::ReconnectKey();
         CoreSocket::Send(info);
     };
     connections.subscribeValidInfo = [](std::function<void()> handler) {

@@ -23,6 +23,12 @@ std::int64_t takeLine(rules::BetBook& book, std::string_view line) {
     return held;
 }
 
+// Chips into a seat's money or totals: a sum past the 64-bit range stops at its top instead of
+// wrapping into a negative balance.
+void credit(std::int64_t& money, std::int64_t amount) {
+    if (__builtin_add_overflow(money, amount, &money)) money = amount > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+}
+
 void emptyBook(SeatState& s) {
     s.book.clear();
     s.record.totalBets = 0;
@@ -97,7 +103,7 @@ std::int64_t TableModel::apply(const SeatCleared& e) {
     SeatState* s = seat(e.seat);
     if (!s) return 0;
     const std::int64_t held = bookTotal(s->book);
-    s->record.money += held;
+    credit(s->record.money, held);
     emptyBook(*s);
     announce(e);
     return held;
@@ -147,7 +153,7 @@ bool TableModel::apply(const BetRefused& e) {
     if (taken <= 0) return false;
     s->book[e.line] -= taken;
     s->record.totalBets -= taken;
-    s->record.money += taken;
+    credit(s->record.money, taken);
     announce(e);
     return true;
 }
@@ -156,7 +162,7 @@ std::int64_t TableModel::apply(const LineCleared& e) {
     SeatState* s = seat(e.seat);
     if (!s) return 0;
     const std::int64_t held = takeLine(s->book, e.line);
-    s->record.money += held;
+    credit(s->record.money, held);
     s->record.totalBets -= held;
     announce(e);
     return held;
@@ -187,14 +193,14 @@ SettledSeat TableModel::apply(const SeatSettled& e) {
         out.wonStakes.push_back(stake);
         out.roundWins += amount - stake;
         out.paid += amount;
-        r.totalWins += amount;
-        r.money += amount;
+        credit(r.totalWins, amount);
+        credit(r.money, amount);
     }
     for (const auto& [line, to] : e.lists.pushed) {
         const std::int64_t stake = takeLine(s->book, line);
         out.pushedStakes.push_back(stake);
         out.paid += stake;
-        r.money += stake;
+        credit(r.money, stake);
     }
     // A move replaces what its target held: the target was settled on the same roll.
     for (const auto& [from, to] : e.lists.moved) {

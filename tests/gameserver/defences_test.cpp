@@ -45,6 +45,8 @@ bool refusedFor(const Json& j, const std::string& request) {
     return j.value("type", "") == "refused" && j.value("request", "") == request;
 }
 
+constexpr const char* kNotAChip = "Bets are made one chip at a time with this table's chips: 10, 50, 100 or 500";
+
 TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) {
     startServer({"--betting-seconds", "1.2", "--clock-tick-seconds", "0.4"});
     auto a = seated("7001", "Test Table", 3000);
@@ -65,8 +67,9 @@ TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) 
         std::string why;
     };
     const std::vector<Case> cases = {
-        {"field", 4000, true, "Not Enough Money"},                  // above the money (the limit is 5000)
-        {"field", 4950, true, "Can't bet, Room max allowed bet!"},  // a line that already holds chips
+        {"field", 4000, true, kNotAChip},  // no chip of the table (the table's limit and money are in seat_money_test)
+        {"field", 7, true, kNotAChip},
+        {"field", 1, true, kNotAChip},
         {"come", 10, true, "This bet is not open now"},             // point-only line on the come-out
         {"comeodds6", 10, true, "This bet is not open now"},
         {"come6", 10, true, "This bet is not open now"},  // only settlement puts chips there

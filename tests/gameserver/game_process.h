@@ -194,18 +194,24 @@ public:
     websocket::close_reason closeReason() const { return ws_.reason(); }
 
     // "set_player_info" for a player with `balance` chips, answered by "valid_info".
-    bool identify(const std::string& serverId, std::int64_t balance = 10000, const std::string& extraToken = "") {
+    // With `reconnectKey`, the key of an earlier "valid_info" goes along, as the game sends it.
+    bool identify(const std::string& serverId, std::int64_t balance = 10000, const std::string& extraToken = "",
+                  const std::string& reconnectKey = "") {
         Json info = {{"type", "set_player_info"}, {"server_id", serverId}, {"fb_id", ""}, {"name", "Guest" + serverId},
                      {"balance", balance}, {"level", 4}, {"avatar_id", 1}, {"timestamp", "12/24/2026 07:00:00"}};
         if (!extraToken.empty()) info["session_token"] = extraToken;
+        if (!reconnectKey.empty()) info["reconnect_key"] = reconnectKey;
         sendJson(info);
-        return waitFor([](const Json& j) {
-                   const auto type = j.value("type", "");
-                   return type == "valid_info" || (type == "refused" && j.value("request", "") == "set_player_info");
-               })
-                   .value_or(Json::object())
-                   .value("type", "") == "valid_info";
+        const Json answer = waitFor([](const Json& j) {
+                                const auto type = j.value("type", "");
+                                return type == "valid_info" || (type == "refused" && j.value("request", "") == "set_player_info");
+                            }).value_or(Json::object());
+        if (answer.value("type", "") != "valid_info") return false;
+        reconnectKey_ = answer.value("reconnect_key", "");
+        return true;
     }
+    // The key of the last "valid_info" that identify saw.
+    const std::string& reconnectKey() const { return reconnectKey_; }
 
     std::optional<Json> joinRoom(const std::string& room) {
         sendJson(Json{{"type", "join_static_room"}, {"player_id", ""}, {"room_name", room}});
@@ -243,6 +249,7 @@ private:
     std::vector<Json> all_;
     bool closed_ = false;
     bool writeFailed_ = false;
+    std::string reconnectKey_;
 };
 
 // One plain HTTP request on loopback: the status and the body.

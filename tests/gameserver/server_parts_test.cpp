@@ -6,11 +6,15 @@
 #include "servers/game/session_token.h"
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
+#include "bank.h"
 #include "clear_check.h"
 #include "game_settings.h"
+#include "seat_money.h"
 #include "secure_random.h"
+#include "support/test_files.h"
 
 namespace bs::game {
 namespace {
@@ -85,6 +89,64 @@ TEST(GameSettings, DefaultsConfigAndOptions) {
     EXPECT_FALSE(alone.settings);
     EXPECT_NE(alone.error.find("--session-secret-file"), std::string::npos) << alone.error;
     EXPECT_EQ(parseGameSettings({"--instances", "3"}, "the-shared-secret-value").settings->instances, 3);
+}
+
+TEST(GameSettings, TheBackendNeedsItsServiceSecretFromAFile) {
+    testfiles::TempDir dir("bs-game-settings");
+    const std::string secret = (dir.path / "service.secret").string();
+    const std::string empty = (dir.path / "empty.secret").string();
+    std::ofstream(secret) << " \t the-service-secret \n\n";
+    std::ofstream(empty) << " \n";
+    const auto both = parseGameSettings({"--backend-url", "http://10.0.0.5:8000", "--service-secret-file", secret, "--node-id",
+                                         "table-host-1"},
+                                        nullptr);
+    ASSERT_TRUE(both.settings) << both.error;
+    EXPECT_EQ(both.settings->serviceSecret, "the-service-secret");  // white space around it trimmed
+    EXPECT_EQ(both.settings->nodeId, "table-host-1");
+    EXPECT_FALSE(parseGameSettings({}, nullptr).settings->nodeId.empty());  // the host name
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--backend-url", "http://10.0.0.5:8000"},                    // no secret
+             {"--service-secret-file", secret},                            // no backend
+             {"--backend-url", "http://h:1", "--service-secret-file", empty},
+             {"--backend-url", "http://h:1", "--service-secret-file", secret + ".missing"},
+             {"--max-claim", "1000000000000001"}}) {
+        EXPECT_FALSE(parseGameSettings(args, nullptr).settings) << args[0] << " " << args[1];
+    }
+}
+
+TEST(Bank, BackendAddresses) {
+    struct Case {
+        std::string url, host, port, prefix;
+        bool good;
+    };
+    for (const auto& c : std::vector<Case>{{"http://127.0.0.1:8000", "127.0.0.1", "8000", "", true},
+                                           {"http://ledger.internal", "ledger.internal", "80", "", true},
+                                           {"http://h:9/api/", "h", "9", "/api", true},
+                                           {"https://h:9", "", "", "", false},
+                                           {"http://:9", "", "", "", false},
+                                           {"http://h:port", "", "", "", false}}) {
+        std::string error;
+        const BankAddress address = parseBankUrl(c.url, error);
+        EXPECT_EQ(error.empty(), c.good) << c.url << ": " << error;
+        if (!c.good) continue;
+        EXPECT_EQ(address.host, c.host) << c.url;
+        EXPECT_EQ(address.port, c.port) << c.url;
+        EXPECT_EQ(address.prefix, c.prefix) << c.url;
+    }
+}
+
+TEST(SeatMoney, ABetIsOneChipOfTheTableAtOrAboveItsLowestBet) {
+    RoomSpec room;
+    room.min_bet = 50;
+    room.chips = {10, 50, 100, 500};
+    EXPECT_EQ(chipRefusal(room, 50), "");
+    EXPECT_EQ(chipRefusal(room, 500), "");
+    EXPECT_EQ(chipRefusal(room, 10), "The smallest bet at this table is 50");
+    EXPECT_EQ(chipRefusal(room, 60), "Bets are made one chip at a time with this table's chips: 10, 50, 100 or 500");
+    EXPECT_EQ(chipRefusal(room, 0), "");  // no amount at all: the table's own check answers
+    std::int64_t sum = 0;
+    EXPECT_TRUE(addChips(kMoneyCeiling, 31LL * INT32_MAX, sum));
+    EXPECT_FALSE(addChips(INT64_MAX, 1, sum));
 }
 
 }  // namespace

@@ -240,8 +240,10 @@ TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
     ASSERT_TRUE(a->waitForType("BET_SUCCESS"));
     a->dropAbruptly();
 
+    // The seat goes back to the connection that brings the key the first one was given.
     auto again = connect();
-    ASSERT_TRUE(again->identify("5001"));
+    ASSERT_TRUE(again->identify("5001", 10000, "", a->reconnectKey()));
+    EXPECT_EQ(again->reconnectKey(), a->reconnectKey());
     const auto info = again->waitForType("table_info");
     ASSERT_TRUE(info);
     EXPECT_EQ(moneyOf(*info, "5001"), 9900);
@@ -263,24 +265,44 @@ TEST_F(GameServerTest, AReconnectWithinGraceKeepsSeatMoneyAndBets) {
     EXPECT_TRUE(b->waitFor(event("PLAYER_LEFT", "5001")));
 }
 
-TEST_F(GameServerTest, AReconnectWhileTheOldConnectionIsHalfOpenWaitsForItsPing) {
-    startServer({"--probe-seconds", "0.2"});
+TEST_F(GameServerTest, AKeptSeatGoesBackOnlyWithItsReconnectKey) {
+    startServer({"--probe-seconds", "0.2", "--grace-seconds", "30"});
     // The old connection: seated, then its peer vanishes without closing (it reads nothing more).
     asio::io_context io;
     websocket::stream<beast::tcp_stream> old(io);
     beast::get_lowest_layer(old).connect({asio::ip::make_address("127.0.0.1"), server->port()});
     old.handshake("127.0.0.1", "/");
     old.write(asio::buffer(std::string(R"({"type":"set_player_info","server_id":"5301","balance":10000}<EOF>)")));
+    beast::flat_buffer first;
+    old.read(first);
+    const Json valid = Json::parse(beast::buffers_to_string(first.data()));
+    const std::string key = valid.value("reconnect_key", "");
+    ASSERT_EQ(key.size(), 64u) << valid.dump();
     old.write(asio::buffer(std::string(R"({"type":"join_static_room","player_id":"","room_name":"Test Table"}<EOF>)")));
     auto b = seated("5302");
+    EXPECT_NE(b->reconnectKey(), key);
 
+    // Somebody naming the same player without the key: once the old connection fails its ping
+    // it may be that player, but the seat stays kept, and asking for it is refused.
+    auto stranger = connect();
+    EXPECT_FALSE(stranger->identify("5301"));
+    ASSERT_TRUE(stranger->waitForType("valid_info"));
+    EXPECT_FALSE(stranger->waitForType("table_info", 0.3));
+    const auto join = stranger->joinRoom("Test Table");
+    ASSERT_TRUE(join);
+    EXPECT_FALSE(join->value("success", true));
+    EXPECT_EQ(join->value("msg", ""), "This seat is kept for a player who lost the connection. Please try again later.");
+    // A made-up key is no better.
+    auto guesser = connect();
+    EXPECT_FALSE(guesser->identify("5301", 10000, "", std::string(64, 'a')));
+
+    // The client that brings the key gets its seat back at once, money and all.
     auto again = connect();
-    EXPECT_FALSE(again->identify("5301"));  // the old connection still stands
-    // It does not answer the ping: the new connection becomes the player and gets the seat back.
-    EXPECT_TRUE(again->waitForType("valid_info"));
+    ASSERT_TRUE(again->identify("5301", 10000, "", key));
     const auto info = again->waitForType("table_info");
     ASSERT_TRUE(info);
     EXPECT_EQ(moneyOf(*info, "5301"), 10000);
+    EXPECT_TRUE(stranger->waitClosed());
     EXPECT_FALSE(b->waitFor(event("PLAYER_LEFT", "5301"), 0.3));
 }
 
@@ -294,6 +316,7 @@ TEST_F(GameServerTest, HealthMetricsAndAGracefulStop) {
     const auto [status, body] = httpGet(server->port(), "/health");
     EXPECT_EQ(status, 200);
     EXPECT_EQ(Json::parse(body).value("connections", 0), 1);
+    EXPECT_EQ(Json::parse(body).value("backend", ""), "none");  // local play: seats take the claimed balance
     const auto [metricsStatus, metrics] = httpGet(server->port(), "/metrics");
     EXPECT_EQ(metricsStatus, 200);
     EXPECT_NE(metrics.find("brightstake_open_connections 1"), std::string::npos);

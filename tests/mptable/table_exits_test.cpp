@@ -3,6 +3,8 @@
 // while seated, every save stores what leaving at that moment would give.
 #include "table_fixture.h"
 
+#include "rules/dealer.h"
+
 using namespace bs;
 using namespace bs::mptest;
 
@@ -49,6 +51,36 @@ TEST_F(TableExitTest, LeavingByTheExitDialogCreditsTheBetsBackOnce) {
     runner->press("OK");
     runner->step(2);
     EXPECT_EQ(LocalPlayer::balance(), 10000);
+}
+
+TEST_F(TableExitTest, ADropAfterTheDiceKeepsTheServersFigureNotTheStakesItTook) {
+    // A long roll: the dice are out, the result is not, while the connection goes.
+    startServer(tableRounds({"--betting-seconds", "2", "--clock-tick-seconds", "0.5", "--roll-seconds", "4"}));
+    sitAt("p-ivy");
+    ASSERT_TRUE(bettingOpen());
+    ASSERT_TRUE(tap("big6", "highChip"));
+    ASSERT_TRUE(tap("field"));
+    ASSERT_EQ(session()->seatBets(), 510);
+    const rules::Phase phase = session()->model().phase;
+    const int settled = session()->settledRounds();
+    session()->model().lastDice.reset();  // the dice of an earlier roll
+    ASSERT_TRUE(pace([] { return session()->model().lastDice.has_value(); }, 8));
+    const auto [d1, d2] = *session()->model().lastDice;
+
+    // What the server holds from the dice on: the roll settled, the big 6 standing if it does.
+    rules::Dealer dealer;
+    dealer.SetCurrentTableSettings(phase.isComeOutRoll, phase.marker);
+    const rules::SettlementLists& lists = dealer.rollForPlayer({{"big6", 500}, {"field", 10}}, d1, d2);
+    std::int64_t expected = 10000 - 510;
+    for (const auto& [line, amount] : lists.won) expected += amount;
+    const int total = d1 + d2;
+    if (total != 6 && total != 7) expected += 500;
+    ASSERT_EQ(session()->settledRounds(), settled) << "the result came before the test looked";
+    // A save now (a kill would keep it) and the drop's road out both hold that figure.
+    EXPECT_EQ(LocalPlayer::balanceToStore(), expected) << d1 << "+" << d2;
+    Craps_MultiplayerScene3DManager::instance->ForceExitGame();
+    ASSERT_TRUE(pace([&] { return home(); }, 5));
+    EXPECT_EQ(LocalPlayer::balance(), expected);
 }
 
 TEST_F(TableExitTest, AnExitWithNothingOnTheTableLeavesAtOnce) {

@@ -190,6 +190,47 @@ TEST_F(TableSessionTest, AReconnectWithinTheGraceTimeKeepsSeatMoneyAndBets) {
     EXPECT_FALSE(watcher.waitFor([](const Json& j) { return j.value("type", "") == "PLAYER_LEFT"; }, 0.2));
 }
 
+TEST_F(TableSessionTest, AReattachedClientBetsInTheVeryNextRounds) {
+    // A long roll: the connection comes back while the dice are out, the result still to come.
+    startServer(tableRounds({"--betting-seconds", "1.5", "--clock-tick-seconds", "0.3", "--roll-seconds", "6",
+                             "--grace-seconds", "20"}));
+    sitAt("p-reo");
+    WsClient watcher(server->port());
+    ASSERT_TRUE(watcher.identify("p-watch-reo"));
+    ASSERT_TRUE(watcher.joinRoom("Test Table"));
+    ASSERT_TRUE(pace([] { return seat(1).record.active; }));
+
+    // Chips on the table, then the connection goes while the dice are out, and comes back:
+    // the table's state it gets is the server's after that roll.
+    ASSERT_TRUE(bettingOpen(1));
+    ASSERT_TRUE(tap("passline", "midLowChip"));
+    ASSERT_TRUE(tap("field"));
+    session()->model().lastDice.reset();
+    ASSERT_TRUE(pace([] { return session()->model().lastDice.has_value(); }, 8));
+    const int settledBefore = session()->settledRounds();
+    CoreSocket* socket = CoreSocket::instance;
+    Listener* again = makeListener("again");
+    again->listen("valid_info");
+    socket->DestroyCoreSocket();
+    ASSERT_TRUE(pace([&] { return !socket->IsConnectionOpen(); }, 3));
+    ASSERT_TRUE(pace([&] { return again->count("valid_info") >= 1; }, 15));
+    ASSERT_EQ(session()->settledRounds(), settledBefore) << "the result came before the connection was back";
+
+    // The roll the server settled before the table's state is not settled here once more:
+    // the seat's money agrees with the server's SYNC, and the next two rounds each take a
+    // chip of this player, which the server books.
+    for (int round = 0; round < 2; ++round) {
+        const int settled = session()->settledRounds();
+        ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; }, 10)) << "round " << round;
+        ASSERT_TRUE(bettingOpen(1)) << "round " << round;
+        ASSERT_TRUE(tap("field")) << "round " << round;
+        EXPECT_TRUE(watcher.waitFor([](const Json& j) {
+            return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "p-reo";
+        }, 5)) << "round " << round << logText();
+    }
+    EXPECT_EQ(session()->localSyncMismatches(), 0) << logText();
+}
+
 TEST_F(TableSessionTest, AnUnregisteredPlayerFindsItsOwnSeatAndKeepsItOverAReconnect) {
     startServer(tableRounds({"--betting-seconds", "30", "--clock-tick-seconds", "1", "--grace-seconds", "20"}));
     // Somebody sits first, so that the table lists this player second and only its identity

@@ -2,6 +2,7 @@
 // the table keeps its limit for the visit, the round winnings add up in the profile's tournament
 // total, and after leaving, the real backend ranks the player by them on the tournament board.
 #include <algorithm>
+#include <fstream>
 
 #include "app/run_services.h"
 #include "home/home_scene_rank.h"
@@ -40,6 +41,52 @@ struct TournamentVisitTest : TableTest {
         runner->advance(8);  // the splash and its notices go, as a player waits for them
     }
 
+    // The run's services against the real backend (started with `extra` options), as the app
+    // connects them, and the player registered there.
+    void connectBackend(std::vector<std::string> extra = {}) {
+        std::filesystem::create_directories(dir.path / "backend");
+        std::vector<std::string> args{"--data-dir", (dir.path / "backend").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        backend = std::make_unique<testfiles::ChildServer>(testfiles::builtProgram("servers/backend/brightstake-backend"),
+                                                           args, dir.path / "backend.log");
+        ASSERT_TRUE(backend->started()) << backend->error();
+        http = std::make_unique<platform::CurlHttp>();
+        engine::services().http = http.get();
+        WebUrls::reset();
+        engine::Settings::set("backend.production", backend->host());
+        app::connectRunServices();
+        app::makeRunServices();
+        ASSERT_NE(CoreWebAPI::instance, nullptr);
+        CoreWebAPI::instance->startTask(CoreWebAPI::instance->RigsterUser());
+        ASSERT_TRUE(pace([] { return !LocalPlayer::serverID().empty(); }, 10));
+        LocalPlayer::TournmentWinAmount(0);
+        LocalPlayer::balance(10000);
+    }
+
+    // At the first tournament table, a field bet every round until one wins (the server's dice
+    // are its own; bounded), then out by the exit dialog: the visit's winnings as counted here.
+    void playUntilAWinAndLeave(std::int64_t& won) {
+        openHome();
+        joinTournament(0);
+        EXPECT_EQ(CrapsGameVar::joinedUpperLimit, 10000);
+        for (int round = 0; round < 25 && LocalPlayer::TournmentWinAmount() == 0; ++round) {
+            ASSERT_TRUE(bettingOpen(1)) << "round " << round;
+            const int settled = session()->settledRounds();
+            const std::int64_t before = LocalPlayer::TournmentWinAmount();
+            ASSERT_TRUE(tap("field"));
+            ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; })) << "round " << round;
+            // Counted with the settlement itself, before the seats have shown it: leaving now keeps it.
+            EXPECT_EQ(LocalPlayer::TournmentWinAmount(), before + seat(0).record.totalWins) << "round " << round;
+        }
+        won = LocalPlayer::TournmentWinAmount();
+        ASSERT_GT(won, 0) << "no field bet won in 25 rounds";
+        EXPECT_GE(won, 200);  // a won field bet pays the 100 chip back with at least as much again
+        pressKey(engine::Key::Escape);
+        ASSERT_TRUE(runner->press("yes"));
+        ASSERT_TRUE(pace([&] { return engine->activeScene().name() == "HomeScene" && HomeSceneUIHandler::Instance; }));
+        EXPECT_EQ(LocalPlayer::TournmentWinAmount(), won);
+    }
+
     // From the home screen into tournament table `table` (0 to 2), up to its first table state.
     void joinTournament(int table) {
         ASSERT_TRUE(runner->press("tournamentmode"));
@@ -76,49 +123,11 @@ TEST_F(TournamentVisitTest, TheThirdTableTakesUpToItsLimitOfABillionInOneRound) 
 // The tournament board is the game servers' figures (a server with a backend credits a visit's
 // winnings); the device counts its own but the backend never takes that count.
 TEST_F(TournamentVisitTest, TheDevicesCountOfAVisitsWinningsStaysOffTheTournamentBoard) {
-    // The run's services against the real backend, as the app connects them.
-    std::filesystem::create_directories(dir.path / "backend");
-    backend = std::make_unique<testfiles::ChildServer>(
-        testfiles::builtProgram("servers/backend/brightstake-backend"),
-        std::vector<std::string>{"--data-dir", (dir.path / "backend").string()}, dir.path / "backend.log");
-    ASSERT_TRUE(backend->started()) << backend->error();
-    http = std::make_unique<platform::CurlHttp>();
-    engine::services().http = http.get();
-    WebUrls::reset();
-    engine::Settings::set("backend.production", backend->host());
-    app::connectRunServices();
-    app::makeRunServices();
-    ASSERT_NE(CoreWebAPI::instance, nullptr);
-    CoreWebAPI::instance->startTask(CoreWebAPI::instance->RigsterUser());
-    ASSERT_TRUE(pace([] { return !LocalPlayer::serverID().empty(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(connectBackend());
     const std::string me = LocalPlayer::serverID();
-    LocalPlayer::TournmentWinAmount(0);
-    LocalPlayer::balance(10000);
-
     startServer(tableRounds());
-    openHome();
-    joinTournament(0);
-    EXPECT_EQ(CrapsGameVar::joinedUpperLimit, 10000);
-
-    // A field bet every round until one wins (the server's dice are its own; bounded).
-    for (int round = 0; round < 25 && LocalPlayer::TournmentWinAmount() == 0; ++round) {
-        ASSERT_TRUE(bettingOpen(1)) << "round " << round;
-        const int settled = session()->settledRounds();
-        const std::int64_t before = LocalPlayer::TournmentWinAmount();
-        ASSERT_TRUE(tap("field"));
-        ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; })) << "round " << round;
-        // Counted with the settlement itself, before the seats have shown it: leaving now keeps it.
-        EXPECT_EQ(LocalPlayer::TournmentWinAmount(), before + seat(0).record.totalWins) << "round " << round;
-    }
-    const std::int64_t won = LocalPlayer::TournmentWinAmount();
-    ASSERT_GT(won, 0) << "no field bet won in 25 rounds";
-    EXPECT_GE(won, 200);  // a won field bet pays the 100 chip back with at least as much again
-
-    // Out by the exit dialog, back to the home screen.
-    pressKey(engine::Key::Escape);
-    ASSERT_TRUE(runner->press("yes"));
-    ASSERT_TRUE(pace([&] { return engine->activeScene().name() == "HomeScene" && HomeSceneUIHandler::Instance; }));
-    EXPECT_EQ(LocalPlayer::TournmentWinAmount(), won);
+    std::int64_t won = 0;
+    ASSERT_NO_FATAL_FAILURE(playUntilAWinAndLeave(won));
     // The backend has the upload of the visit (its balance, the device's chips after it) and
     // leaves the tournament board as it was.
     const std::string balance = std::to_string(LocalPlayer::balance());
@@ -131,6 +140,42 @@ TEST_F(TournamentVisitTest, TheDevicesCountOfAVisitsWinningsStaysOffTheTournamen
     };
     ASSERT_TRUE(pace(stored, 10));
     EXPECT_EQ(multibalance, "0");
+}
+
+// With a backend, the game server holds the seat's money and credits the visit's winnings to
+// the board itself.
+TEST_F(TournamentVisitTest, WinningsOfAVisitReachTheTournamentBoardFromTheGameServer) {
+    // The game server holds the seat's money for the backend's ledger and credits the board.
+    const std::string serviceSecret = (dir.path / "service.secret").string();
+    std::ofstream(serviceSecret) << "tournament-visit-service-secret\n";
+    ASSERT_NO_FATAL_FAILURE(connectBackend({"--service-secret-file", serviceSecret}));
+    const std::string me = LocalPlayer::serverID();
+    startServer(tableRounds({"--backend-url", backend->host(), "--service-secret-file", serviceSecret}));
+    std::int64_t won = 0;
+    ASSERT_NO_FATAL_FAILURE(playUntilAWinAndLeave(won));
+    // The backend has the visit's winnings from the game server once the seat is written
+    // back (the board is read only after it, since the backend keeps the rows it has written
+    // for a while).
+    auto stored = [&] {
+        const Json answer = Json::parse(testfiles::fetch(backend->host() + "/otherplayer/5/" + me), nullptr, false);
+        return answer.is_object() && answer["payload"].value("multibalance", "") == std::to_string(won);
+    };
+    ASSERT_TRUE(pace(stored, 10));
+    runner->advance(8);
+
+    // The tournament board, as the player opens it, lists the player with the visit's winnings.
+    ASSERT_TRUE(runner->press("ranking"));
+    HomeSceneRank& board = *HomeSceneUIHandler::Instance->RankPanel;
+    auto listed = [&] {
+        engine::GameObject* content = board.TGlobalContainer ? board.TGlobalContainer->content.get() : nullptr;
+        return board.isDataLoaded && content && content->childCount() > 0;
+    };
+    ASSERT_TRUE(runner->press("tournament"));
+    ASSERT_TRUE(pace(listed, 10));
+    engine::GameObject* row = board.TGlobalContainer->content.get()->child(0);
+    EXPECT_EQ(row->findDeep("playername")->get<engine::Text>()->text, LocalPlayer::name());
+    EXPECT_EQ(row->findDeep("playerbalance")->get<engine::Text>()->text, "$" + ToKMB(won));
+    EXPECT_EQ(board.Tournmentrank->playerrank->text, "#1");
 }
 
 }  // namespace

@@ -180,7 +180,16 @@ ZoRequest::SetPlayerInfo CoreSocket::playerInfo() {
     info.avatar_id = LocalPlayer::AvatarIndex();
     info.timestamp = engine::DateTime::now().toString();
     info.session_token = SessionToken::get();
+    info.reconnect_key = reconnectKey_;
     return info;
+}
+
+void CoreSocket::NoteValidInfo(const std::string& raw) {
+    if (!reconnectKey_.empty()) return;
+    const protocol::Json json = protocol::Json::parse(raw, nullptr, false);
+    if (!json.is_object()) return;
+    const auto key = json.find("reconnect_key");
+    if (key != json.end() && key->is_string()) reconnectKey_ = key->get<std::string>();
 }
 
 void CoreSocket::SendPlayerInfo() {
@@ -213,6 +222,8 @@ void CoreSocket::drainReceived() {
     }
     for (const std::string& text : batch) {
         try {
+            // The key is the connection's own business, whichever scene listens for the message.
+            if (text.find("\"valid_info\"") != std::string::npos) NoteValidInfo(text);
             ServerResponseHandler::Dispatch(text);
         } catch (...) {
             log("Core Socket: " + engine::DebugLog::describe(std::current_exception()));

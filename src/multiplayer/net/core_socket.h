@@ -77,7 +77,15 @@ public:
     // It lives here only, never in the profile, so that a later registration takes over.
     static std::string PlayerToken();
     // Forgets the run's number (a new run, as tests start one).
-    static void ForgetGuestToken() { guestToken_.clear(); }
+    static void ForgetGuestToken() {
+        guestToken_.clear();
+        reconnectKey_.clear();
+    }
+    // The key the game server gave this run in its first "valid_info", sent back in every
+    // introduction: a seat kept for a lost connection is given back only with it.
+    static const std::string& ReconnectKey() { return reconnectKey_; }
+    // Notes the key of a "valid_info" (the first one of the run counts).
+    static void NoteValidInfo(const std::string& raw);
     // Closes the current connection with the closing handshake; the tracker opens a new one.
     void DestroyCoreSocket();
 
@@ -118,6 +126,7 @@ private:
     bool wasOpen_ = false;
     int connectAttempts_ = 0;
     static inline std::string guestToken_;
+    static inline std::string reconnectKey_;
 };
 
 }  // namespace bs

@@ -69,6 +69,9 @@ struct SetPlayerInfo {
     // The backend's signed session token, proof of `server_id` for a server that checks it. An
     // extra member, written last and only when there is one; a server reads it on its own.
     std::string session_token;
+    // The key the server gave this run in "valid_info": a seat kept for a lost connection is
+    // given back only to a connection that brings it. Extra, written only when there is one.
+    std::string reconnect_key;
 
     template <class Self, class Visit>
     static void fields(Self& s, Visit&& v) {
@@ -82,6 +85,7 @@ struct SetPlayerInfo {
         v("timestamp", s.timestamp);
         if constexpr (std::is_const_v<Self>) {
             if (!s.session_token.empty()) v("session_token", s.session_token);
+            if (!s.reconnect_key.empty()) v("reconnect_key", s.reconnect_key);
         }
     }
 };

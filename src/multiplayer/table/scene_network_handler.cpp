@@ -144,13 +144,28 @@ const table::TableModel& Craps_SceneNetworkHandler3D::model() const {
 }
 
 std::int64_t Craps_SceneNetworkHandler3D::seatMoney() const {
+    if (rolledSeat_) return rolledSeat_->record.money;
     const table::SeatState* s = model().seat(0);
     return s ? s->record.money : 0;
 }
 
 std::int64_t Craps_SceneNetworkHandler3D::seatBets() const {
+    if (rolledSeat_) return table::bookTotal(rolledSeat_->book);
     const table::SeatState* s = model().seat(0);
     return s ? table::bookTotal(s->book) : 0;
+}
+
+void Craps_SceneNetworkHandler3D::settleAhead() {
+    rolledSeat_.reset();
+    const table::SeatState* s = model().seat(0);
+    if (!s || !s->record.active) return;
+    // The same dealer and the same kept entries the settlement applies, on a copy of the seat.
+    table::TableModel copy{TableMode::Multiplayer};
+    copy.seats[0] = *s;
+    rules::Dealer ahead;
+    ahead.SetCurrentTableSettings(model().phase.isComeOutRoll, model().phase.marker);
+    (void)copy.apply(table::SeatSettled{0, table::keptEntries(ahead.rollForPlayer(s->book, dice1, dice2))});
+    rolledSeat_ = copy.seats[0];
 }
 
 CrapsSeatBlock3D* Craps_SceneNetworkHandler3D::seatView(int index) const {
@@ -203,6 +218,8 @@ void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
     const rules::Phase phase = phaseOf(info.COMEROLL, info.MARKER);
     tableinfoRecieved = true;
     expecting_.fill(false);
+    rolledSeat_.reset();
+    rollToSettle_ = false;
 
     Craps_MultiplayerScene3DManager* manager = Craps_MultiplayerScene3DManager::instance;
     const protocol::PrivateRoomName room = protocol::parsePrivateRoomName(info.name);
@@ -338,6 +355,7 @@ void Craps_SceneNetworkHandler3D::OnRoundHistory(const std::string& raw) {
 void Craps_SceneNetworkHandler3D::OnRoundStarted(const std::string& raw) {
     const auto started = readResponse<ZoResponse::RoundStarted>(raw);
     const rules::Phase phase = phaseOf(started.COMEROLL, started.MARKER);
+    rolledSeat_.reset();
     model().apply(table::RoundStarted{phase});
 
     if (engine::GameObject* label = NetGain.get()) label->setActive(false);
@@ -385,6 +403,8 @@ void Craps_SceneNetworkHandler3D::OnDiceRolled(const std::string& raw) {
     dice1 = static_cast<std::int32_t>(d1);
     dice2 = static_cast<std::int32_t>(d2);
     model().apply(table::DiceRolled{dice1, dice2});
+    rollToSettle_ = true;
+    settleAhead();
     if (h) h->DisableButtons();
 }
 
@@ -441,6 +461,15 @@ void Craps_SceneNetworkHandler3D::OnRoundResult(const std::string& raw) {
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) h->SetActiveLoadingScreen(false);
     if (Craps_MultiplayerScene3DManager* m = Craps_MultiplayerScene3DManager::instance)
         m->startCameraSwitch(CameraViews::AnimationView);
+    if (!rollToSettle_) {
+        // Settled already in the table's state: only the new phase is this table's to take.
+        model().apply(table::PhaseSet{next});
+        CrapsGameVar::ComeOut = next.isComeOutRoll;
+        CrapsGameVar::Marker = next.marker;
+        if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(next.isComeOutRoll, next.marker);
+        return;
+    }
+    rollToSettle_ = false;
     ResultRoutine.stop();
     ResultRoutine = startTask(settleRoll(next.isComeOutRoll, next.marker));
 }
@@ -493,6 +522,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         expecting_[static_cast<std::size_t>(i)] = true;
         shown.push_back({i, kept, result});
     }
+    rolledSeat_.reset();
     model().apply(table::PhaseSet{rules::Phase{comeRoll, marker}});
     ++settledRounds_;
     ledger_.countSettled(local);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/object.h"
@@ -73,6 +74,8 @@ public:
     const table::TableModel& model() const;
     table::TableModel& model();
     // What leaving now gives the local seat: its money and the chips it has on the layout.
+    // Once the dice are out the server has settled the roll, so from "DICE_ROLLED" on these
+    // are the seat's figures after that roll, before this table has shown it.
     std::int64_t seatMoney() const;
     std::int64_t seatBets() const;
     // Settled rolls, and those in which some seat's money after this client's own settlement
@@ -105,7 +108,15 @@ private:
     void toast(const std::string& text, float seconds) const;
     void sitDown();
 
+    // The local seat as the server holds it between "DICE_ROLLED" and this table's settlement.
+    void settleAhead();
+
     rules::Dealer dealer_;
+    std::optional<table::SeatState> rolledSeat_;
+    // A "DICE_ROLLED" came after the last table state: its "ROUND_RESULT" is settled here. A
+    // table state that arrives once the dice are out (a reconnect, a resync) already holds the
+    // server's settlement of that roll, which must not be settled a second time.
+    bool rollToSettle_ = false;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;
     // The money each seat should hold by this client's settlement of the last roll, and whose
