@@ -162,6 +162,8 @@ int runClient(const Options& options) {
     connectRunServices();
 
     registerScenes(engine, options);
+    // A scene that cannot be built falls back to the one it left, or else to the first scene.
+    engine.scenes.setStartupScene(startupSceneName());
     // The run's one game-server connection, kept across every scene.
     CoreSocket::Create();
     HomeSceneController::UseCoreSocket();

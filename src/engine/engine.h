@@ -100,7 +100,11 @@ private:
     void runUpdates();
     void advanceLoads();
     void processDestroys();
+    // Builds the scene in place of the active one. A builder that throws is logged with the
+    // scene's name; what it made is taken down and the scene just left is made again (or the
+    // start-up scene), so the frame goes on with a whole scene.
     void switchScene(const std::string& name);
+    void clearActiveScene();
     // Two phases: every disable hook, then every destroy hook, of all the objects while all
     // of them exist; their memory goes when the pass ends.
     void teardown(const std::vector<GameObject*>& roots);

@@ -43,16 +43,30 @@ namespace detail {
 // to its promise (GCC passes the object to the allocation but not to the promise).
 const Component*& pendingFrameOwner();
 
-// A coroutine's first argument (the object of a member coroutine), when it is a component.
+// A reference to a class known only by name cannot be a component we could name here.
+template <class T>
+constexpr bool isComponent() {
+    if constexpr (!requires { sizeof(T); })
+        return false;
+    else
+        return std::is_base_of_v<Component, std::remove_cv_t<T>>;
+}
+
+// A coroutine's first argument (the object of a member coroutine, or a free coroutine's first
+// parameter), when it is a component or a pointer to one.
 template <class First>
 const Component* componentOf(First& first) {
-    // A reference to a class known only by name cannot be a component we could name here.
-    if constexpr (!requires { sizeof(First); })
-        return nullptr;
-    else if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>)
+    using Plain = std::remove_cv_t<First>;
+    if constexpr (std::is_pointer_v<Plain>) {
+        if constexpr (isComponent<std::remove_pointer_t<Plain>>())
+            return first ? static_cast<const Component*>(first) : nullptr;
+        else
+            return nullptr;
+    } else if constexpr (isComponent<Plain>()) {
         return static_cast<const Component*>(&first);
-    else
+    } else {
         return nullptr;
+    }
 }
 }  // namespace detail
 
@@ -247,6 +261,9 @@ public:
     void stopAllRunning(const Component* owner);
     bool running(std::uint64_t id) const;
     std::size_t count() const;
+    // Stops every task and refuses new ones: the engine is going. Every coroutine frame is
+    // destroyed here, while the objects its locals may name still exist.
+    void close();
 
     // Resumes every task whose wait has ended, in start order.
     void tick();
@@ -278,6 +295,8 @@ private:
 
 inline std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle parent) noexcept {
     TaskEntry* entry = parent.promise().entry;
+    // A task stopped while it ran (its object went) starts no child; it ends here.
+    if (entry && entry->stopped) return std::noop_coroutine();
     child.promise().entry = entry;
     child.promise().continuation = parent;
     child.promise().parent = &parent.promise();
