@@ -3,8 +3,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <exception>
+#include <functional>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_manager.h"
@@ -15,6 +18,7 @@
 #include "rules/phase.h"
 #include "table/craps_table.h"
 #include "table/roll/dice_presentation.h"
+#include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
@@ -247,19 +251,69 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     rollDice_ = dice;
     SetMarkerAt(dice.total());
 
-    co_await DICE_ROLLED(dice.dice1, dice.dice2);
-    co_await engine::WaitSeconds{1};
-    co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
-    co_await engine::WaitSeconds{5};
+    // A step that fails (a sound, a save) ends the round where it stands: the roll counts as it
+    // fell, the money stays as settled and the next round opens.
+    std::exception_ptr failure;
+    try {
+        co_await DICE_ROLLED(dice.dice1, dice.dice2);
+        co_await engine::WaitSeconds{1};
+        co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
+        co_await engine::WaitSeconds{5};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) endFailedRound(failure);
 
-    ROUND_STARTED(IsComeout, Marker);
-    if (Craps_Offline3DTable* t = table.get()) t->resetTable();
-    logAdvert();
+    try {
+        ROUND_STARTED(IsComeout, Marker);
+        if (Craps_Offline3DTable* t = table.get()) t->resetTable();
+        logAdvert();
+    } catch (...) {
+        CrapsGameVar::LogString("table: opening the round failed: " +
+                                engine::DebugLog::describe(std::current_exception()) + "; bets open all the same");
+        reopenBets();
+    }
     DiceRoutine = {};
     if (Craps_Offline3DTable* t = table.get()) {
         t->interim_rounds = HouseDice::nextInterimRounds(t->interim_rounds, t->win);
         t->loseCounter = HouseDice::nextLoseCounter(t->loseCounter, t->win);
     }
+}
+
+void Craps_Offline3DController::endFailedRound(std::exception_ptr failure) {
+    CrapsGameVar::LogString("table: a step of the round failed: " + engine::DebugLog::describe(failure) +
+                            "; the round ends as it stands");
+    // Each mend on its own: one that fails again leaves the others to run.
+    const auto mend = [](const char* what, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            CrapsGameVar::LogString(std::string("table: ") + what + " failed too: " +
+                                    engine::DebugLog::describe(std::current_exception()));
+        }
+    };
+    mend("settling the roll", [this] {
+        if (!rollDice_) return;
+        // The dice are chosen but not yet settled: the roll stands as it fell.
+        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const DicePair dice = *rollDice_;
+        settleRoll(dice.dice1, dice.dice2);
+        ++ledger_.rounds;
+    });
+    mend("showing the table", [this] {
+        if (CrapsSeatBlock3D* seat = localSeat()) seat->showModel();
+        if (Craps_Offline3DTable* t = table.get()) t->SetTableValidBets(IsComeout, Marker);
+    });
+    mend("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
+}
+
+void Craps_Offline3DController::reopenBets() {
+    if (Craps_Offline3DTable* t = table.get()) {
+        if (table::TableModel* model = t->model(); model && !model->canBet)
+            model->apply(table::RoundStarted{{IsComeout, Marker}});
+        t->SetTableValidBets(IsComeout, Marker);
+    }
+    if (Craps_Offline3DBackgroundHandler* h = handler.get()) h->EnableButtons();
 }
 
 void Craps_Offline3DController::logAdvert() {
