@@ -4,10 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
-#include <functional>
 
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/random.h"
 #include "offline/offline_background_handler.h"
 #include "offline/offline_manager.h"
@@ -18,6 +16,7 @@
 #include "rules/phase.h"
 #include "table/craps_table.h"
 #include "table/roll/dice_presentation.h"
+#include "table/round_recovery.h"
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
@@ -269,9 +268,8 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
         if (Craps_Offline3DTable* t = table.get()) t->resetTable();
         logAdvert();
     } catch (...) {
-        CrapsGameVar::LogString("table: opening the round failed: " +
-                                engine::DebugLog::describe(std::current_exception()) + "; bets open all the same");
-        reopenBets();
+        logRoundFailure("table", std::current_exception());
+        runRoundStep("opening bets", [this] { reopenBets(); });
     }
     DiceRoutine = {};
     if (Craps_Offline3DTable* t = table.get()) {
@@ -281,18 +279,9 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
 }
 
 void Craps_Offline3DController::endFailedRound(std::exception_ptr failure) {
-    CrapsGameVar::LogString("table: a step of the round failed: " + engine::DebugLog::describe(failure) +
-                            "; the round ends as it stands");
+    logRoundFailure("table", failure);
     // Each mend on its own: one that fails again leaves the others to run.
-    const auto mend = [](const char* what, const std::function<void()>& step) {
-        try {
-            step();
-        } catch (...) {
-            CrapsGameVar::LogString(std::string("table: ") + what + " failed too: " +
-                                    engine::DebugLog::describe(std::current_exception()));
-        }
-    };
-    mend("settling the roll", [this] {
+    runRoundStep("settling the roll", [this] {
         if (!rollDice_) return;
         // The dice are chosen but not yet settled: the roll stands as it fell.
         if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
@@ -300,11 +289,11 @@ void Craps_Offline3DController::endFailedRound(std::exception_ptr failure) {
         settleRoll(dice.dice1, dice.dice2);
         ++ledger_.rounds;
     });
-    mend("showing the table", [this] {
-        if (CrapsSeatBlock3D* seat = localSeat()) seat->showModel();
+    runRoundStep("showing the table", [this] {
+        if (Craps_Offline3DSceneVar* s = seats.get()) showSeatsAsModel(*s);
         if (Craps_Offline3DTable* t = table.get()) t->SetTableValidBets(IsComeout, Marker);
     });
-    mend("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
+    runRoundStep("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
 }
 
 void Craps_Offline3DController::reopenBets() {

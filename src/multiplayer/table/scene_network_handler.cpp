@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "engine/engine.h"
 #include "multiplayer/net/core_socket.h"
@@ -12,6 +13,7 @@
 #include "multiplayer/table/scene_background_handler.h"
 #include "table/roll/history_panel.h"
 #include "table/roll/text_to_speech.h"
+#include "table/round_recovery.h"
 #include "table/settlement_presenter.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
@@ -514,6 +516,43 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     // A tournament visit's winnings count with the settled roll too: leaving before the seats
     // have shown it must not lose them from the tournament board.
     if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
+
+    // The money is settled from here on. A step that fails (a sound, a save) ends the showing
+    // where it stands; the round's end below runs all the same and the server opens the next.
+    std::exception_ptr failure;
+    try {
+        co_await showSettlement(std::move(shown), local);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logRoundFailure("online table", failure);
+        runRoundStep("showing the table", [this] {
+            if (Craps_SceneVar3D* s = seats.get()) showSeatsAsModel(*s);
+        });
+    }
+
+    runRoundStep("counting the round", [this, localWins] {
+        LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + localWins);
+        PlayerStatistics& stats = GameRewards::playerStats;
+        stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
+        stats.TwinAmt += localWins;
+        setWinRate();
+    });
+    runRoundStep("opening the lines", [this, comeRoll, marker] {
+        if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
+    });
+    runRoundStep("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
+    runRoundStep("clearing the table", [this] {
+        if (Craps_SceneTable3D* t = table.get()) t->resetTable();
+        for (int i = 0; i < table::kSeatCount; ++i)
+            if (CrapsSeatBlock3D* v = seatView(i))
+                if (engine::GameObject* frame = v->winframe.get()) frame->setActive(false);
+    });
+}
+
+// The settled roll shown: saved first (what leaving now would give), then the seats show it.
+engine::Task Craps_SceneNetworkHandler3D::showSettlement(std::vector<SeatSettlement> shown, table::SettledSeat local) {
     LocalPlayer::SaveLocalPlayer();
 
     co_await engine::WaitRealSeconds{1};
@@ -536,18 +575,6 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         }
     };
     if (Craps_SceneVar3D* s = seats.get()) co_await presentSettlement(TableMode::Multiplayer, *s, std::move(shown), steps);
-
-    LocalPlayer::Dailywinamount(LocalPlayer::Dailywinamount() + localWins);
-    PlayerStatistics& stats = GameRewards::playerStats;
-    stats.MaxWinNo = std::max(stats.MaxWinNo, localWins);
-    stats.TwinAmt += localWins;
-    setWinRate();
-    if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
-    LocalPlayer::SaveLocalPlayer();
-    if (Craps_SceneTable3D* t = table.get()) t->resetTable();
-    for (int i = 0; i < table::kSeatCount; ++i)
-        if (CrapsSeatBlock3D* v = seatView(i))
-            if (engine::GameObject* frame = v->winframe.get()) frame->setActive(false);
 }
 
 }  // namespace bs
