@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/data_dir_lock.h"
+#include "app/known_settings.h"
 #include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
@@ -120,11 +123,22 @@ int runClient(const Options& options) {
     }
     if (!engine::Settings::loadFile(settingsFile, &settingsError))
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
+    // A key nothing reads is most likely misspelt: said once, here, and the run goes on.
+    const std::vector<std::string> unknownSettings = engine::Settings::unknownKeys(knownSettings());
+    for (const std::string& key : unknownSettings)
+        std::fprintf(stderr, "brightstake: %s: unknown setting \"%s\" (ignored)\n", settingsFile.c_str(), key.c_str());
 
     engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
     // The window is what a player looks at: its debug log stays in the file. Headless runs are
     // watched on a terminal and echo it.
     engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
+    if (!unknownSettings.empty()) {
+        // In the file too, without saying it twice on standard error.
+        engine::DebugLog::setEchoToStderr(false);
+        for (const std::string& key : unknownSettings)
+            engine::DebugLog::write("settings: unknown setting \"" + key + "\" in " + settingsFile + " (ignored)");
+        engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
+    }
     if (options.seed)
         engine::Random::seed(*options.seed);
     else
