@@ -12,9 +12,23 @@
 // deadline is fixed when the wait starts. Tasks resume in the order in which they were started.
 //
 // A coroutine that is a member function of a component (or a free one whose first parameter is
-// a component) belongs to that component: when the component's object is destroyed, every task
-// running the coroutine (as its own or as a child it awaits) is stopped, so no coroutine frame
-// ever resumes on a destroyed object. Hiding the component stops only the tasks it started.
+// a component, by reference or by pointer) belongs to that component: when the component's
+// object is destroyed, every task running the coroutine (as its own or as a child it awaits) is
+// stopped, so no coroutine frame ever resumes on a destroyed object. Hiding the component stops
+// only the tasks it started.
+//
+// What is safe, exactly:
+// - destroying anything from a task, a child it awaits or a wait condition, the task's own
+//   object included. A task stopped while it runs goes no further: a child that returns does
+//   not resume the frame awaiting it, a child it would start does not start, and its frames go
+//   as soon as control is back with the scheduler. A condition that stops its own task is kept
+//   whole until it returns; its answer is then ignored;
+// - starting and stopping tasks from anywhere, while tasks are being stopped included;
+// - a task nobody owns (Scheduler::start without an owner): it ends when the engine goes, after
+//   every object's hooks and before any object's memory is freed. It must not outlive, by a
+//   raw pointer or reference, anything that goes earlier; name such things by Ref<T>.
+// A free coroutine whose component comes second, or inside a struct, is not recognised: pass
+// the component first, or make the coroutine a member.
 //
 // GCC 12 destroys temporaries inside a co_await operand twice, so under GCC a wait condition
 // must be trivially destructible (capture pointers and references, not strings or shared
