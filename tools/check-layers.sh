@@ -49,14 +49,15 @@ declare -A pure=(
 servers_may="engine/ platform/ rules/ $protocol $table_model"
 
 # Each tool (a folder under tools/) -> the headers and folders of src/ it may include; the plain
-# data it builds on, or for the renderer's demo the engine and its platform. A tool not listed
+# data it builds on, or for the renderer's demo the engine, its platform and the table's shapes.
+# A tool not listed
 # includes nothing of src/.
 declare -A tools_may=(
   [sim]="rules/ offline/house_dice.h"
   [layoutgen]="rules/ table/table_gui_layout.h"
   [throwgen]="$dice"
   [soundgen]="platform/openal/wav.h"
-  [renderdemo]="engine/ platform/"
+  [renderdemo]="engine/ platform/ table/table_shapes.h table/felt_art.h"
 )
 
 # The libraries of plain data -> the project libraries they may link.
@@ -68,6 +69,7 @@ declare -A pure_libs=(
   [bs_protocol]=""
   [bs_dice]=""
   [bs_wav]=""
+  [bs_table_shapes]="bs_engine"
 )
 # The libraries a server may link beside the servers' own: the engine, the platform, the rules,
 # the table model and the protocol.
@@ -78,7 +80,7 @@ declare -A tools_link=(
   [layoutgen]="bs_table_layout bs_rules"
   [throwgen]="bs_dice"
   [soundgen]="bs_wav"
-  [renderdemo]="bs_engine bs_engine_core bs_platform_gl bs_platform_openal bs_gl_renderer bs_render_scene"
+  [renderdemo]="bs_engine bs_engine_core bs_table_shapes bs_platform_gl bs_platform_openal bs_gl_renderer bs_render_scene"
 )
 
 failures=0

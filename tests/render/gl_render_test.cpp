@@ -14,6 +14,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/offscreen_context.h"
 #include "render_fixtures.h"
+#include "table/table_shapes.h"
 
 // Mesa's drivers keep allocations for the life of the process; they are not the game's leaks.
 extern "C" const char* __lsan_default_suppressions() {
@@ -80,7 +81,7 @@ protected:
 TEST_F(GlRenderTest, TheFeltIsGreenWithLightLinesAndTheRoomBehindIt) {
     lookDown();
     GameObject* felt = GameObject::create("Felt");
-    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = table::feltMesh("table/felt");
     draw();
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
@@ -110,7 +111,9 @@ TEST_F(GlRenderTest, ADieShowsWhiteWithDarkPipsAndThrowsAShadow) {
     GameObject* die = GameObject::create("Die");
     die->localScale = {1, 1, 1};
     die->localPosition = {0, 0.5f, 0};
-    die->add<MeshRenderer>(MeshRenderer::Shape::Die, Color::white());  // face 2 up: two pips
+    auto* dieMesh = die->add<MeshRenderer>(MeshRenderer::Shape::Mesh, Color::white());  // face 2 up: two pips
+    dieMesh->mesh = table::dieMesh();
+    dieMesh->accentColor = Color::black();
     draw();
     int white = 0, dark = 0;
     for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y)
@@ -212,7 +215,7 @@ TEST_F(GlRenderTest, PicturesComeFromTheSpritesFolderAndMissingOnesArePlain) {
 TEST_F(GlRenderTest, FramesWithAndWithoutMultisamplingShowTheSameScene) {
     lookDown();
     GameObject* felt = GameObject::create("Felt");
-    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = table::feltMesh("table/felt");
     std::vector<std::vector<std::uint8_t>> frames;
     for (const int samples : {1, 4}) {
         renderer.shutdown();

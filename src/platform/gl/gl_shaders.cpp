@@ -26,7 +26,6 @@ out vec3 vNormal;
 out vec4 vColorA;
 out vec4 vColorB;
 out vec3 vMaterial;
-out vec2 vLocal;
 out vec4 vLightPos;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -36,7 +35,6 @@ void main() {
     vColorA = aColor * iColorA;
     vColorB = aColor * iColorB;
     vMaterial = aMaterial;
-    vLocal = aPos.xz;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -52,7 +50,6 @@ in vec3 vNormal;
 in vec4 vColorA;
 in vec4 vColorB;
 in vec3 vMaterial;
-in vec2 vLocal;
 in vec4 vLightPos;
 uniform vec3 uLightDir;
 uniform vec3 uEye;
@@ -72,21 +69,8 @@ float shadowAt(vec3 n) {
             sum += texture(uShadowMap, vec3(p.xy + vec2(float(i), float(j)) * uShadowTexel, p.z - bias));
     return sum / 9.0;
 }
-// A chip's face: eight inserts round the edge (a third of each eighth, as on the rim) and a
-// thin ring inside, with edges smoothed over one pixel.
-float chipFace(vec2 p) {
-    float r = length(p) * 2.0;
-    float angle = atan(-p.y, p.x);
-    float segment = fract(angle / 6.2831853 * 8.0);
-    float ar = max(fwidth(r), 1e-4);
-    float as = max(fwidth(segment), 1e-4);
-    float insert = smoothstep(0.8 - ar, 0.8 + ar, r) * (1.0 - smoothstep(0.3333 - as, 0.3333 + as, segment))
-                 * smoothstep(-as, as, segment);
-    float ring = smoothstep(0.58 - ar, 0.58 + ar, r) * (1.0 - smoothstep(0.63 - ar, 0.63 + ar, r));
-    return max(insert, ring);
-}
 void main() {
-    float accent = vMaterial.z > 0.5 ? chipFace(vLocal) : vMaterial.x;
+    float accent = vMaterial.x;
     vec4 vColor = mix(vColorA, vColorB, accent);
     float vGloss = vMaterial.y;
     vec3 n = normalize(vNormal);
