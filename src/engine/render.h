@@ -2,7 +2,7 @@
 // and text in the world.
 //
 // The object's world matrix places every shape; the shapes are unit-sized so that the scale
-// gives their size (a chip of diameter 0.04 and thickness 0.006 is a Cylinder with local
+// gives their size (a disc of diameter 0.04 and thickness 0.006 is a Cylinder with local
 // scale (0.04, 0.006, 0.04)). World axes are right-handed: x right, y up, z forward; the
 // felt is the XZ plane and the player looks at it from the +z side.
 //
