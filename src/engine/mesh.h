@@ -7,7 +7,10 @@
 // lying flat on the mesh's XZ plane, face up: a label at rotation 0 reads along +x with its
 // tops towards -z, and `rotation` turns it counter-clockwise as seen from above (degrees).
 // A `surface` mesh (a cloth things lie on) is drawn a hair behind what lies on it and throws
-// no shadow.
+// no shadow. Vertices marked `painted` lie on a disc face whose accent the renderer paints from
+// the mesh's `pattern` (crisp at any size, with no vertices of its own): the position's
+// distance from the y axis, as a share of 0.5, and its angle counter-clockwise from +x seen
+// from above.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,16 @@ struct MeshVertex {
     Color color = Color::white();
     float accent = 0;   // 0 the body colour, 1 the accent colour
     float gloss = 0.2f;  // strength of the highlight
+    bool painted = false;  // the accent comes from the mesh's pattern
+};
+
+// Rings and sectors painted in the accent colour on the painted faces; all shares of the
+// disc's radius (0.5 in the mesh's units).
+struct RadialPattern {
+    int sectors = 0;          // sectors round the edge band; 0: no band
+    float sectorShare = 0;    // the painted part of each sector, from its start
+    float bandFrom = 1;       // the edge band runs from here to the edge
+    float ringFrom = 0, ringTo = 0;  // a painted ring; equal: none
 };
 
 struct MeshLabel {
@@ -40,6 +53,7 @@ struct MeshDescription {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
     std::vector<MeshLabel> labels;
+    RadialPattern pattern;
     bool surface = false;
 };
 
@@ -47,5 +61,7 @@ struct MeshDescription {
 void registerMesh(const std::string& name, std::shared_ptr<const MeshDescription> mesh);
 // The mesh registered under `name`; null when there is none.
 std::shared_ptr<const MeshDescription> findMesh(const std::string& name);
+// Counts the registrations so far: a renderer that holds meshes asks again only when it moved.
+std::uint64_t meshGeneration();
 
 }  // namespace bs::engine

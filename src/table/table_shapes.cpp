@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "engine/log.h"
@@ -149,35 +148,22 @@ MeshDescription makeChipMesh() {
         const auto t = vertex(m, {n0.x * r, 0.5f, n0.z * r}, n0, acc, gloss);
         quad(m, p, q, s, t);
     }
-    // Top and bottom: the faces from the centre out, a body-coloured disc, the thin ring
-    // (0.58 to 0.63 of the radius), body again, and the outer band (from 0.8) where the inserts
-    // continue the rim's. Bands of one colour share their circles' vertices.
-    auto at = [&](float a, float f, float side) { return Vec3{std::cos(a) * r * f, 0.5f * side, -std::sin(a) * r * f}; };
+    // Top and bottom: discs whose inserts (continuing the rim's, from 0.8 of the radius) and
+    // thin inner ring (0.58 to 0.63) the renderer paints from the pattern. The disc's edge runs
+    // through the rim's own corners, so the two meet without a seam.
+    m.pattern = {kInserts, 1.0f / 3, 0.8f, 0.58f, 0.63f};
     for (float side : {1.0f, -1.0f}) {
         const Vec3 normal{0, side, 0};
-        auto circle = [&](float f, float accent) {
-            const auto first = static_cast<std::uint32_t>(m.vertices.size());
-            for (const Cut& cut : cuts) vertex(m, at(cut.angle, f, side), normal, accent, gloss);
-            return first;
-        };
-        auto next = [&](std::uint32_t first, std::size_t i) { return first + static_cast<std::uint32_t>((i + 1) % n); };
         const auto centre = vertex(m, {0, 0.5f * side, 0}, normal, 0, gloss);
-        const auto disc = circle(0.58f, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            m.indices.insert(m.indices.end(), {centre, disc + static_cast<std::uint32_t>(i), next(disc, i)});
-        for (auto [from, to, accent] : {std::tuple{0.58f, 0.63f, 1.0f}, std::tuple{0.63f, 0.8f, 0.0f}}) {
-            const auto inner = circle(from, accent), outer = circle(to, accent);
-            for (std::size_t i = 0; i < n; ++i)
-                quad(m, inner + static_cast<std::uint32_t>(i), outer + static_cast<std::uint32_t>(i), next(outer, i), next(inner, i));
+        m.vertices[centre].painted = true;
+        const auto first = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Cut& cut : cuts) {
+            const auto v = vertex(m, {std::cos(cut.angle) * r, 0.5f * side, -std::sin(cut.angle) * r}, normal, 0, gloss);
+            m.vertices[v].painted = true;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const float a0 = cuts[i].angle, a1 = end(i), acc = cuts[i].accent;
-            const auto p = vertex(m, at(a0, 0.8f, side), normal, acc, gloss);
-            const auto q = vertex(m, at(a0, 1, side), normal, acc, gloss);
-            const auto u = vertex(m, at(a1, 1, side), normal, acc, gloss);
-            const auto t = vertex(m, at(a1, 0.8f, side), normal, acc, gloss);
-            quad(m, p, q, u, t);
-        }
+        for (std::size_t k = 0; k < n; ++k)
+            m.indices.insert(m.indices.end(), {centre, first + static_cast<std::uint32_t>(k),
+                                               first + static_cast<std::uint32_t>((k + 1) % n)});
     }
     return m;
 }

@@ -47,12 +47,23 @@ void addLabel(const engine::MeshLabel& label, FontAtlas& fonts, std::vector<UiVe
 }  // namespace
 
 const MeshModel* FrameBuilder::registered(const std::string& name) {
-    std::shared_ptr<const engine::MeshDescription> description = engine::findMesh(name);
-    if (!description) return nullptr;
+    // While nothing new was registered, what is held is current (a name found missing included).
+    const std::uint64_t generation = engine::meshGeneration();
     auto it = registered_.find(name);
-    if (it != registered_.end() && it->second.description == description) return &it->second.model;
+    if (it != registered_.end() && it->second.generation == generation)
+        return it->second.description ? &it->second.model : nullptr;
+    std::shared_ptr<const engine::MeshDescription> description = engine::findMesh(name);
+    if (!description) {
+        registered_[name] = Held{nullptr, {}, generation};
+        return nullptr;
+    }
+    if (it != registered_.end() && it->second.description == description) {
+        it->second.generation = generation;
+        return &it->second.model;
+    }
     Held held;
     held.description = description;
+    held.generation = generation;
     held.model.mesh = meshes_.add(meshOf(*description));
     held.model.surface = description->surface;
     if (fonts_.loaded())

@@ -68,8 +68,9 @@ private:
     MeshLibrary meshes_;
     PictureLibrary pictures_;
     struct Held {
-        std::shared_ptr<const engine::MeshDescription> description;
+        std::shared_ptr<const engine::MeshDescription> description;  // null: none registered
         MeshModel model;
+        std::uint64_t generation = 0;  // of the registry when last asked
     };
     std::map<std::string, Held, std::less<>> registered_;
     std::vector<UiNode> nodes_;

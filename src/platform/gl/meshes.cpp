@@ -117,11 +117,12 @@ MeshData meshOf(const engine::MeshDescription& d) {
     m.vertices.reserve(d.vertices.size());
     for (const engine::MeshVertex& v : d.vertices)
         m.vertices.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.color.r,
-                              v.color.g, v.color.b, v.color.a, v.accent, v.gloss, 0});
+                              v.color.g, v.color.b, v.color.a, v.accent, v.gloss, v.painted ? 1.0f : 0.0f});
     // Indices that name no vertex are dropped, a triangle at a time.
     for (std::size_t i = 0; i + 2 < d.indices.size(); i += 3)
         if (d.indices[i] < m.vertices.size() && d.indices[i + 1] < m.vertices.size() && d.indices[i + 2] < m.vertices.size())
             m.indices.insert(m.indices.end(), {d.indices[i], d.indices[i + 1], d.indices[i + 2]});
+    m.pattern = d.pattern;
     m.computeBounds();
     return m;
 }

@@ -11,7 +11,8 @@
 namespace bs::platform {
 
 // `accent` 0 takes the instance's body colour, 1 its second colour; `gloss` is the strength
-// of the highlight. `pattern` is unused (0).
+// of the highlight. `pattern` 1 marks a painted face: its accent is painted by the fragment
+// shader from the mesh's radial pattern and the position.
 struct MeshVertex {
     float px, py, pz;
     float nx, ny, nz;
@@ -24,6 +25,7 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
     // Axis-aligned bounds of the vertices.
     float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+    engine::RadialPattern pattern;
     void computeBounds();
 };
 
