@@ -253,6 +253,7 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     // A step that fails (a sound, a save) ends the round where it stands: the roll counts as it
     // fell, the money stays as settled and the next round opens.
     std::exception_ptr failure;
+    const int roundsBefore = ledger_.rounds;
     try {
         co_await DICE_ROLLED(dice.dice1, dice.dice2);
         co_await engine::WaitSeconds{1};
@@ -261,7 +262,7 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) endFailedRound(failure);
+    if (failure) endFailedRound(failure, ledger_.rounds == roundsBefore);
 
     try {
         ROUND_STARTED(IsComeout, Marker);
@@ -278,7 +279,7 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     }
 }
 
-void Craps_Offline3DController::endFailedRound(std::exception_ptr failure) {
+void Craps_Offline3DController::endFailedRound(std::exception_ptr failure, bool uncounted) {
     logRoundFailure("table", failure);
     // Each mend on its own: one that fails again leaves the others to run.
     runRoundStep("settling the roll", [this] {
@@ -287,8 +288,9 @@ void Craps_Offline3DController::endFailedRound(std::exception_ptr failure) {
         if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
         const DicePair dice = *rollDice_;
         settleRoll(dice.dice1, dice.dice2);
-        ++ledger_.rounds;
     });
+    // The roll is settled now, whether here or before the step that failed.
+    if (uncounted) ++ledger_.rounds;
     runRoundStep("showing the table", [this] {
         if (Craps_Offline3DSceneVar* s = seats.get()) showSeatsAsModel(*s);
         if (Craps_Offline3DTable* t = table.get()) t->SetTableValidBets(IsComeout, Marker);

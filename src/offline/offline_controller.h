@@ -138,9 +138,9 @@ private:
         table::SettledSeat result;
     };
     Settlement settleRoll(int dice1, int dice2);
-    // A step of the round threw: the roll is settled if it was not, the seat shows the model
-    // and the profile is saved; the round driver then opens the next round.
-    void endFailedRound(std::exception_ptr failure);
+    // A step of the round threw: the roll is settled if it was not (and counted if it was not),
+    // the seat shows the model and the profile is saved; the round driver then opens the next round.
+    void endFailedRound(std::exception_ptr failure, bool uncounted);
     // Opening the round failed part way: bets open and the buttons answer all the same.
     void reopenBets();
     void logAdvert();

@@ -57,6 +57,9 @@ TEST_F(RoundRecoveryTest, ASoundOrASaveThatThrowsEndsTheRoundAndThePlayerRollsOn
     EXPECT_EQ(record()->money, 10030);
     EXPECT_TRUE(table()->canBet());
 
+    // Every roll counts as a settled round, those whose showing failed too.
+    EXPECT_EQ(controller()->ledger().rounds, 3);
+
     // And the table plays on as ever, the profile saved again.
     ASSERT_TRUE(tap("lowChip", "passline"));
     rollAndFinish(2, 4);
