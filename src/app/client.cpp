@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/data_dir_lock.h"
 #include "app/install_paths.h"
+#include "app/known_settings.h"
 #include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
@@ -123,11 +126,22 @@ int runClient(const Options& options) {
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
     // An installed game reads its assets and fonts from its install, wherever that is.
     useInstalledData();
+    // A key nothing reads is most likely misspelt: said once, here, and the run goes on.
+    const std::vector<std::string> unknownSettings = engine::Settings::unknownKeys(knownSettings());
+    for (const std::string& key : unknownSettings)
+        std::fprintf(stderr, "brightstake: %s: unknown setting \"%s\" (ignored)\n", settingsFile.c_str(), key.c_str());
 
     engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
     // The window is what a player looks at: its debug log stays in the file. Headless runs are
     // watched on a terminal and echo it.
     engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
+    if (!unknownSettings.empty()) {
+        // In the file too, without saying it twice on standard error.
+        engine::DebugLog::setEchoToStderr(false);
+        for (const std::string& key : unknownSettings)
+            engine::DebugLog::write("settings: unknown setting \"" + key + "\" in " + settingsFile + " (ignored)");
+        engine::DebugLog::setEchoToStderr(engine::Settings::getInt("log.stderr", options.headless ? 1 : 0) != 0);
+    }
     if (options.seed)
         engine::Random::seed(*options.seed);
     else
@@ -165,6 +179,8 @@ int runClient(const Options& options) {
     connectRunServices();
 
     registerScenes(engine, options);
+    // A scene that cannot be built falls back to the one it left, or else to the first scene.
+    engine.scenes.setStartupScene(startupSceneName());
     // The run's one game-server connection, kept across every scene.
     CoreSocket::Create();
     HomeSceneController::UseCoreSocket();

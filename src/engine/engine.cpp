@@ -26,6 +26,8 @@ Engine::~Engine() {
         for (Scene* scene : {active_.get(), persistent_.get()})
             for (auto it = scene->roots_.rbegin(); it != scene->roots_.rend(); ++it) roots.push_back(it->get());
         teardown(roots);
+        // Tasks nobody owns end now, while the objects their locals may name still exist.
+        scheduler.close();
     }
     active_.reset();
     persistent_.reset();
@@ -209,18 +211,49 @@ void Engine::switchScene(const std::string& name) {
         for (auto r = active_->roots_.rbegin(); r != active_->roots_.rend(); ++r) roots.push_back(r->get());
         teardown(roots);
         // Objects a hook made in the leaving scene go with it.
-        while (!active_->roots_.empty()) teardown({active_->roots_.back().get()});
+        clearActiveScene();
     }
-    leftScenes_.push_back(std::move(active_));
-    active_ = std::make_unique<Scene>(name);
-    it->second.builder(*active_);
+    // The scene that ends up built: the one asked for, or when its builder throws the one just
+    // left (made again), or the start-up scene, or else an empty one.
+    std::vector<std::string> candidates{name};
+    if (previous != name && scenes.builders_.count(previous)) candidates.push_back(previous);
+    if (!scenes.startupScene_.empty() && scenes.builders_.count(scenes.startupScene_) &&
+        std::find(candidates.begin(), candidates.end(), scenes.startupScene_) == candidates.end())
+        candidates.push_back(scenes.startupScene_);
+    std::string built;
+    for (const std::string& candidate : candidates) {
+        leftScenes_.push_back(std::move(active_));
+        active_ = std::make_unique<Scene>(candidate);
+        scenes.sceneBuilding.emit(previous, candidate);
+        try {
+            scenes.builders_.at(candidate).builder(*active_);
+            built = candidate;
+            break;
+        } catch (...) {
+            DebugLog::write("the scene \"" + candidate + "\" could not be built: " +
+                            DebugLog::describe(std::current_exception()) + "; its objects are taken down");
+            Pass pass(*this);
+            clearActiveScene();
+        }
+    }
+    if (built.empty()) {
+        leftScenes_.push_back(std::move(active_));
+        active_ = std::make_unique<Scene>("");
+    } else if (built != name) {
+        DebugLog::write("the scene \"" + built + "\" runs in place of \"" + name + "\"");
+    }
+    // A load of the scene asked for ends here, whether it was built or not.
     for (auto& load : scenes.loads_)
         if (load->sceneName == name && load->framesLeft == 0) {
             load->progress = 1;
             load->isDone = true;
         }
     std::erase_if(scenes.loads_, [](const auto& l) { return l->isDone; });
-    scenes.activeSceneChanged.emit(previous, name);
+    scenes.activeSceneChanged.emit(previous, active_->name());
+}
+
+void Engine::clearActiveScene() {
+    while (!active_->roots_.empty()) teardown({active_->roots_.back().get()});
 }
 
 void Engine::pause(bool paused) {

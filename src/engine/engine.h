@@ -1,14 +1,18 @@
 // The engine: one frame loop over the clock, the input, the scene objects and the frame tasks.
 //
 // One frame, in order:
-//   1. the clocks advance by the frame's time;
-//   2. results of asynchronous work (HTTP, sockets) posted to the main thread run;
-//   3. components that are new this frame start;
-//   4. every active, enabled component updates, in the order the components were made;
-//   5. frame tasks whose waits have ended resume, in the order the tasks were started;
-//   6. background scene loads advance;
-//   7. objects due for destruction go, then a requested scene switch happens;
-//   8. the input of the frame is cleared, and the memory of everything destroyed goes.
+//   1. in simulated mode, the frame waits for request-reply I/O still outstanding (IoGate);
+//   2. the clocks advance by the frame's time;
+//   3. results of asynchronous work (HTTP, sockets) posted to the main thread run;
+//   4. components that are new this frame start;
+//   5. every active, enabled component updates, in the order the components were made;
+//   6. frame tasks whose waits have ended resume, in the order the tasks were started;
+//   7. background scene loads advance;
+//   8. objects due for destruction go, then a requested scene switch happens (a builder that
+//      throws leaves the scene just left running, made again);
+//   9. the input of the frame is cleared, and the memory of everything destroyed goes.
+// When the engine goes, every hook of both scenes runs, then the tasks nobody owns end, then
+// the objects' memory is freed.
 #pragma once
 
 #include <atomic>
@@ -100,7 +104,11 @@ private:
     void runUpdates();
     void advanceLoads();
     void processDestroys();
+    // Builds the scene in place of the active one. A builder that throws is logged with the
+    // scene's name; what it made is taken down and the scene just left is made again (or the
+    // start-up scene), so the frame goes on with a whole scene.
     void switchScene(const std::string& name);
+    void clearActiveScene();
     // Two phases: every disable hook, then every destroy hook, of all the objects while all
     // of them exist; their memory goes when the pass ends.
     void teardown(const std::vector<GameObject*>& roots);

@@ -1,20 +1,17 @@
-// What the 3D pass draws, as components on scene objects: shapes, text in the world, the felt.
+// What the 3D pass draws, as components on scene objects: shapes, meshes the game registers,
+// and text in the world.
 //
 // The object's world matrix places every shape; the shapes are unit-sized so that the scale
-// gives their size (a chip of diameter 0.04 and thickness 0.006 is a Cylinder with local
+// gives their size (a disc of diameter 0.04 and thickness 0.006 is a Cylinder with local
 // scale (0.04, 0.006, 0.04)). World axes are right-handed: x right, y up, z forward; the
 // felt is the XZ plane and the player looks at it from the +z side.
 //
 //   Box       cube of side 1, centred on the object.
-//   Cylinder  diameter 1 and height 1 along local y, centred. As a chip it shows edge inserts
-//             and an inner ring in `stripeColor` (alpha 0: a plain cylinder).
+//   Cylinder  diameter 1 and height 1 along local y, centred.
 //   Quad      square of side 1 in the local XY plane facing +z, seen from both sides; a
 //             rotation of (-90, 0, 0) lays it flat on the felt, face up.
-//   Die       cube of side 1 with rounded edges and pips in `pipColor`: in the die's own axes
-//             1 on -forward, 2 on +up, 3 on -right, 4 on +right, 5 on -up, 6 on +forward.
-//   Felt      the table layout of the felt description asset named by `texture` (for
-//             example "table/felt" for assets/table/felt.json), in felt units on the local
-//             XZ plane; the felt's own labels and lines come with it.
+//   Mesh      the mesh the game registered under `mesh` (engine/mesh.h), in its own units,
+//             with its accent parts in `accentColor`; nothing is drawn for a name not registered.
 //
 // Text in the world is a TextMesh: it lies in the local XY plane, reads along +x with its top
 // towards +y and faces +z, like a Quad, so the same (-90, 0, 0) lays a label on the felt.
@@ -31,7 +28,7 @@ namespace bs::engine {
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
-    enum class Shape { Box, Cylinder, Quad, Die, Felt };
+    enum class Shape { Box, Cylinder, Quad, Mesh };
 
     MeshRenderer() = default;
     explicit MeshRenderer(Shape s, Color c = Color::white()) : shape(s), color(c) {}
@@ -39,12 +36,12 @@ public:
     Shape shape = Shape::Box;
     // Body colour; an alpha below 1 draws the shape see-through, after the solid ones.
     Color color = Color::white();
-    // Cylinder: the chip's edge inserts and inner ring.
-    Color stripeColor = Color::clear();
-    // Die: the pips.
-    Color pipColor = Color::black();
-    // Felt: the felt description asset. Quad: a picture from assets/sprites/<name>.png
-    // (a Quad whose picture cannot be found is drawn in `color` alone).
+    // Mesh: the registered mesh's name, and the colour of its accent parts (alpha 0: the body
+    // colour throughout).
+    std::string mesh;
+    Color accentColor = Color::clear();
+    // Quad: a picture from assets/sprites/<name>.png (a Quad whose picture cannot be found is
+    // drawn in `color` alone).
     std::string texture;
     // Whether the shape throws a shadow onto the felt and the other shapes.
     bool castShadows = true;

@@ -51,8 +51,21 @@ public:
     void loadScene(const std::string& name);
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
 
-    // Fires after a new scene's objects were made and before any of them starts.
+    // The scene a failed switch falls back to when the scene it left cannot be built again
+    // (before the first scene, say); none: an empty scene stays.
+    void setStartupScene(const std::string& name) { startupScene_ = name; }
+    const std::string& startupScene() const { return startupScene_; }
+
     using SceneChanged = Signal<const std::string& /*previous*/, const std::string& /*next*/>;
+    // Fires when the previous scene has gone and before the next one's builder makes its
+    // objects: what belongs to the previous scene (its subscriptions, say) is let go here, so
+    // that everything the new scene sets up while it is built, wakes and starts stays.
+    SceneChanged sceneBuilding;
+    [[nodiscard]] ScopedConnection onSceneBuilding(SceneChanged::Handler listener) {
+        return sceneBuilding.connectUnbound(std::move(listener));
+    }
+    // Fires after a new scene's objects were made and before any of them starts. When the
+    // builder threw, the scene the switch fell back to is named (the previous one, made again).
     SceneChanged activeSceneChanged;
     // A listener that ends with `receiver`.
     Connection onActiveSceneChanged(const Component* receiver, SceneChanged::Handler listener) {
@@ -60,7 +73,7 @@ public:
     }
     // A listener that ends with the returned token.
     [[nodiscard]] ScopedConnection onActiveSceneChanged(SceneChanged::Handler listener) {
-        return activeSceneChanged.connect(std::move(listener));
+        return activeSceneChanged.connectUnbound(std::move(listener));
     }
 
 private:
@@ -71,6 +84,7 @@ private:
     };
     std::map<std::string, Entry> builders_;
     std::string pendingSwitch_;
+    std::string startupScene_;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
 };
 

@@ -1,6 +1,7 @@
 // The settings file reader and the environment overrides.
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace bs::engine {
 namespace {
 std::mutex gMutex;
 std::map<std::string, std::string, std::less<>> gValues;
+std::vector<std::string> gFileKeys;  // the keys settings files set, in the order first read
 
 std::string trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -27,8 +29,13 @@ bool Settings::loadFile(const std::string& path, std::string* error) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
+        // A comment starts at a '#' that opens the line or follows white space, so that a
+        // value may hold one ("https://host/page#part").
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+                line.resize(i);
+                break;
+            }
         const std::string text = trim(line);
         if (text.empty()) continue;
         const auto eq = text.find('=');
@@ -37,9 +44,24 @@ bool Settings::loadFile(const std::string& path, std::string* error) {
             if (error) *error += path + ":" + std::to_string(number) + ": expected key = value\n";
             continue;
         }
-        set(trim(std::string_view(text).substr(0, eq)), trim(std::string_view(text).substr(eq + 1)));
+        const std::string key = trim(std::string_view(text).substr(0, eq));
+        set(key, trim(std::string_view(text).substr(eq + 1)));
+        std::lock_guard lock(gMutex);
+        if (std::find(gFileKeys.begin(), gFileKeys.end(), key) == gFileKeys.end()) gFileKeys.push_back(key);
     }
     return ok;
+}
+
+std::vector<std::string> Settings::unknownKeys(const std::vector<std::string_view>& known) {
+    std::lock_guard lock(gMutex);
+    std::vector<std::string> unknown;
+    for (const std::string& key : gFileKeys) {
+        const bool listed = std::any_of(known.begin(), known.end(), [&](std::string_view k) {
+            return k == key || (!k.empty() && k.back() == '.' && key.size() > k.size() && key.compare(0, k.size(), k) == 0);
+        });
+        if (!listed) unknown.push_back(key);
+    }
+    return unknown;
 }
 
 void Settings::set(std::string_view key, std::string_view value) {
@@ -50,6 +72,7 @@ void Settings::set(std::string_view key, std::string_view value) {
 void Settings::clear() {
     std::lock_guard lock(gMutex);
     gValues.clear();
+    gFileKeys.clear();
 }
 
 std::string Settings::envName(std::string_view key) {

@@ -5,9 +5,9 @@
 
 namespace bs::engine::detail {
 
-void reportCallbackError(const std::string& receiver, std::exception_ptr error) {
-    DebugLog::write("a callback of \"" + receiver + "\" threw " + DebugLog::describe(error) +
-                    "; it is disconnected");
+void reportCallbackError(const std::string& receiver, int failures, std::exception_ptr error) {
+    DebugLog::write("a callback of \"" + receiver + "\" threw " + DebugLog::describe(error) + " (" +
+                    std::to_string(failures) + (failures == 1 ? " time" : " times") + " so far); it stays connected");
 }
 
 }  // namespace bs::engine::detail

@@ -3,15 +3,24 @@
 //   Signal<int> rolled;
 //   rolled.connect(this, [this](int total) { show(total); });   // ends with this component
 //   ScopedConnection c = scenes.onActiveSceneChanged(...);       // ends with `c`
+//   ScopedConnection d = rolled.connectUnbound(...);              // ends with `d` (or the signal)
 //
 // A connection ends when its receiver (a component or a game object, or any life token) is
 // destroyed, when it is disconnected, or when the signal goes; a signal never calls into a
 // dead receiver, so a handler may capture `this` of its receiver freely. Objects being torn
 // down count as gone already. Emitting is re-entrant: a handler may connect, disconnect or
 // emit again; handlers connected during an emission are first called by the next one.
-// A handler that throws is logged with its receiver's name and disconnected; the others
-// still run. Copying a signal (cloning a template) does not copy its connections: they
-// belong to the receivers of the original.
+// A handler that throws is logged (one line per failure, with its receiver's name and how many
+// times that handler has thrown) and stays connected: one bad moment never leaves a button
+// without its listener. The other handlers still run.
+// Copying a signal (cloning a template) does not copy its connections: they belong to the
+// receivers of the original.
+//
+// What is safe: a bound handler (`connect(receiver, …)`) may capture its receiver and anything
+// that lives as long. An unbound one (`connectUnbound`) is never cut off by anyone's teardown,
+// so it must not capture a component, a game object or anything else that may go before the
+// signal or the connection's handle: keep the handle (a ScopedConnection in the capturing
+// object) or bind the handler instead.
 #pragma once
 
 #include <cstddef>
@@ -47,12 +56,13 @@ struct Receiver {
 
 struct SlotBase {
     bool connected = true;
+    int failures = 0;  // how many times the handler has thrown
     Receiver receiver;
     bool live() const { return connected && receiver.alive(); }
 };
 
-// Logs an exception that a handler of `receiver` let out.
-void reportCallbackError(const std::string& receiver, std::exception_ptr error);
+// Logs an exception that a handler of `receiver` let out, its `failures`th.
+void reportCallbackError(const std::string& receiver, int failures, std::exception_ptr error);
 }  // namespace detail
 
 // A handle on one connection; disconnecting is safe at any time, any number of times.
@@ -133,9 +143,10 @@ public:
         r.label = std::move(label);
         return add(std::move(r), std::move(handler));
     }
-    // Unbound: lives until disconnected or the signal goes. Keep the connection (or a
-    // ScopedConnection) when the handler captures anything that may go first.
-    Connection connect(Handler handler) { return add(detail::Receiver{}, std::move(handler)); }
+    // Unbound: lives until disconnected or the signal goes. It must not capture an object,
+    // a component or anything else that may go first, unless the returned connection (or a
+    // ScopedConnection made of it) goes with that thing.
+    Connection connectUnbound(Handler handler) { return add(detail::Receiver{}, std::move(handler)); }
 
     // Calls every live handler in connection order. The signal may go during the call (a
     // handler destroying the signal's own object): the emission then simply ends.
@@ -153,8 +164,7 @@ public:
             try {
                 s->handler(args...);
             } catch (...) {
-                s->connected = false;
-                detail::reportCallbackError(s->receiver.name(), std::current_exception());
+                detail::reportCallbackError(s->receiver.name(), ++s->failures, std::current_exception());
             }
         }
         if (--st->depth == 0) st->prune();

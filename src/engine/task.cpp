@@ -27,6 +27,10 @@ std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     p.finished = true;
     if (p.parent) p.parent->awaiting = nullptr;
+    // A task stopped while this child ran (its object went) goes no further: the frame
+    // awaiting this one may belong to what was destroyed. The scheduler destroys the frames
+    // once the resume returns.
+    if (p.entry && p.entry->stopped) return std::noop_coroutine();
     if (p.continuation) {
         if (p.entry) p.entry->leaf = p.continuation;
         return p.continuation;
@@ -42,10 +46,18 @@ void TaskHandle::stop() {
 bool TaskHandle::running() const { return scheduler_ && scheduler_->running(id_); }
 
 Scheduler::~Scheduler() {
+    close();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Scheduler::close() {
     // By index: a frame's locals may stop or (refused now) start tasks as they go.
     closing_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) destroyEntry(*entries_[i]);
-    if (gCurrent == this) gCurrent = nullptr;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        TaskEntry& e = *entries_[i];
+        e.stopped = true;
+        if (!e.running) destroyEntry(e);
+    }
 }
 
 Scheduler* Scheduler::current() { return gCurrent; }
@@ -173,12 +185,19 @@ void Scheduler::tick() {
             case WaitState::Kind::GameTime: ready = clock_.time() >= w.deadline - kTimeSlack; break;
             case WaitState::Kind::RealTime: ready = clock_.realTime() >= w.deadline - kTimeSlack; break;
             case WaitState::Kind::Condition:
+                // Held as running while the condition is checked: a condition that stops its
+                // own task (destroying its object) must not have itself destroyed under it.
+                e.running = true;
                 try {
                     ready = !w.condition || w.condition();
                 } catch (...) {
                     DebugLog::write("the wait condition of " + describe(e) + " threw " +
                                     DebugLog::describe(std::current_exception()) + "; the task is stopped");
-                    stopEntry(e);
+                    e.stopped = true;
+                }
+                e.running = false;
+                if (e.stopped) {
+                    destroyEntry(e);
                     continue;
                 }
                 break;

@@ -12,9 +12,23 @@
 // deadline is fixed when the wait starts. Tasks resume in the order in which they were started.
 //
 // A coroutine that is a member function of a component (or a free one whose first parameter is
-// a component) belongs to that component: when the component's object is destroyed, every task
-// running the coroutine (as its own or as a child it awaits) is stopped, so no coroutine frame
-// ever resumes on a destroyed object. Hiding the component stops only the tasks it started.
+// a component, by reference or by pointer) belongs to that component: when the component's
+// object is destroyed, every task running the coroutine (as its own or as a child it awaits) is
+// stopped, so no coroutine frame ever resumes on a destroyed object. Hiding the component stops
+// only the tasks it started.
+//
+// What is safe, exactly:
+// - destroying anything from a task, a child it awaits or a wait condition, the task's own
+//   object included. A task stopped while it runs goes no further: a child that returns does
+//   not resume the frame awaiting it, a child it would start does not start, and its frames go
+//   as soon as control is back with the scheduler. A condition that stops its own task is kept
+//   whole until it returns; its answer is then ignored;
+// - starting and stopping tasks from anywhere, while tasks are being stopped included;
+// - a task nobody owns (Scheduler::start without an owner): it ends when the engine goes, after
+//   every object's hooks and before any object's memory is freed. It must not outlive, by a
+//   raw pointer or reference, anything that goes earlier; name such things by Ref<T>.
+// A free coroutine whose component comes second, or inside a struct, is not recognised: pass
+// the component first, or make the coroutine a member.
 //
 // GCC 12 destroys temporaries inside a co_await operand twice, so under GCC a wait condition
 // must be trivially destructible (capture pointers and references, not strings or shared
@@ -43,16 +57,30 @@ namespace detail {
 // to its promise (GCC passes the object to the allocation but not to the promise).
 const Component*& pendingFrameOwner();
 
-// A coroutine's first argument (the object of a member coroutine), when it is a component.
+// A reference to a class known only by name cannot be a component we could name here.
+template <class T>
+constexpr bool isComponent() {
+    if constexpr (!requires { sizeof(T); })
+        return false;
+    else
+        return std::is_base_of_v<Component, std::remove_cv_t<T>>;
+}
+
+// A coroutine's first argument (the object of a member coroutine, or a free coroutine's first
+// parameter), when it is a component or a pointer to one.
 template <class First>
 const Component* componentOf(First& first) {
-    // A reference to a class known only by name cannot be a component we could name here.
-    if constexpr (!requires { sizeof(First); })
-        return nullptr;
-    else if constexpr (std::is_base_of_v<Component, std::remove_cv_t<First>>)
+    using Plain = std::remove_cv_t<First>;
+    if constexpr (std::is_pointer_v<Plain>) {
+        if constexpr (isComponent<std::remove_pointer_t<Plain>>())
+            return first ? static_cast<const Component*>(first) : nullptr;
+        else
+            return nullptr;
+    } else if constexpr (isComponent<Plain>()) {
         return static_cast<const Component*>(&first);
-    else
+    } else {
         return nullptr;
+    }
 }
 }  // namespace detail
 
@@ -247,6 +275,9 @@ public:
     void stopAllRunning(const Component* owner);
     bool running(std::uint64_t id) const;
     std::size_t count() const;
+    // Stops every task and refuses new ones: the engine is going. Every coroutine frame is
+    // destroyed here, while the objects its locals may name still exist.
+    void close();
 
     // Resumes every task whose wait has ended, in start order.
     void tick();
@@ -278,6 +309,8 @@ private:
 
 inline std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle parent) noexcept {
     TaskEntry* entry = parent.promise().entry;
+    // A task stopped while it ran (its object went) starts no child; it ends here.
+    if (entry && entry->stopped) return std::noop_coroutine();
     child.promise().entry = entry;
     child.promise().continuation = parent;
     child.promise().parent = &parent.promise();

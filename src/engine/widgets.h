@@ -50,7 +50,7 @@ public:
         return onClick.connect(receiver, std::move(listener));
     }
     // A handler that lives as long as the button: for handlers that touch nothing that may go first.
-    Connection addListener(std::function<void()> listener) { return onClick.connect(std::move(listener)); }
+    Connection addListener(std::function<void()> listener) { return onClick.connectUnbound(std::move(listener)); }
     void removeAllListeners() { onClick.disconnectAll(); }
     // Runs the click handlers; a button that cannot be pressed ignores it.
     bool click();

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <exception>
 
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -15,6 +16,8 @@
 #include "rules/phase.h"
 #include "table/craps_table.h"
 #include "table/roll/dice_presentation.h"
+#include "table/round_recovery.h"
+#include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 
@@ -249,19 +252,61 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     rollDice_ = dice;
     SetMarkerAt(dice.total());
 
-    co_await DICE_ROLLED(dice.dice1, dice.dice2);
-    co_await engine::WaitSeconds{1};
-    co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
-    co_await engine::WaitSeconds{5};
+    // A step that fails (a sound, a save) ends the round where it stands: the roll counts as it
+    // fell, the money stays as settled and the next round opens.
+    std::exception_ptr failure;
+    const int roundsBefore = ledger_.rounds;
+    try {
+        co_await DICE_ROLLED(dice.dice1, dice.dice2);
+        co_await engine::WaitSeconds{1};
+        co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
+        co_await engine::WaitSeconds{5};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) endFailedRound(failure, ledger_.rounds == roundsBefore);
 
-    ROUND_STARTED(IsComeout, Marker);
-    if (Craps_Offline3DTable* t = table.get()) t->resetTable();
-    logAdvert();
+    try {
+        ROUND_STARTED(IsComeout, Marker);
+        if (Craps_Offline3DTable* t = table.get()) t->resetTable();
+        logAdvert();
+    } catch (...) {
+        logRoundFailure("table", std::current_exception());
+        runRoundStep("opening bets", [this] { reopenBets(); });
+    }
     DiceRoutine = {};
     if (Craps_Offline3DTable* t = table.get()) {
         t->interim_rounds = HouseDice::nextInterimRounds(t->interim_rounds, t->win);
         t->loseCounter = HouseDice::nextLoseCounter(t->loseCounter, t->win);
     }
+}
+
+void Craps_Offline3DController::endFailedRound(std::exception_ptr failure, bool uncounted) {
+    logRoundFailure("table", failure);
+    // Each mend on its own: one that fails again leaves the others to run.
+    runRoundStep("settling the roll", [this] {
+        if (!rollDice_) return;
+        // The dice are chosen but not yet settled: the roll stands as it fell.
+        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+        const DicePair dice = *rollDice_;
+        settleRoll(dice.dice1, dice.dice2);
+    });
+    // The roll is settled now, whether here or before the step that failed.
+    if (uncounted) ++ledger_.rounds;
+    runRoundStep("showing the table", [this] {
+        if (Craps_Offline3DSceneVar* s = seats.get()) showSeatsAsModel(*s);
+        if (Craps_Offline3DTable* t = table.get()) t->SetTableValidBets(IsComeout, Marker);
+    });
+    runRoundStep("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
+}
+
+void Craps_Offline3DController::reopenBets() {
+    if (Craps_Offline3DTable* t = table.get()) {
+        if (table::TableModel* model = t->model(); model && !model->canBet)
+            model->apply(table::RoundStarted{{IsComeout, Marker}});
+        t->SetTableValidBets(IsComeout, Marker);
+    }
+    if (Craps_Offline3DBackgroundHandler* h = handler.get()) h->EnableButtons();
 }
 
 void Craps_Offline3DController::logAdvert() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -131,6 +132,11 @@ private:
         table::SettledSeat result;
     };
     Settlement settleRoll(int dice1, int dice2);
+    // A step of the round threw: the roll is settled if it was not (and counted if it was not),
+    // the seat shows the model and the profile is saved; the round driver then opens the next round.
+    void endFailedRound(std::exception_ptr failure, bool uncounted);
+    // Opening the round failed part way: bets open and the buttons answer all the same.
+    void reopenBets();
     void logAdvert();
 
     VisitLedger ledger_;

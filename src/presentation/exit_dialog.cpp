@@ -44,7 +44,7 @@ void ExitDialog::connect(const engine::Component* receiver, std::function<void()
         if (receiver)
             signal->connect(receiver, std::move(*action));
         else
-            signal->connect(std::move(*action));
+            signal->connectUnbound(std::move(*action));
     }
 }
 

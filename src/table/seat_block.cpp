@@ -346,6 +346,17 @@ engine::Task CrapsSeatBlock3D::ImmediatelyClearChips() {
     co_return;
 }
 
+void CrapsSeatBlock3D::showModel() {
+    chipsComingHome = 0;
+    std::vector<std::string> lines;
+    for (const auto& entry : shownBook_) lines.emplace_back(entry.first);
+    for (const auto& entry : betValue()) lines.emplace_back(entry.first);
+    for (const std::string& line : lines) {
+        shownBook_[line] = BetValue(line);
+        drawLine(line, BetValue(line));
+    }
+}
+
 engine::Task CrapsSeatBlock3D::drawWhenShown(std::string line) {
     if (isMultiplayer(mode_)) {
         // The multiplayer seat draws only while shown, once the table's layout has loaded.

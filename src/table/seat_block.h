@@ -126,6 +126,9 @@ public:
     engine::Task ImmediatelySetLine(std::string line, std::int32_t amount);
     engine::Task EnableChips();
     engine::Task ImmediatelyClearChips();
+    // After a round whose showing broke off (a step of it failed): the seat shows the model as
+    // it stands, every line drawn with what it holds and nothing on its way home.
+    void showModel();
     // Multiplayer: after a seat has been paid, plays the win-stack animation and sweeps the
     // paid stacks away.
     engine::Task WinStackAnimRoutine();

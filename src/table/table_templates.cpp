@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "table/craps_table.h"
 #include "table/table_gui.h"
+#include "table/table_shapes.h"
 
 namespace bs {
 namespace {
@@ -77,9 +78,10 @@ const std::array<ChipLook, 5> kChipLooks = {{
 GameObject* makeChipTemplate(GameObject* holder, const std::string& name, ChipLook look) {
     // The chip's origin is its bottom face, so a chip placed at a stack's base sits on it.
     GameObject* chip = GameObject::create(name, holder);
-    GameObject* body = addShape(chip, "Body", MeshRenderer::Shape::Cylinder, look.body, {kChipWidth, kChipStep, kChipWidth},
+    GameObject* body = addShape(chip, "Body", MeshRenderer::Shape::Mesh, look.body, {kChipWidth, kChipStep, kChipWidth},
                                 {0, kChipStep / 2, 0});
-    body->get<MeshRenderer>()->stripeColor = look.stripe;
+    body->get<MeshRenderer>()->mesh = table::chipMesh();
+    body->get<MeshRenderer>()->accentColor = look.stripe;
     // The top face: the chip's picture just above the body, and its value on the inlay. A chip
     // stacked above hides both, so only the top of a stack shows them.
     GameObject* face = addShape(chip, "Face", MeshRenderer::Shape::Quad, Color::white(), {kChipWidth, kChipWidth, 1},
@@ -98,9 +100,10 @@ GameObject* makeChipStackTemplate(GameObject* holder, const std::string& name, i
     GameObject* stack = GameObject::create(name, holder);
     for (int i = 0; i < chips; ++i) {
         const ChipLook& look = kChipLooks[static_cast<std::size_t>(i % 4)];
-        GameObject* chip = addShape(stack, "chip" + std::to_string(i), MeshRenderer::Shape::Cylinder, look.body,
+        GameObject* chip = addShape(stack, "chip" + std::to_string(i), MeshRenderer::Shape::Mesh, look.body,
                                     {kChipWidth, kChipStep, kChipWidth}, {0, kChipStep * (static_cast<float>(i) + 0.5f), 0});
-        chip->get<MeshRenderer>()->stripeColor = look.stripe;
+        chip->get<MeshRenderer>()->mesh = table::chipMesh();
+        chip->get<MeshRenderer>()->accentColor = look.stripe;
     }
     return stack;
 }
@@ -155,7 +158,7 @@ GameObject* makePuck(GameObject* parent, const std::string& name, bool on) {
 
 GameObject* makeTableModelTemplate(GameObject* holder, const TableLayoutAsset* layout) {
     GameObject* model = GameObject::create("TableModel", holder);
-    model->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    model->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = table::feltMesh("table/felt");
     addRails(model);
 
     GameObject* canvas = GameObject::create("Canvas", model);

@@ -66,6 +66,23 @@ TEST_F(ClientRunTest, HeadlessRunLeavesASavedProfile) {
     EXPECT_EQ(storedText(db, "_name"), name);
 }
 
+TEST_F(ClientRunTest, AnUnknownSettingIsSaidOnceAtStartUp) {
+    std::filesystem::create_directories(dir);
+    const auto settings = dir / "settings.conf";
+    std::FILE* f = std::fopen(settings.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("game.hots = 10.0.0.9\nlog.stderr = 1\ngame.hots = 10.0.0.8\nstore.android = https://store.example/app#top\n", f);
+    std::fclose(f);
+    const RunResult r = run("--headless --seconds 1 --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string said = "unknown setting \"game.hots\"";
+    const auto first = r.output.find(said);
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("unknown setting \"log.stderr\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("unknown setting \"store.android\""), std::string::npos) << r.output;
+}
+
 TEST_F(ClientRunTest, BadOptionsAreRefusedWithAReason) {
     for (const char* args : {"--seconds", "--seconds soon", "--frobnicate", "--autoplay -3"}) {
         const RunResult r = run(args);

@@ -200,6 +200,126 @@ TEST_F(TaskLifetimeTest, ADestroyHookMayDestroyItsParent) {
     EXPECT_EQ(engine.find("parent"), nullptr);
 }
 
+// ---- probes from a sanitized run ----
+
+// A presenter whose coroutine destroys the object of the task awaiting it and returns at once.
+struct Killer : Behaviour<Killer> {
+    Task kill(GameObject* victim) {
+        destroyImmediate(victim);
+        co_return;
+    }
+};
+
+struct Victim : Behaviour<Victim> {
+    std::string label = "victim";
+    std::vector<std::string>* out = nullptr;
+    Task run(Killer* killer) {
+        co_await NextFrame{};
+        co_await killer->kill(gameObject());
+        out->push_back(label + " resumed");  // its object has gone
+        co_await NextFrame{};
+        out->push_back("never");
+    }
+};
+
+TEST_F(TaskLifetimeTest, AnAwaitedCoroutineThatDestroysTheAwaitersObjectEndsTheAwaiter) {
+    auto* killer = GameObject::create("killer")->add<Killer>();
+    auto* victim = GameObject::create("victim")->add<Victim>();
+    victim->out = &log;
+    TaskHandle h = victim->startTask(victim->run(killer));
+    runner.step(3);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(engine.scheduler.count(), 0u);
+}
+
+// A wait condition whose own check destroys the object of its task. The condition holds more
+// than fits inside a std::function, so its copy lives on the heap.
+std::vector<int>* gSeenTags = nullptr;
+
+struct SelfEnder : Behaviour<SelfEnder> {
+    Task run() {
+        co_await NextFrame{};
+        co_await WaitUntil{[tag = 7, self = this, spare = 0L, more = 0L] {
+            destroyImmediate(self->gameObject());
+            gSeenTags->push_back(tag + static_cast<int>(spare + more));  // the condition is still whole
+            return false;
+        }};
+    }
+};
+
+TEST_F(TaskLifetimeTest, AWaitConditionMayDestroyItsOwnObject) {
+    std::vector<int> tags;
+    gSeenTags = &tags;
+    auto* ender = GameObject::create("ender")->add<SelfEnder>();
+    TaskHandle h = ender->startTask(ender->run());
+    runner.step(4);
+    EXPECT_EQ(tags, std::vector<int>{7});
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(engine.find("ender"), nullptr);
+    EXPECT_EQ(engine.scheduler.count(), 0u);
+    gSeenTags = nullptr;
+}
+
+// A free coroutine that takes a component by pointer belongs to that component.
+struct Animated : Behaviour<Animated> {
+    std::string label = "animated";
+};
+
+Task animate(Animated* animated, std::vector<std::string>& log) {
+    co_await WaitSeconds{1};
+    log.push_back(animated->label);  // reads the component: it must still exist
+}
+
+struct Director : Behaviour<Director> {
+    Task direct(Animated* animated, std::vector<std::string>& log) {
+        co_await animate(animated, log);
+        log.push_back("directed");
+    }
+};
+
+TEST_F(TaskLifetimeTest, AFreeCoroutineTakingAComponentByPointerStopsWhenItGoes) {
+    auto* animated = GameObject::create("animated")->add<Animated>();
+    auto* director = GameObject::create("director")->add<Director>();
+    TaskHandle h = director->startTask(director->direct(animated, log));
+    runner.step(2);
+    destroy(animated->gameObject());
+    runner.step(20);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_FALSE(h.running());
+
+    // With the component there, the same coroutine runs through.
+    auto* again = GameObject::create("again")->add<Animated>();
+    director->startTask(director->direct(again, log));
+    runner.step(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"animated", "directed"}));
+}
+
+// A component that notes when its memory goes.
+struct Noted : Behaviour<Noted> {
+    std::string label = "noted";
+    std::vector<std::string>* out = nullptr;
+    ~Noted() override {
+        if (out) out->push_back("freed");
+    }
+};
+
+TEST(TaskLifetimeProbe, ATaskWithoutAnOwnerEndsBeforeTheEnginesObjectsAreFreed) {
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        Runner runner(engine);
+        auto* noted = GameObject::create("noted")->add<Noted>();
+        noted->out = &log;
+        engine.scheduler.start([](Noted* noted, std::vector<std::string>& log) -> Task {
+            OnExit onExit{[noted, &log] { log.push_back("task ended, " + noted->label + " still there"); }};
+            while (true) co_await NextFrame{};
+        }(noted, log));
+        runner.step(2);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"task ended, noted still there", "freed"}));
+}
+
 // ---- exceptions ----
 
 struct Grumpy : Behaviour<Grumpy> {
@@ -280,7 +400,7 @@ TEST_F(TaskLifetimeTest, CloningRemapsInnerReferencesAndLeavesListenersBehind) {
     auto* button = tmpl->add<Button>();
     button->addListener([&] { ++clicks; });
     auto* field = tmpl->add<InputField>();
-    field->onEndEdit.connect([&](const std::string&) { ++edits; });
+    field->onEndEdit.connectUnbound([&](const std::string&) { ++edits; });
 
     GameObject* copy = tmpl->clone();
     auto* w = copy->get<Wiring>();

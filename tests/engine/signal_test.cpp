@@ -49,14 +49,14 @@ TEST_F(SignalTest, TokensAndHandlesOutliveTheSignalSafely) {
     Connection kept;
     {
         Signal<int> s;
-        ScopedConnection token = s.connect([&](int v) { got.push_back(v); });
-        kept = s.connect([&](int v) { got.push_back(-v); });
+        ScopedConnection token = s.connectUnbound([&](int v) { got.push_back(v); });
+        kept = s.connectUnbound([&](int v) { got.push_back(-v); });
         s.emit(1);
         token.disconnect();
         token.disconnect();
         s.emit(2);
         {
-            ScopedConnection scoped = s.connect([&](int v) { got.push_back(10 * v); });
+            ScopedConnection scoped = s.connectUnbound([&](int v) { got.push_back(10 * v); });
             s.emit(3);
         }
         s.emit(4);
@@ -75,12 +75,12 @@ TEST_F(SignalTest, HandlersMayChangeTheSignalWhileItFires) {
     Signal<> s;
     std::vector<std::string> order;
     Connection second;
-    s.connect([&] {
+    s.connectUnbound([&] {
         order.push_back("first");
         second.disconnect();                              // not called in this emission
-        s.connect([&] { order.push_back("late"); });     // first called by the next one
+        s.connectUnbound([&] { order.push_back("late"); });     // first called by the next one
     });
-    second = s.connect([&] { order.push_back("second"); });
+    second = s.connectUnbound([&] { order.push_back("second"); });
     s.emit();
     EXPECT_EQ(order, (std::vector<std::string>{"first"}));
     order.clear();
@@ -99,23 +99,52 @@ TEST_F(SignalTest, AButtonMayDestroyItselfFromItsOwnClick) {
     EXPECT_EQ(after, 0);  // the button went with the first handler, and its handlers with it
 }
 
-TEST_F(SignalTest, AThrowingHandlerIsLoggedDisconnectedAndTheOthersRun) {
+TEST_F(SignalTest, AThrowingHandlerIsLoggedWithACountAndStaysConnected) {
     Signal<const std::string&> s;
     auto* bad = GameObject::create("grumpy")->add<Counter>();
     auto* good = GameObject::create("calm")->add<Counter>();
-    s.connect(bad, [bad](const std::string&) {
+    s.connect(bad, [bad](const std::string& v) {
         ++bad->calls;
-        throw std::runtime_error("no");
+        if (v != "z") throw std::runtime_error("no");
     });
     s.connect(good, [good](const std::string& v) { good->seen += v; });
     testing::internal::CaptureStderr();
     s.emit("x");
-    const std::string log = testing::internal::GetCapturedStderr();
     s.emit("y");
-    EXPECT_NE(log.find("\"grumpy\""), std::string::npos) << log;
-    EXPECT_NE(log.find("\"no\""), std::string::npos) << log;
-    EXPECT_EQ(bad->calls, 1);
-    EXPECT_EQ(good->seen, "xy");
+    s.emit("z");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bad->calls, 3);
+    EXPECT_EQ(good->seen, "xyz");
+    EXPECT_EQ(s.size(), 2u);
+    // One line per failure, each naming the receiver, the error and how often it has thrown.
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        for (std::size_t nl; (nl = log.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(log.substr(at, nl - at));
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 2u) << log;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(lines[i].find("\"grumpy\""), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"no\""), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(i == 0 ? "1 time" : "2 times"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("stays connected"), std::string::npos) << lines[i];
+    }
+}
+
+TEST_F(SignalTest, AButtonWhoseHandlerThrowsStillAnswersTheNextPress) {
+    auto* roll = GameObject::create("ROLL")->add<Button>();
+    auto* table = GameObject::create("table")->add<Counter>();
+    roll->addListener(table, [table] {
+        if (++table->calls == 1) throw std::runtime_error("sound device lost");
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(runner.press("ROLL"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("sound device lost"), std::string::npos) << log;
+    EXPECT_EQ(roll->listenerCount(), 1u);
+    EXPECT_TRUE(runner.press("ROLL"));
+    EXPECT_EQ(table->calls, 2);
 }
 
 TEST_F(SignalTest, ClonedButtonsStartWithoutTheTemplatesHandlers) {

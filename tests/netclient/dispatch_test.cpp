@@ -76,25 +76,36 @@ TEST_F(DispatchTest, AFailingListenerIsLoggedAndNeitherStopsTheOthersNorItself) 
     EXPECT_NE(log.find("MARKER: expected a text"), std::string::npos) << log;
 }
 
-// Subscribes when it starts, as the scenes' objects do.
+// Subscribes when it wakes or when it starts, as the scenes' objects do.
 struct StartListener : Listener {
     void start() override { listen("CLOCK_UPDATE"); }
     std::unique_ptr<engine::Component> clone() const override { return std::make_unique<StartListener>(*this); }
 };
+struct AwakeListener : Listener {
+    void awake() override { listen("CLOCK_UPDATE"); }
+    std::unique_ptr<engine::Component> clone() const override { return std::make_unique<AwakeListener>(*this); }
+};
 
-TEST_F(DispatchTest, ASceneChangeClearsTheOldScenesListenersButNotTheNewOnes) {
+TEST_F(DispatchTest, ASceneChangeClearsTheOldScenesListenersButNoneTheNewSceneMakes) {
     engine->scenes.registerScene("A", [](engine::Scene&) {});
-    engine->scenes.registerScene("B", [](engine::Scene&) { engine::GameObject::create("b")->add<StartListener>(); });
+    engine->scenes.registerScene("B", [](engine::Scene&) {
+        engine::GameObject::create("started")->add<StartListener>();
+        engine::GameObject::create("woken")->add<AwakeListener>();
+        makeListener("built")->listen("CLOCK_UPDATE");
+    });
     Listener* keeper = makeListener("keeper");
     engine->dontDestroyOnLoad(keeper->gameObject());
     keeper->listen("CLOCK_UPDATE");
     engine->scenes.loadScene("B");
     runner->step(2);
-    // The persistent listener went with the change; the new scene's own stays.
+    // The persistent listener went with the change; every one of the new scene's stays,
+    // whenever during the scene's start it subscribed.
     ServerResponseHandler::Dispatch(R"({"type":"CLOCK_UPDATE","TIME":3,"TOTAL":15})");
     EXPECT_TRUE(keeper->heard.empty());
-    auto* b = runner->find("b")->get<StartListener>();
-    EXPECT_EQ(b->heard.size(), 1u);
+    for (const char* name : {"started", "woken", "built"}) {
+        auto* l = runner->find(name)->get<Listener>();
+        EXPECT_EQ(l->heard.size(), 1u) << name;
+    }
 
     engine->scenes.loadScene("A");
     runner->step(1);

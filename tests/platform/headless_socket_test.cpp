@@ -49,7 +49,7 @@ TEST(HeadlessSocketTest, NothingIsDeliveredOnceTheSocketHasGone) {
     platform::NoSockets sockets;
     int events = 0;
     auto socket = sockets.create(engine.delivery());
-    socket->failed.connect([&](const std::string&) { ++events; });
+    socket->failed.connectUnbound([&](const std::string&) { ++events; });
     socket->connect("ws://127.0.0.1:5566");
     socket.reset();
     runner.step(2);

@@ -172,8 +172,8 @@ TEST_F(LoadingTest, HomeLoadingBarNamesTheStageAndTheWholePercent) {
 TEST_F(LoadingTest, HomeLoadingBarOffersItsCloseButtonsAfterTenSeconds) {
     LoadingScreenbar* bar = makeLoadingScreenbar(canvas);
     std::string last;
-    bar->EnableAllCloseButton.connect([&] { last = "enabled"; });
-    bar->DisableAllCloseButton.connect([&] { last = "disabled"; });
+    bar->EnableAllCloseButton.connectUnbound([&] { last = "enabled"; });
+    bar->DisableAllCloseButton.connectUnbound([&] { last = "disabled"; });
     bar->gameObject()->setActive(true);
     runner.advance(9.95);
     EXPECT_EQ(last, "disabled");

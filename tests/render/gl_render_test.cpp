@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/offscreen_context.h"
 #include "render_fixtures.h"
+#include "table/table_shapes.h"
 
 // Mesa's drivers keep allocations for the life of the process; they are not the game's leaks.
 extern "C" const char* __lsan_default_suppressions() {
@@ -80,7 +82,7 @@ protected:
 TEST_F(GlRenderTest, TheFeltIsGreenWithLightLinesAndTheRoomBehindIt) {
     lookDown();
     GameObject* felt = GameObject::create("Felt");
-    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = table::feltMesh("table/felt");
     draw();
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
@@ -101,6 +103,42 @@ TEST_F(GlRenderTest, TheFeltIsGreenWithLightLinesAndTheRoomBehindIt) {
     EXPECT_GT(room, 1000);
 }
 
+TEST_F(GlRenderTest, AChipShowsItsEdgeInsertsAndInnerRingInItsAccentColour) {
+    lookDown();
+    GameObject* chip = GameObject::create("Chip");
+    chip->localScale = {2.4f, 0.2f, 2.4f};
+    auto* mesh = chip->add<MeshRenderer>(MeshRenderer::Shape::Mesh, Color{0.8f, 0.1f, 0.1f, 1});
+    mesh->mesh = table::chipMesh();
+    mesh->accentColor = Color::white();
+    draw();
+    // The chip's radius in pixels: where the background starts along the middle row.
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    auto background = [&](int x, int y) {
+        const Rgb p = at(x, y);
+        return p.b > 200 && p.r < 40 && p.g < 40;
+    };
+    int radius = 0;
+    while (cx + radius < kWidth && !background(cx + radius, cy)) ++radius;
+    ASSERT_GT(radius, 30);
+    // Round the face: a third of the outer band is insert, the thin ring inside is white all
+    // round, and the body between is red.
+    auto share = [&](float from, float to) {
+        int white = 0, all = 0;
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x) {
+                const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy)) / static_cast<float>(radius);
+                if (d < from || d > to) continue;
+                const Rgb p = at(x, y);
+                ++all;
+                if (p.r > 150 && p.g > 150 && p.b > 150) ++white;
+            }
+        return all ? static_cast<float>(white) / static_cast<float>(all) : 0.0f;
+    };
+    EXPECT_NEAR(share(0.85f, 0.93f), 1.0f / 3, 0.1f);
+    EXPECT_GT(share(0.595f, 0.615f), 0.6f);
+    EXPECT_LT(share(0.1f, 0.5f), 0.02f);
+}
+
 TEST_F(GlRenderTest, ADieShowsWhiteWithDarkPipsAndThrowsAShadow) {
     lookDown();
     GameObject* felt = GameObject::create("Felt");
@@ -110,7 +148,9 @@ TEST_F(GlRenderTest, ADieShowsWhiteWithDarkPipsAndThrowsAShadow) {
     GameObject* die = GameObject::create("Die");
     die->localScale = {1, 1, 1};
     die->localPosition = {0, 0.5f, 0};
-    die->add<MeshRenderer>(MeshRenderer::Shape::Die, Color::white());  // face 2 up: two pips
+    auto* dieMesh = die->add<MeshRenderer>(MeshRenderer::Shape::Mesh, Color::white());  // face 2 up: two pips
+    dieMesh->mesh = table::dieMesh();
+    dieMesh->accentColor = Color::black();
     draw();
     int white = 0, dark = 0;
     for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y)
@@ -212,7 +252,7 @@ TEST_F(GlRenderTest, PicturesComeFromTheSpritesFolderAndMissingOnesArePlain) {
 TEST_F(GlRenderTest, FramesWithAndWithoutMultisamplingShowTheSameScene) {
     lookDown();
     GameObject* felt = GameObject::create("Felt");
-    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = table::feltMesh("table/felt");
     std::vector<std::vector<std::uint8_t>> frames;
     for (const int samples : {1, 4}) {
         renderer.shutdown();

@@ -1,5 +1,5 @@
-// From scene to draw list: the die's faces, instancing, what is left out, see-through
-// order, the felt and its stand-in, interface quads, and the camera's rays.
+// From scene to draw list: the table's registered shapes (the die's faces), instancing, what is
+// left out, see-through order, the felt and its stand-in, interface quads, and the camera's rays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "platform/gl/frame_builder.h"
 #include "platform/gl/meshes.h"
 #include "render_fixtures.h"
+#include "table/table_shapes.h"
 
 namespace bs::platform {
 namespace {
@@ -23,7 +24,7 @@ using engine::Vec3;
 
 TEST(Meshes, EachDieFaceCarriesItsNumberOfPips) {
     // Pip centres sit just outside the cube along their face's normal; count them per face.
-    const MeshData die = makeDie();
+    const MeshData die = meshOf(table::makeDieMesh());
     std::map<std::string, int> centres;
     auto faceOf = [](const MeshVertex& v) -> std::string {
         if (v.nx > 0.9f) return "+x";
@@ -51,7 +52,7 @@ TEST(Meshes, EachDieFaceCarriesItsNumberOfPips) {
 }
 
 TEST(Meshes, ShapesAreUnitSizedAroundTheOrigin) {
-    for (const MeshData& m : {makeBox(), makeChip(), makeDie()}) {
+    for (const MeshData& m : {makeBox(), makeCylinder(), meshOf(table::makeChipMesh()), meshOf(table::makeDieMesh())}) {
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(m.min[a], -0.5f, 0.01f);
             EXPECT_NEAR(m.max[a], 0.5f, 0.01f);
@@ -83,6 +84,14 @@ protected:
         return g->add<MeshRenderer>(s, c);
     }
 
+    // A registered shape on a new object.
+    MeshRenderer* registered(const std::string& mesh, Vec3 at, Color c = Color::white(), GameObject* parent = nullptr) {
+        MeshRenderer* r = shape(MeshRenderer::Shape::Mesh, at, c, parent);
+        r->mesh = mesh;
+        return r;
+    }
+    int meshOfName(const std::string& name) { return builder.registered(name)->mesh; }
+
     std::size_t instancesOf(int mesh) const {
         std::size_t n = 0;
         for (const MeshBatch& b : list.opaque)
@@ -100,22 +109,28 @@ FrameBuilder* ScenePassTest::shared = nullptr;
 
 TEST_F(ScenePassTest, ChipsOfAllStacksShareOneBatchAndHiddenOnesAreLeftOut) {
     GameObject* table = GameObject::create("table");
-    for (int i = 0; i < 30; ++i) shape(MeshRenderer::Shape::Cylinder, {0.1f * i, 0, 0}, Color::white(), table);
-    shape(MeshRenderer::Shape::Cylinder, {}, Color::white(), table)->gameObject()->setActive(false);
-    shape(MeshRenderer::Shape::Cylinder, {}, Color::white(), table)->setEnabled(false);
-    shape(MeshRenderer::Shape::Die, {});
+    for (int i = 0; i < 30; ++i) registered(table::chipMesh(), {0.1f * i, 0, 0}, Color::white(), table);
+    registered(table::chipMesh(), {}, Color::white(), table)->gameObject()->setActive(false);
+    registered(table::chipMesh(), {}, Color::white(), table)->setEnabled(false);
+    registered(table::dieMesh(), {});
+    registered("no such mesh", {});  // nothing registered: nothing drawn
     builder.build(engine, {1920, 1080}, nullptr, list);
     ASSERT_TRUE(list.hasCamera);
-    EXPECT_EQ(instancesOf(MeshLibrary::Chip), 30u);
-    EXPECT_EQ(instancesOf(MeshLibrary::Die), 1u);
-    std::size_t chipBatches = 0;
+    const int chip = meshOfName(table::chipMesh());
+    EXPECT_EQ(instancesOf(chip), 30u);
+    EXPECT_EQ(instancesOf(meshOfName(table::dieMesh())), 1u);
+    std::size_t batches = 0, instances = 0;
     for (const MeshBatch& b : list.opaque)
-        if (b.mesh == MeshLibrary::Chip && !b.instances.empty()) ++chipBatches;
-    EXPECT_EQ(chipBatches, 1u);
+        if (!b.instances.empty()) {
+            ++batches;
+            instances += b.instances.size();
+        }
+    EXPECT_EQ(batches, 2u);
+    EXPECT_EQ(instances, 31u);
     // The next frame starts empty again.
     table->setActive(false);
     builder.build(engine, {1920, 1080}, nullptr, list);
-    EXPECT_EQ(instancesOf(MeshLibrary::Chip), 0u);
+    EXPECT_EQ(instancesOf(chip), 0u);
 }
 
 TEST_F(ScenePassTest, AFrameThatLooksTheSameHasTheSameFingerprint) {
@@ -151,17 +166,17 @@ TEST_F(ScenePassTest, AFrameThatLooksTheSameHasTheSameFingerprint) {
 }
 
 TEST_F(ScenePassTest, InstancesCarryPlacementAndBothColours) {
-    MeshRenderer* chip = shape(MeshRenderer::Shape::Cylinder, {1, 2, 3}, {1, 0, 0, 1});
-    chip->stripeColor = {1, 1, 1, 1};
+    MeshRenderer* chip = registered(table::chipMesh(), {1, 2, 3}, {1, 0, 0, 1});
+    chip->accentColor = {1, 1, 1, 1};
     chip->gameObject()->localScale = {0.1f, 0.02f, 0.1f};
-    MeshRenderer* plain = shape(MeshRenderer::Shape::Cylinder, {}, {0, 0, 1, 1});  // no stripes
-    MeshRenderer* die = shape(MeshRenderer::Shape::Die, {});
-    die->pipColor = {0, 1, 0, 1};
+    MeshRenderer* plain = registered(table::chipMesh(), {}, {0, 0, 1, 1});  // no accent colour
+    MeshRenderer* die = registered(table::dieMesh(), {});
+    die->accentColor = {0, 1, 0, 1};
     builder.build(engine, {1920, 1080}, nullptr, list);
     std::vector<MeshInstance> chips, dice;
     for (const MeshBatch& b : list.opaque) {
-        if (b.mesh == MeshLibrary::Chip) chips.insert(chips.end(), b.instances.begin(), b.instances.end());
-        if (b.mesh == MeshLibrary::Die) dice.insert(dice.end(), b.instances.begin(), b.instances.end());
+        if (b.mesh == meshOfName(table::chipMesh())) chips.insert(chips.end(), b.instances.begin(), b.instances.end());
+        if (b.mesh == meshOfName(table::dieMesh())) dice.insert(dice.end(), b.instances.begin(), b.instances.end());
     }
     ASSERT_EQ(chips.size(), 2u);
     EXPECT_FLOAT_EQ(chips[0].model[12], 1);
@@ -169,7 +184,7 @@ TEST_F(ScenePassTest, InstancesCarryPlacementAndBothColours) {
     EXPECT_FLOAT_EQ(chips[0].model[14], 3);
     EXPECT_FLOAT_EQ(chips[0].model[5], 0.02f);
     EXPECT_FLOAT_EQ(chips[0].colorB[1], 1);  // white stripes on red
-    EXPECT_FLOAT_EQ(chips[1].colorB[2], 1);  // a plain cylinder: stripes in the body colour
+    EXPECT_FLOAT_EQ(chips[1].colorB[2], 1);  // no accent colour: the inserts in the body colour
     EXPECT_FLOAT_EQ(chips[1].colorB[0], 0);
     ASSERT_EQ(dice.size(), 1u);
     EXPECT_FLOAT_EQ(dice[0].colorB[1], 1);
@@ -188,25 +203,25 @@ TEST_F(ScenePassTest, SeeThroughShapesComeAfterInFarToNearOrder) {
 }
 
 TEST_F(ScenePassTest, TheFeltBringsItsLabelsAndAMissingFeltAPlainCloth) {
-    shape(MeshRenderer::Shape::Felt, {})->texture = "table/felt";
+    registered(table::feltMesh("table/felt"), {});
     builder.build(engine, {1920, 1080}, nullptr, list);
     const std::size_t labelQuads = list.worldQuads.size() / 4;
     EXPECT_GT(labelQuads, 200u);
     std::size_t felts = 0;
     for (const MeshBatch& b : list.opaque)
-        if (b.mesh > MeshLibrary::Die && !b.instances.empty()) {
+        if (b.mesh > MeshLibrary::Quad && !b.instances.empty()) {
             ++felts;
             EXPECT_TRUE(b.offsetDepth);
             EXPECT_FALSE(b.castShadows);
         }
     EXPECT_EQ(felts, 1u);
 
-    shape(MeshRenderer::Shape::Felt, {0, -1, 0})->texture = "table/no-such-felt";
-    shape(MeshRenderer::Shape::Felt, {0, -2, 0})->texture = "../assets/table/felt";  // names are never paths
+    registered(table::feltMesh("table/no-such-felt"), {0, -1, 0});
+    registered(table::feltMesh("../assets/table/felt"), {0, -2, 0});  // names are never paths
     builder.build(engine, {1920, 1080}, nullptr, list);
     felts = 0;
     for (const MeshBatch& b : list.opaque)
-        if (b.mesh > MeshLibrary::Die) felts += b.instances.size();
+        if (b.mesh > MeshLibrary::Quad) felts += b.instances.size();
     EXPECT_EQ(felts, 3u);
     EXPECT_EQ(list.worldQuads.size() / 4, labelQuads);  // the stand-ins have no labels
 }

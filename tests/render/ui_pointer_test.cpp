@@ -216,7 +216,7 @@ TEST_F(UiPointerTest, APressFocusesAFieldAndAPressElsewhereEndsTheEdit) {
     GameObject* g = panel("name", nullptr, {0, 300}, {400, 60});
     auto* field = g->add<engine::InputField>();
     std::vector<std::string> ended;
-    field->onEndEdit.connect([&](const std::string& t) { ended.push_back(t); });
+    field->onEndEdit.connectUnbound([&](const std::string& t) { ended.push_back(t); });
     click({960, 840});
     ASSERT_TRUE(field->focused);
     EXPECT_EQ(pointer.focused(), field);

@@ -18,11 +18,11 @@ struct ToolsTest : TableTest {
         runner.step(2);
     }
     void listenToServer() {
-        table().sendCrapsBet.connect([this](const std::string& line, std::int32_t value) {
+        table().sendCrapsBet.connectUnbound([this](const std::string& line, std::int32_t value) {
             sent.push_back("bet " + line + " " + std::to_string(value));
         });
         // The server's echo of a clear takes the line down, as the session does.
-        table().sendCrapsClearBet.connect([this](const std::string& line) {
+        table().sendCrapsClearBet.connectUnbound([this](const std::string& line) {
             sent.push_back("clear " + line);
             run(seat().ClearLine(line));
         });

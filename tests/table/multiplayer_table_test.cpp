@@ -14,10 +14,10 @@ struct MultiplayerTest : TableTest {
     void SetUp() override {
         TableTest::SetUp();
         open(TableMode::Multiplayer);
-        table().sendCrapsBet.connect([this](const std::string& line, std::int32_t value) {
+        table().sendCrapsBet.connectUnbound([this](const std::string& line, std::int32_t value) {
             sent.push_back("CrapsBet " + line + " " + std::to_string(value));
         });
-        table().sendCrapsClearBet.connect([this](const std::string& line) { sent.push_back("CrapsClearBet " + line); });
+        table().sendCrapsClearBet.connectUnbound([this](const std::string& line) { sent.push_back("CrapsClearBet " + line); });
         seatPlayer(1, "other-1", 500);
         seatPlayer(2, "other-2", 500);
         // The one-time take-over of the profile balance has its own test.

@@ -169,7 +169,7 @@ TEST_F(BettingTest, TapsWaitWhileAPanelCoversTheTable) {
     ASSERT_TRUE(tap("field"));
     rules->setActive(false);
     bool exitOpen = true;
-    table().isExitPanelOpen.connect([&](bool& open) { open = exitOpen; });
+    table().isExitPanelOpen.connectUnbound([&](bool& open) { open = exitOpen; });
     ASSERT_TRUE(tap("field"));
     settle();
     EXPECT_EQ(seat().BetValue("field"), 0);

@@ -36,7 +36,7 @@ struct TableGuiTest : ::testing::Test {
         engine::GameObject* root = engine::GameObject::create("Root");
         engine::GameObject* model = makeTableModelTemplate(root, &asset);
         auto* gui = model->get<Craps_TableGUI>();
-        gui->OnLinesButtonLayerButtonClickEvent.connect(
+        gui->OnLinesButtonLayerButtonClickEvent.connectUnbound(
             [this](Craps_VirtualButtonObject& region) { tapped.push_back(region.name()); });
         runner.step(1);
         return gui;

@@ -5,6 +5,8 @@
 #include <array>
 #include <random>
 
+#include "table/table_shapes.h"
+
 namespace bs::renderdemo {
 namespace {
 
@@ -52,8 +54,9 @@ void stack(GameObject* table, const std::string& name, float x, float z, const s
         chip->localPosition.x += 0.002f * static_cast<float>((i * 7) % 3) - 0.002f;
         chip->localEulerAngles = {0, static_cast<float>(i * 37 % 360), 0};
         chip->localScale = {kChipDiameter, kChipThickness, kChipDiameter};
-        auto* r = chip->add<MeshRenderer>(MeshRenderer::Shape::Cylinder, kind.body);
-        r->stripeColor = kind.stripe;
+        auto* r = chip->add<MeshRenderer>(MeshRenderer::Shape::Mesh, kind.body);
+        r->mesh = bs::table::chipMesh();
+        r->accentColor = kind.stripe;
     }
 }
 
@@ -129,7 +132,7 @@ void buildDemoScene(DemoScene& scene, const DemoOptions& options) {
     // The table: felt, a padded rail around it with a wooden cap, and the body below.
     GameObject* table = GameObject::create("Table");
     GameObject* felt = GameObject::create("Felt", table);
-    felt->add<MeshRenderer>(MeshRenderer::Shape::Felt)->texture = "table/felt";
+    felt->add<MeshRenderer>(MeshRenderer::Shape::Mesh)->mesh = bs::table::feltMesh("table/felt");
     const Color rail{0.12f, 0.07f, 0.05f, 1}, cap{0.36f, 0.2f, 0.1f, 1}, body{0.2f, 0.11f, 0.06f, 1};
     box("RailFar", {0, 0.07f, -1.66f}, {6.64f, 0.14f, 0.32f}, rail, table);
     box("RailNear", {0, 0.07f, 1.66f}, {6.64f, 0.14f, 0.32f}, rail, table);
@@ -169,7 +172,9 @@ void buildDemoScene(DemoScene& scene, const DemoOptions& options) {
     GameObject* puck = GameObject::create("Puck", table);
     puck->localPosition = {0.35f, 0.012f, -0.9f};
     puck->localScale = {0.16f, 0.024f, 0.16f};
-    puck->add<MeshRenderer>(MeshRenderer::Shape::Cylinder, Color{0.96f, 0.96f, 0.94f, 1})->stripeColor = {0.1f, 0.1f, 0.1f, 1};
+    auto* puckMesh = puck->add<MeshRenderer>(MeshRenderer::Shape::Mesh, Color{0.96f, 0.96f, 0.94f, 1});
+    puckMesh->mesh = bs::table::chipMesh();
+    puckMesh->accentColor = {0.1f, 0.1f, 0.1f, 1};
     GameObject* on = GameObject::create("PuckText", table);
     on->localPosition = {0.35f, 0.0245f, -0.9f};
     on->localEulerAngles = {-90, 0, 0};
@@ -203,8 +208,9 @@ void buildDemoScene(DemoScene& scene, const DemoOptions& options) {
         d->localPosition = {-0.35f + 0.19f * static_cast<float>(i), kDieSize / 2, -1.1f + 0.05f * static_cast<float>(i)};
         d->localEulerAngles = dieRotationFor(faces[i], i == 0 ? 18.0f : -27.0f);
         d->localScale = {kDieSize, kDieSize, kDieSize};
-        auto* r = d->add<MeshRenderer>(MeshRenderer::Shape::Die, Color{0.97f, 0.97f, 0.95f, 1});
-        r->pipColor = {0.06f, 0.06f, 0.07f, 1};
+        auto* r = d->add<MeshRenderer>(MeshRenderer::Shape::Mesh, Color{0.97f, 0.97f, 0.95f, 1});
+        r->mesh = bs::table::dieMesh();
+        r->accentColor = {0.06f, 0.06f, 0.07f, 1};
         scene.dice[i] = d;
     }
 

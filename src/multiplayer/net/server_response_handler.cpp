@@ -41,7 +41,9 @@ engine::ScopedConnection& sceneHook() {
 
 void ServerResponseHandler::watchSceneChanges() {
     if (sceneHook().connected() || !engine::Engine::exists()) return;
-    sceneHook() = engine::Engine::current().scenes.onActiveSceneChanged(
+    // Cleared once the previous scene has gone and before the next one is built, so that a
+    // listener subscribed while the new scene is made, wakes or starts stays.
+    sceneHook() = engine::Engine::current().scenes.onSceneBuilding(
         [](const std::string&, const std::string&) { ClearResponse(); });
 }
 
@@ -62,7 +64,7 @@ void ServerResponseHandler::SubscribeResponse(const std::string& responseType, c
         }
     };
     engine::Connection c = receiver ? entry->signal.connect(receiver, std::move(guarded))
-                                    : entry->signal.connect(std::move(guarded));
+                                    : entry->signal.connectUnbound(std::move(guarded));
     entry->listeners.push_back({receiver, std::string(listenerName), c});
 }
 

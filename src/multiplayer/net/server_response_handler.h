@@ -8,7 +8,8 @@
 //   }
 //
 // A listener goes when its receiver is destroyed, and every listener goes when the active scene
-// changes (before the new scene's objects start, so their subscriptions stay). A listener that
+// changes (once the old scene has gone and before the new one is built, so every subscription
+// the new scene makes, in its builder, `awake()` or `start()`, stays). A listener that
 // fails is logged and stays subscribed: one bad message never silences a listener.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "engine/engine.h"
 #include "multiplayer/net/core_socket.h"
@@ -13,6 +14,7 @@
 #include "table/roll/history_panel.h"
 #include "table/roll/text_to_speech.h"
 #include "table/round_tally.h"
+#include "table/round_recovery.h"
 #include "table/settlement_presenter.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
@@ -536,6 +538,48 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
     // A tournament visit's winnings count with the settled roll too: leaving before the seats
     // have shown it must not lose them from the tournament board.
     if (CrapsGameVar::isBackfromTournment) LocalPlayer::TournmentWinAmount(LocalPlayer::TournmentWinAmount() + localWins);
+
+    // The money is settled from here on. A step that fails (a sound, a save) ends the showing
+    // where it stands; the round's end below runs all the same and the server opens the next.
+    std::exception_ptr failure;
+    try {
+        co_await showSettlement(std::move(shown), local);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logRoundFailure("online table", failure);
+        runRoundStep("showing the table", [this] {
+            if (Craps_SceneVar3D* s = seats.get()) showSeatsAsModel(*s);
+        });
+    }
+
+    runRoundStep("counting the round", [this, localWins] {
+        tally::countWins(localWins);
+        setWinRate();
+    });
+    runRoundStep("opening the lines", [this, comeRoll, marker] {
+        if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
+    });
+    runRoundStep("saving the profile", [] { LocalPlayer::SaveLocalPlayer(); });
+    runRoundStep("clearing the table", [this] {
+        if (Craps_SceneTable3D* t = table.get()) t->resetTable();
+        for (int i = 0; i < table::kSeatCount; ++i)
+            if (CrapsSeatBlock3D* v = seatView(i))
+                if (engine::GameObject* frame = v->winframe.get()) frame->setActive(false);
+    });
+    // An interstitial that the play-time gate has made due is shown between rounds.
+    runRoundStep("showing an advert", [] {
+        CrapsGameVar::LogString("Interstitial6");
+        if (!CrapsGameVar::canShowAd) return;
+        CrapsGameVar::LogString("Interstitial7");
+        if (showInterstitial) showInterstitial();
+        CrapsGameVar::canShowAd = false;
+    });
+}
+
+// The settled roll shown: saved first (what leaving now would give), then the seats show it.
+engine::Task Craps_SceneNetworkHandler3D::showSettlement(std::vector<SeatSettlement> shown, table::SettledSeat local) {
     LocalPlayer::SaveLocalPlayer();
 
     co_await engine::WaitRealSeconds{1};
@@ -552,22 +596,6 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
         }
     };
     if (Craps_SceneVar3D* s = seats.get()) co_await presentSettlement(TableMode::Multiplayer, *s, std::move(shown), steps);
-
-    tally::countWins(localWins);
-    setWinRate();
-    if (Craps_SceneTable3D* t = table.get()) t->SetTableValidBets(comeRoll, marker);
-    LocalPlayer::SaveLocalPlayer();
-    if (Craps_SceneTable3D* t = table.get()) t->resetTable();
-    for (int i = 0; i < table::kSeatCount; ++i)
-        if (CrapsSeatBlock3D* v = seatView(i))
-            if (engine::GameObject* frame = v->winframe.get()) frame->setActive(false);
-    // An interstitial that the play-time gate has made due is shown between rounds.
-    CrapsGameVar::LogString("Interstitial6");
-    if (CrapsGameVar::canShowAd) {
-        CrapsGameVar::LogString("Interstitial7");
-        if (showInterstitial) showInterstitial();
-        CrapsGameVar::canShowAd = false;
-    }
 }
 
 }  // namespace bs

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/task.h"
@@ -24,6 +25,7 @@ class Craps_SceneVar3D;
 class Craps_SceneDealer3D;
 class CrapsSeatBlock3D;
 class CrapsPlayer3D;
+struct SeatSettlement;
 
 class Craps_SceneNetworkHandler3D : public engine::Behaviour<Craps_SceneNetworkHandler3D> {
 public:
@@ -101,7 +103,10 @@ public:
     void onDestroy() override;
 
 private:
+    // Settles the roll on the model, has the seats show it and ends the round; a failing step
+    // of the showing (a sound, a save) ends the showing only.
     engine::Task settleRoll(bool comeRoll, int marker);
+    engine::Task showSettlement(std::vector<SeatSettlement> shown, table::SettledSeat local);
     CrapsSeatBlock3D* seatView(int index) const;
     CrapsPlayer3D* seatRecord(int index) const;
     void showSeat(int index, bool shown);

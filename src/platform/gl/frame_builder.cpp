@@ -1,5 +1,7 @@
-// The frame builder's set-up: typefaces, the felt cache and the order of the two passes.
+// The frame builder's set-up: typefaces, the registered meshes and the order of the two passes.
 #include "platform/gl/frame_builder.h"
+
+#include <cmath>
 
 #include "engine/log.h"
 
@@ -13,30 +15,62 @@ FrameBuilder::FrameBuilder(RenderAssets assets) : assets_(std::move(assets)), pi
         fonts_.warmUp();
     else
         engine::DebugLog::write("render: " + error + "; text is not drawn (install fonts-dejavu-core)");
-    // A plain cloth stands in for a felt whose description cannot be read.
-    FeltArt plain;
-    fallbackFelt_ = buildFeltModel(plain, fonts_, meshes_);
 }
 
-const FeltModel* FrameBuilder::felt(const std::string& name) {
-    auto it = felts_.find(name);
-    if (it != felts_.end()) return it->second ? it->second.get() : &fallbackFelt_;
-    std::unique_ptr<FeltModel> model;
-    std::filesystem::path file = assets_.assetsDir / name;
-    if (file.extension() != ".json") file += ".json";
-    // Felt names are asset names inside the assets folder, never paths out of it.
-    const std::filesystem::path relative(name);
-    bool inside = !name.empty() && relative.is_relative();
-    for (const auto& part : relative) inside = inside && part != "..";
-    FeltArtLoad load = inside ? loadFeltArt(file) : FeltArtLoad{std::nullopt, "not a name inside the assets folder"};
-    if (load.art)
-        model = std::make_unique<FeltModel>(buildFeltModel(*load.art, fonts_, meshes_));
-    else
-        engine::DebugLog::write("render: the felt \"" + name + "\" cannot be drawn: " + load.error +
-                                "; a plain cloth is shown instead");
-    const FeltModel* result = model ? model.get() : &fallbackFelt_;
-    felts_.emplace(name, std::move(model));
-    return result;
+namespace {
+
+// A label lying flat on the mesh's XZ plane: at rotation 0 it reads along +x with its tops
+// towards -z; the rotation turns it counter-clockwise as seen from above.
+void addLabel(const engine::MeshLabel& label, FontAtlas& fonts, std::vector<UiVertex>& out) {
+    TextStyle style;
+    style.face = label.bold ? FontFace::Bold : FontFace::Regular;
+    style.size = label.size / fonts.lineHeight(style.face);
+    std::vector<GlyphQuad> glyphs;
+    layoutText(fonts, style, label.text, 0, Wrap::Never, glyphs);
+    const float a = label.rotation * 3.14159265f / 180.0f;
+    const float rx = std::cos(a), rz = -std::sin(a);
+    const float ux = -std::sin(a), uz = -std::cos(a);
+    auto place = [&](float tx, float ty, float u, float v) {
+        const float x = label.position.x + tx * rx + ty * ux;
+        const float z = label.position.z + tx * rz + ty * uz;
+        return UiVertex{x, label.position.y, z, u, v, label.color.r, label.color.g, label.color.b, label.color.a,
+                        0, 0, 0, 0, 0, static_cast<float>(UiKind::Glyph)};
+    };
+    for (const GlyphQuad& q : glyphs) {
+        out.push_back(place(q.x0, q.y0, q.u0, q.v0));
+        out.push_back(place(q.x1, q.y0, q.u1, q.v0));
+        out.push_back(place(q.x1, q.y1, q.u1, q.v1));
+        out.push_back(place(q.x0, q.y1, q.u0, q.v1));
+    }
+}
+
+}  // namespace
+
+const MeshModel* FrameBuilder::registered(const std::string& name) {
+    // While nothing new was registered, what is held is current (a name found missing included).
+    const std::uint64_t generation = engine::meshGeneration();
+    auto it = registered_.find(name);
+    if (it != registered_.end() && it->second.generation == generation)
+        return it->second.description ? &it->second.model : nullptr;
+    std::shared_ptr<const engine::MeshDescription> description = engine::findMesh(name);
+    if (!description) {
+        registered_[name] = Held{nullptr, {}, generation};
+        return nullptr;
+    }
+    if (it != registered_.end() && it->second.description == description) {
+        it->second.generation = generation;
+        return &it->second.model;
+    }
+    Held held;
+    held.description = description;
+    held.generation = generation;
+    held.model.mesh = meshes_.add(meshOf(*description));
+    held.model.surface = description->surface;
+    if (fonts_.loaded())
+        for (const engine::MeshLabel& label : description->labels) addLabel(label, fonts_, held.model.labelQuads);
+    auto& slot = registered_[name];
+    slot = std::move(held);
+    return &slot.model;
 }
 
 void FrameBuilder::build(engine::Engine& engine, engine::Vec2 screen, const UiPointer* pointer, DrawList& out) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/mesh.h"
 #include "platform/gl/draw_list.h"
-#include "platform/gl/felt_model.h"
 #include "platform/gl/font_atlas.h"
 #include "platform/gl/meshes.h"
 #include "platform/gl/pictures.h"
@@ -20,8 +20,16 @@
 
 namespace bs::platform {
 
+// A mesh the game registered, as the renderer holds it: its vertex data in the library and its
+// labels as glyph quads in the mesh's own coordinates.
+struct MeshModel {
+    int mesh = -1;
+    bool surface = false;
+    std::vector<UiVertex> labelQuads;
+};
+
 struct RenderAssets {
-    // The game's asset folder: felt descriptions and sprites/ are read from here.
+    // The game's asset folder: sprites/ is read from here.
     std::filesystem::path assetsDir;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -48,14 +56,23 @@ public:
 private:
     void buildWorld(engine::Engine& engine, engine::Vec2 screen, DrawList& out);
     void buildInterface(engine::Engine& engine, engine::Vec2 screen, const UiPointer* pointer, DrawList& out);
-    const FeltModel* felt(const std::string& name);
+public:
+    // The mesh registered under `name`, made into vertex data when first drawn (and again when
+    // the game registers another under that name); null when none is registered.
+    const MeshModel* registered(const std::string& name);
+
+private:
 
     RenderAssets assets_;
     FontAtlas fonts_;
     MeshLibrary meshes_;
     PictureLibrary pictures_;
-    std::map<std::string, std::unique_ptr<FeltModel>> felts_;  // null: could not be read
-    FeltModel fallbackFelt_;
+    struct Held {
+        std::shared_ptr<const engine::MeshDescription> description;  // null: none registered
+        MeshModel model;
+        std::uint64_t generation = 0;  // of the registry when last asked
+    };
+    std::map<std::string, Held, std::less<>> registered_;
     std::vector<UiNode> nodes_;
     std::vector<GlyphQuad> glyphs_;  // scratch, kept for its capacity
 };

@@ -137,6 +137,9 @@ void GlRenderer::render(const DrawList& list, FrameBuilder& assets, int width, i
                 glPolygonOffset(1.0f, 2.0f);
             }
             const GpuMesh& m = d.meshes[static_cast<std::size_t>(b.mesh)];
+            const engine::RadialPattern& pattern = assets.meshes().mesh(b.mesh).pattern;
+            glUniform3f(d.mesh.pattern, static_cast<float>(pattern.sectors), pattern.sectorShare, pattern.bandFrom);
+            glUniform2f(d.mesh.ring, pattern.ringFrom, pattern.ringTo);
             d.bindInstances(m, firstInstance[i]);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
             d.countDraw(static_cast<long long>(assets.meshes().mesh(b.mesh).vertices.size()) *

@@ -25,7 +25,7 @@ engine::Mat4 orthoProjection(float l, float r, float b, float t, float n, float 
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, depthProgram = 0, quadProgram = 0;
     struct {
-        GLint viewProj, lightViewProj, lightDir, eye, shadowMap, shadowTexel, shadowsOn, lampCentre, lampRadius;
+        GLint viewProj, lightViewProj, lightDir, eye, shadowMap, shadowTexel, shadowsOn, lampCentre, lampRadius, pattern, ring;
     } mesh{};
     GLint depthLightViewProj = -1;
     struct {

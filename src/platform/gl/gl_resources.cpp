@@ -95,7 +95,8 @@ bool GlRenderer::init(std::string& error, const RendererSettings& settings) {
               glGetUniformLocation(mp, "uLightDir"),     glGetUniformLocation(mp, "uEye"),
               glGetUniformLocation(mp, "uShadowMap"),    glGetUniformLocation(mp, "uShadowTexel"),
               glGetUniformLocation(mp, "uShadowsOn"),    glGetUniformLocation(mp, "uLampCentre"),
-              glGetUniformLocation(mp, "uLampRadius")};
+              glGetUniformLocation(mp, "uLampRadius"),   glGetUniformLocation(mp, "uPattern"),
+              glGetUniformLocation(mp, "uRing")};
     d.depthLightViewProj = glGetUniformLocation(d.depthProgram, "uLightViewProj");
     const GLuint qp = d.quadProgram;
     d.quad = {glGetUniformLocation(qp, "uMatrix"), glGetUniformLocation(qp, "uAtlas"),

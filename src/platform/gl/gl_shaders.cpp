@@ -61,6 +61,9 @@ uniform float uShadowTexel;
 uniform float uShadowsOn;
 uniform vec3 uLampCentre;
 uniform float uLampRadius;
+// The mesh's radial pattern: (sectors, painted share of a sector, band start) and the ring.
+uniform vec3 uPattern;
+uniform vec2 uRing;
 out vec4 fragColor;
 float shadowAt(vec3 n) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -72,21 +75,24 @@ float shadowAt(vec3 n) {
             sum += texture(uShadowMap, vec3(p.xy + vec2(float(i), float(j)) * uShadowTexel, p.z - bias));
     return sum / 9.0;
 }
-// A chip's face: eight inserts round the edge (a third of each eighth, as on the rim) and a
-// thin ring inside, with edges smoothed over one pixel.
-float chipFace(vec2 p) {
+// A painted face: sectors round the edge band and a ring inside, as shares of the radius,
+// with edges smoothed over one pixel.
+float painted(vec2 p) {
     float r = length(p) * 2.0;
-    float angle = atan(-p.y, p.x);
-    float segment = fract(angle / 6.2831853 * 8.0);
     float ar = max(fwidth(r), 1e-4);
-    float as = max(fwidth(segment), 1e-4);
-    float insert = smoothstep(0.8 - ar, 0.8 + ar, r) * (1.0 - smoothstep(0.3333 - as, 0.3333 + as, segment))
-                 * smoothstep(-as, as, segment);
-    float ring = smoothstep(0.58 - ar, 0.58 + ar, r) * (1.0 - smoothstep(0.63 - ar, 0.63 + ar, r));
-    return max(insert, ring);
+    float band = 0.0;
+    if (uPattern.x > 0.5) {
+        float angle = atan(-p.y, p.x);
+        float segment = fract(angle / 6.2831853 * uPattern.x);
+        float as = max(fwidth(segment), 1e-4);
+        band = smoothstep(uPattern.z - ar, uPattern.z + ar, r) * (1.0 - smoothstep(uPattern.y - as, uPattern.y + as, segment))
+             * smoothstep(-as, as, segment);
+    }
+    float ring = uRing.y > uRing.x ? smoothstep(uRing.x - ar, uRing.x + ar, r) * (1.0 - smoothstep(uRing.y - ar, uRing.y + ar, r)) : 0.0;
+    return max(band, ring);
 }
 void main() {
-    float accent = vMaterial.z > 0.5 ? chipFace(vLocal) : vMaterial.x;
+    float accent = vMaterial.z > 0.5 ? painted(vLocal) : vMaterial.x;
     vec4 vColor = mix(vColorA, vColorB, accent);
     float vGloss = vMaterial.y;
     vec3 n = normalize(vNormal);

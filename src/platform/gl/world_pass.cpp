@@ -2,7 +2,6 @@
 // sorted far to near, and text and pictures in the world as quads.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <typeinfo>
 
 #include "engine/render.h"
@@ -44,7 +43,6 @@ void copyColor(Color c, float (&out)[4]) {
 struct Walker {
     FrameBuilder& builder;
     DrawList& out;
-    const std::function<const FeltModel*(const std::string&)>& feltFor;
     std::vector<GlyphQuad>& glyphs;
 
     void growBounds(const Mat4& model, const MeshData& mesh) {
@@ -76,11 +74,7 @@ struct Walker {
         bool casts = r.castShadows;
         switch (r.shape) {
             case MeshRenderer::Shape::Box: mesh = MeshLibrary::Box; break;
-            case MeshRenderer::Shape::Cylinder:
-                mesh = MeshLibrary::Chip;
-                // Without a stripe colour the inserts take the body colour: a plain cylinder.
-                if (r.stripeColor.a > 0) second = r.stripeColor;
-                break;
+            case MeshRenderer::Shape::Cylinder: mesh = MeshLibrary::Cylinder; break;
             case MeshRenderer::Shape::Quad:
                 if (!r.texture.empty()) {
                     if (const int picture = builder.pictures().find(r.texture)) {
@@ -90,16 +84,17 @@ struct Walker {
                 }
                 mesh = MeshLibrary::Quad;
                 break;
-            case MeshRenderer::Shape::Die:
-                mesh = MeshLibrary::Die;
-                second = r.pipColor;
-                break;
-            case MeshRenderer::Shape::Felt: {
-                const FeltModel* felt = feltFor(r.texture);
-                mesh = felt->mesh;
-                offset = true;
-                casts = false;  // the felt receives shadows; it has nothing to throw them on
-                addFeltLabels(*felt, model, r.color);
+            case MeshRenderer::Shape::Mesh: {
+                const MeshModel* registered = builder.registered(r.mesh);
+                if (!registered) return;  // nothing registered under the name
+                mesh = registered->mesh;
+                // Without an accent colour the accent parts take the body colour.
+                if (r.accentColor.a > 0) second = r.accentColor;
+                if (registered->surface) {
+                    offset = true;
+                    casts = false;  // a surface receives shadows; it has nothing to throw them on
+                }
+                addLabels(*registered, model, r.color);
                 break;
             }
         }
@@ -135,12 +130,12 @@ struct Walker {
         pushQuad(out.worldQuads, out.worldBatches, v, picture);
     }
 
-    void addFeltLabels(const FeltModel& felt, const Mat4& model, Color tint) {
-        const std::size_t n = felt.labelQuads.size();
+    void addLabels(const MeshModel& mesh, const Mat4& model, Color tint) {
+        const std::size_t n = mesh.labelQuads.size();
         for (std::size_t q = 0; q + 3 < n; q += 4) {
             UiVertex v[4];
             for (int k = 0; k < 4; ++k) {
-                v[k] = felt.labelQuads[q + static_cast<std::size_t>(k)];
+                v[k] = mesh.labelQuads[q + static_cast<std::size_t>(k)];
                 const Vec3 p = model.transformPoint({v[k].x, v[k].y, v[k].z});
                 v[k].x = p.x, v[k].y = p.y, v[k].z = p.z;
                 v[k].r *= tint.r, v[k].g *= tint.g, v[k].b *= tint.b, v[k].a *= tint.a;
@@ -198,8 +193,7 @@ void FrameBuilder::buildWorld(engine::Engine& engine, engine::Vec2 screen, DrawL
     out.projection = camera->projection(screen.y > 0 ? screen.x / screen.y : 1.0f);
     out.eye = camera->gameObject()->worldPosition();
 
-    const std::function<const FeltModel*(const std::string&)> feltFor = [this](const std::string& n) { return felt(n); };
-    Walker walker{*this, out, feltFor, glyphs_};
+    Walker walker{*this, out, glyphs_};
     const Mat4 identity;
     for (engine::Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
         for (const auto& root : scene->roots()) walker.walk(*root, identity);

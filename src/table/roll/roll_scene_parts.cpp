@@ -10,6 +10,7 @@
 #include "table/roll/die_face_view.h"
 #include "table/roll/key_animation_driver.h"
 #include "table/seat_block.h"
+#include "table/table_shapes.h"
 
 namespace bs {
 namespace {
@@ -81,8 +82,9 @@ DiceRig makeDiceRig(GameObject* root) {
         GameObject* die = GameObject::create(name, rig.parent);
         die->localPosition = at;
         die->localScale = {0.1f, 0.1f, 0.1f};
-        auto* mesh = die->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Die, Color{0.97f, 0.97f, 0.95f, 1});
-        mesh->pipColor = {0.05f, 0.05f, 0.06f, 1};
+        auto* mesh = die->add<engine::MeshRenderer>(engine::MeshRenderer::Shape::Mesh, Color{0.97f, 0.97f, 0.95f, 1});
+        mesh->mesh = table::dieMesh();
+        mesh->accentColor = {0.05f, 0.05f, 0.06f, 1};
         return die;
     };
     // Resting beside the dealer until the first throw picks them up.

@@ -1,14 +1,14 @@
 // The printed felt: the game's own asset, and descriptions that are wrong in one place.
 #include <gtest/gtest.h>
 
-#include "platform/gl/felt_layout.h"
+#include "table/felt_art.h"
 #include "render_fixtures.h"
 
-namespace bs::platform {
+namespace bs::table {
 namespace {
 
 TEST(FeltLayout, TheGamesFeltLoadsWithItsAreasAndLabels) {
-    const FeltArtLoad load = loadFeltArt(testing::sourceDir() / "assets" / "table" / "felt.json");
+    const FeltArtLoad load = loadFeltArt(platform::testing::sourceDir() / "assets" / "table" / "felt.json");
     ASSERT_TRUE(load.art) << load.error;
     const FeltArt& art = *load.art;
     EXPECT_FLOAT_EQ(art.width, 6);
@@ -70,4 +70,4 @@ TEST(FeltLayout, HexColours) {
 }
 
 }  // namespace
-}  // namespace bs::platform
+}  // namespace bs::table

@@ -1,4 +1,4 @@
-// The printed felt as the renderer draws it, read from the felt description asset.
+// The printed felt, read from the felt description asset: what the table draws of it.
 //
 // Only what is printed on the cloth is read here: its size and colours, every area's
 // rectangle, fill and outline, and the labels. Coordinates are felt units: x to the
@@ -14,7 +14,7 @@
 
 #include "engine/math.h"
 
-namespace bs::platform {
+namespace bs::table {
 
 struct FeltLabelArt {
     std::string text;
@@ -52,4 +52,4 @@ FeltArtLoad loadFeltArt(const std::filesystem::path& file);
 // "#RRGGBB" or "#RRGGBBAA"; none for anything else.
 std::optional<engine::Color> parseHexColor(std::string_view text);
 
-}  // namespace bs::platform
+}  // namespace bs::table

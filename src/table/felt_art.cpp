@@ -1,12 +1,12 @@
 // Reading the printed part of the felt description; members it does not draw are skipped.
-#include "platform/gl/felt_layout.h"
+#include "table/felt_art.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
 
-namespace bs::platform {
+namespace bs::table {
 namespace {
 
 using nlohmann::json;
@@ -140,4 +140,4 @@ FeltArtLoad loadFeltArt(const std::filesystem::path& file) {
     return load;
 }
 
-}  // namespace bs::platform
+}  // namespace bs::table
