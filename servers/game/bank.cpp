@@ -68,9 +68,11 @@ void Bank::hold(const std::string& user, const std::string& token, const std::st
     call->body = Json{{"user", user}, {"token", token}, {"visit", visit}, {"table", table}, {"node", node_}};
     call->done = [done = std::move(done)](int status, const Json& answer) {
         HoldAnswer result;
-        if (status == 200 && answer.is_object() && answer.value("success", false)) {
+        const auto held = answer.is_object() ? answer.find("held") : answer.end();
+        if (status == 200 && held != answer.end() && answer.value("success", false) && held->is_number_integer() &&
+            held->get<std::int64_t>() >= 0) {
             result.held = true;
-            result.money = answer.value("held", std::int64_t{0});
+            result.money = held->get<std::int64_t>();
         } else if (status == 401) {
             result.message = "Your account could not be checked. Please restart the game and try again.";
         } else if (status == 409) {
@@ -119,8 +121,8 @@ void Bank::recover() {
     call->done = [this](int status, const Json& answer) {
         recovered_ = true;
         if (status == 200) {
-            log_("ledger: holds left open by this node's last run settled: " +
-                 std::to_string(answer.value("settled", 0)));
+            const int settled = answer.is_object() ? answer.value("settled", 0) : 0;
+            log_("ledger: holds left open by this node's last run settled: " + std::to_string(settled));
         }
         // The holds that waited for it go now.
         for (auto& [user, queue] : queues_) {
