@@ -197,31 +197,23 @@ GraphReply SocialGraph::handle(const GraphRequest& request) {
         GraphReply reply{302, "text/plain; charset=utf-8", "Logged in; going back to the game.", location};
         return reply;
     }
-    if (path == "/oauth/access_token" && query.count("grant_type") && query["grant_type"] == "fb_exchange_token") {
-        // A logged-in session trades its token for a fresh one; the old one stays good.
-        std::string id;
-        {
-            std::lock_guard lock(mutex_);
-            const auto found = tokens_.find(query.count("fb_exchange_token") ? query["fb_exchange_token"] : "");
-            if (found == tokens_.end()) return error(400, "Invalid OAuth access token.", 190, "OAuthException");
-            id = found->second;
-        }
-        const auto token = issueToken(id);
-        if (!token) return error(400, "no such test user", 100, "OAuthException");
-        Json body;
-        body["access_token"] = *token;
-        body["token_type"] = "bearer";
-        body["expires_in"] = 5183944;
-        return json(body);
-    }
     if (path == "/oauth/access_token") {
+        // A login code is traded for a token once; a logged-in session may also trade its token
+        // for a fresh one, and the old one stays good.
+        const bool exchange = query.count("grant_type") && query["grant_type"] == "fb_exchange_token";
         std::string id;
         {
             std::lock_guard lock(mutex_);
-            const auto found = codes_.find(query.count("code") ? query["code"] : "");
-            if (found == codes_.end()) return error(400, "the login code is not valid or was used", 100, "OAuthException");
-            id = found->second;
-            codes_.erase(found);
+            if (exchange) {
+                const auto found = tokens_.find(query.count("fb_exchange_token") ? query["fb_exchange_token"] : "");
+                if (found == tokens_.end()) return error(400, "Invalid OAuth access token.", 190, "OAuthException");
+                id = found->second;
+            } else {
+                const auto found = codes_.find(query.count("code") ? query["code"] : "");
+                if (found == codes_.end()) return error(400, "the login code is not valid or was used", 100, "OAuthException");
+                id = found->second;
+                codes_.erase(found);
+            }
         }
         const auto token = issueToken(id);
         if (!token) return error(400, "no such test user", 100, "OAuthException");
@@ -229,7 +221,7 @@ GraphReply SocialGraph::handle(const GraphRequest& request) {
         body["access_token"] = *token;
         body["token_type"] = "bearer";
         body["expires_in"] = 5183944;
-        body["user_id"] = id;
+        if (!exchange) body["user_id"] = id;
         return json(body);
     }
     if (path == "/login") {

@@ -370,6 +370,19 @@ void DesktopSocial::graphRequest(const std::string& path, std::function<void(boo
     });
 }
 
+namespace {
+
+engine::HttpRequest formPost(std::string url, std::string body) {
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = std::move(url);
+    req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    req.body = std::move(body);
+    return req;
+}
+
+}  // namespace
+
 void DesktopSocial::shareLink(const std::string& url, std::function<void(bool)> done) {
     sharePost(engine::SharePost{url, "", "", ""}, std::move(done));
 }
@@ -380,12 +393,8 @@ void DesktopSocial::sharePost(const engine::SharePost& share, std::function<void
         if (done) post([done] { done(false); });
         return;
     }
-    engine::HttpRequest req;
-    req.method = "POST";
-    req.url = graphUrl(sharePath);
+    engine::HttpRequest req = formPost(graphUrl(sharePath), "link=" + encodeQueryValue(share.link));
     authorise(req);
-    req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    req.body = "link=" + encodeQueryValue(share.link);
     if (!share.title.empty()) req.body += "&name=" + encodeQueryValue(share.title);
     if (!share.description.empty()) req.body += "&description=" + encodeQueryValue(share.description);
     if (!share.picture.empty()) req.body += "&picture=" + encodeQueryValue(share.picture);
@@ -406,13 +415,9 @@ void DesktopSocial::refreshAccessToken(std::function<void(bool)> done) {
         if (done) post([done] { done(false); });
         return;
     }
-    engine::HttpRequest req;
-    req.method = "POST";
-    req.url = tokenUrl;
-    req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     // In the body, never in the address: the old token is still a credential.
-    req.body = "grant_type=fb_exchange_token&client_id=" + encodeQueryValue(appId) +
-               "&fb_exchange_token=" + encodeQueryValue(token_);
+    engine::HttpRequest req = formPost(tokenUrl, "grant_type=fb_exchange_token&client_id=" + encodeQueryValue(appId) +
+                                                     "&fb_exchange_token=" + encodeQueryValue(token_));
     auto self = self_;
     http->send(std::move(req), [self, done](const engine::HttpResponse& r) {
         std::string token;
