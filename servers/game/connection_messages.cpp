@@ -81,6 +81,10 @@ void Connection::handle(std::string_view text) {
 
     if (t == "set_player_info") return onSetPlayerInfo(json);
     if (t == "static_lobby_info") return reply(protocol::toJson(shared_.lobby.lobbyInfo()));
+    if (t == "round_recall") {
+        if (serverId_.empty()) return refuse(Refused::NotIdentified, t, "say who you are with set_player_info first");
+        return reply(protocol::toJson(shared_.lobby.recall(serverId_)));
+    }
 
     const bool known = t == "join_static_room" || t == "join_tournament" || t == "join_private_room" ||
                        t == "create_private_room" || t == "table_info" || t == "table_update" ||

@@ -20,6 +20,7 @@
 
 #include "connection.h"
 #include "lobby.h"
+#include "round_record.h"
 
 namespace bs::game {
 
@@ -82,6 +83,7 @@ struct GameServer::Runtime {
     std::atomic<std::size_t> next{0};
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
+    std::unique_ptr<RoundRecorder> record;
     std::unique_ptr<Lobby> lobby;
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
@@ -113,6 +115,15 @@ std::string GameServer::start() {
     auto runtime = std::make_unique<Runtime>(threads);
     Runtime* rt = runtime.get();
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, log_);
+    if (!settings_.dataDir.empty()) {
+        runtime->record = std::make_unique<RoundRecorder>(log_);
+        RoundRecorder::Options options;
+        options.folder = std::filesystem::path(settings_.dataDir) / "rounds";
+        options.maxFileBytes = settings_.recordMaxBytes;
+        options.keepFiles = settings_.recordKeepFiles;
+        if (std::string error = runtime->record->open(options); !error.empty()) return error;
+        runtime->lobby->setRecorder(runtime->record.get());
+    }
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
         settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); }});
 
@@ -187,6 +198,8 @@ void GameServer::stop() {
 
     for (auto& context : rt.contexts) context->stop();
     for (auto& thread : rt.threads) thread.join();
+    // The tables have settled their last rolls: what is queued for the record is written now.
+    if (rt.record) rt.record->close();
     runtime_.reset();
     log_("game server stopped");
     port_ = 0;

@@ -14,6 +14,8 @@
 
 namespace bs::game {
 
+class RoundRecorder;
+
 class Lobby : public TableHost {
 public:
     using ExecutorPicker = std::function<asio::any_io_executor()>;
@@ -41,11 +43,17 @@ public:
 
     std::vector<std::shared_ptr<Table>> allTables() const;
 
+    // The round record the tables append to (none: nothing is recorded), and the player's last
+    // rounds from it.
+    void setRecorder(RoundRecorder* recorder) { recorder_ = recorder; }
+    ZoResponse::RoundRecall recall(const std::string& serverId) const;
+
     // TableHost
     void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) override;
     void seatReleased(const std::string& token, const Table* table) override;
     void tableClosed(const std::shared_ptr<Table>& table) override;
     void log(const std::string& line) override;
+    void recordRound(rules::RoundEntry entry) override;
 
 private:
     struct Identity {
@@ -66,6 +74,7 @@ private:
     std::map<std::string, std::shared_ptr<Table>> private_;
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
+    RoundRecorder* recorder_ = nullptr;
 };
 
 }  // namespace bs::game

@@ -35,10 +35,6 @@ Table::Table(asio::any_io_executor executor, TableConfig config, const GameSetti
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
     model_.upperLimit = config_.spec.max_bet;
     model_.chipValues = config_.spec.chips;
-    if (!settings_.dataDir.empty()) {
-        const char* kind = config_.kind == TableKind::Private ? "private" : "table";
-        logPath_ = settings_.dataDir + "/rolls-" + kind + "-" + std::to_string(config_.id) + ".log";
-    }
     metrics_.tables.fetch_add(1);
 }
 
@@ -227,7 +223,7 @@ void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver) {
     if (!seat.bot) {
         metrics_.seatedPlayers.fetch_sub(1);
         host_.seatReleased(token, this);
-        if (!logPath_.empty()) {
+        if (!settings_.dataDir.empty()) {
             host_.log("table " + std::to_string(config_.id) + ": seat of " + token + " settled with " +
                       std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)");
         }

@@ -30,6 +30,7 @@
 #include "rules/bet_book.h"
 #include "rules/dealer.h"
 #include "rules/phase.h"
+#include "rules/round_record.h"
 #include "table/table_model.h"
 
 namespace bs::game {
@@ -67,6 +68,8 @@ public:
     virtual void seatReleased(const std::string& token, const Table* table) = 0;
     virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
     virtual void log(const std::string& line) = 0;
+    // One settled roll for the round record; must not wait for the disk.
+    virtual void recordRound(rules::RoundEntry entry) { (void)entry; }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -200,7 +203,13 @@ private:
     void endRound();
     void after(double seconds, void (Table::*step)());
 
-    void logRoll(int dice1, int dice2, rules::Phase before, rules::Phase after);
+    // The fair dice of the round (table_fairness.cpp): a fresh seed before the betting window,
+    // its dice at the roll, and the roll's line in the round record.
+    void drawSeed();
+    std::pair<int, int> seededDice() const;
+    rules::RoundEntry roundEntry(rules::Phase before, int dice1, int dice2) const;
+    static std::vector<std::pair<std::string, std::int64_t>> payoutsOf(const rules::SettlementLists& kept,
+                                                                       const table::SettledSeat& settled);
 
     asio::strand<asio::any_io_executor> strand_;
     TableConfig config_;
@@ -223,7 +232,8 @@ private:
     asio::steady_timer roundTimer_;
     asio::steady_timer idleTimer_;
     std::function<void()> shutdownDone_;
-    std::string logPath_;
+    std::string seed_;      // this round's seed text, revealed with the dice
+    std::string commit_;    // its commitment, sent with ROUND_STARTED
 };
 
 }  // namespace bs::game
