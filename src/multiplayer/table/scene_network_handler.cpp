@@ -106,6 +106,11 @@ void Craps_SceneNetworkHandler3D::start() {
     ServerResponseHandler::SubscribeResponse("BET_SUCCESS", this, &H::OnBetSuccess);
     ServerResponseHandler::SubscribeResponse("CRAPS_BET", this, &H::OnCrapsBet);
     ServerResponseHandler::SubscribeResponse("SYNC", this, &H::OnSync);
+    ServerResponseHandler::SubscribeResponse("round_recall", this, &H::OnRoundRecall);
+    if (HistoryPanel* panel = HistoryPanel::Instance) {
+        panel->offerRecall();
+        panel->recallAsked.connect(this, [] { CoreSocket::Send(ZoRequest::DynamicRequest{"round_recall"}); });
+    }
     CoreSocket::Send(ZoRequest::DynamicRequest{"table_info"});
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) {
         h->SetActiveLoadingScreen(true);
@@ -341,6 +346,7 @@ void Craps_SceneNetworkHandler3D::OnRoundStarted(const std::string& raw) {
     const auto started = readResponse<ZoResponse::RoundStarted>(raw);
     const rules::Phase phase = phaseOf(started.COMEROLL, started.MARKER);
     model().apply(table::RoundStarted{phase});
+    watched_.committed(started.COMMIT);
 
     if (engine::GameObject* label = NetGain.get()) label->setActive(false);
     if (engine::Text* text = NetGainText.get()) text->text.clear();
@@ -386,8 +392,18 @@ void Craps_SceneNetworkHandler3D::OnDiceRolled(const std::string& raw) {
     if (h) h->SetActiveLoadingScreen(false);
     dice1 = static_cast<std::int32_t>(d1);
     dice2 = static_cast<std::int32_t>(d2);
+    if (!rolled.SEED.empty() && !watched_.revealed(rolled.SEED, dice1, dice2))
+        CrapsGameVar::LogString("fair dice: the server's seed " + rolled.SEED + " does not give " + rolled.DICE1 + " and " +
+                                rolled.DICE2 + " or does not match its commitment");
     model().apply(table::DiceRolled{dice1, dice2});
     if (h) h->DisableButtons();
+}
+
+void Craps_SceneNetworkHandler3D::OnRoundRecall(const std::string& raw) {
+    const auto recall = readResponse<ZoResponse::RoundRecall>(raw);
+    std::vector<RecallRow> rows;
+    for (const auto& round : recall.rounds) rows.push_back(recallRow(round, watched_));
+    if (HistoryPanel* panel = HistoryPanel::Instance) panel->ShowRecall(std::move(rows));
 }
 
 void Craps_SceneNetworkHandler3D::OnBetSuccess(const std::string&) {}
