@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "client_clock.h"
 #include "lobby.h"
 #include "metrics.h"
 #include "multiplayer/net/zo_codec.h"
@@ -95,7 +96,7 @@ private:
 
     std::string serverId_;     // bound by "set_player_info"
     ServerPlayer profile_;
-    std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
+    std::optional<ClientClock> clientClock_;  // the client's own date form and clock
     std::shared_ptr<Table> table_;
 
     // A refused claim on a player another connection holds, granted when that one goes.

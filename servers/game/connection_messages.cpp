@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "client_clock.h"
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
 #include "session_token.h"
@@ -22,28 +23,6 @@ constexpr int kMaxWrongCodes = 5;
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
-}
-
-// "MM/dd/yyyy HH:mm:ss" read as calendar fields with no time zone: seconds of that wall-clock
-// moment as if it were UTC, so the difference to our own UTC seconds is the client's offset.
-std::optional<std::int64_t> naiveSeconds(std::string_view text) {
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() != 19) return std::nullopt;
-    const std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &month, &day, &year, &hour, &minute, &second) != 6) {
-        return std::nullopt;
-    }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 || hour > 23 || minute > 59 || second > 60) {
-        return std::nullopt;
-    }
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return static_cast<std::int64_t>(timegm(&fields));
 }
 
 std::string textMember(const Json& json, const char* name) {
@@ -180,8 +159,8 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     profile_.balance = info.balance;
     profile_.level = info.level;
     profile_.avatar_id = info.avatar_id;
-    if (const auto client = naiveSeconds(info.timestamp)) {
-        clockOffset_ = *client - static_cast<std::int64_t>(std::time(nullptr));
+    if (auto clock = ClientClock::read(info.timestamp, static_cast<std::int64_t>(std::time(nullptr)))) {
+        clientClock_ = std::move(*clock);
     }
     reply(Json{{"type", "valid_info"}});
     // Back on a new connection: the seat, its money and its bets come back with the table's state.
