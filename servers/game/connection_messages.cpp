@@ -165,7 +165,13 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     reply(Json{{"type", "valid_info"}});
     // Back on a new connection: the seat, its money and its bets come back with the table's state.
     if (fresh && !table_) {
-        if (auto table = shared_.lobby.tableOf(serverId_)) table->reattach(serverId_, shared_from_this());
+        if (auto table = shared_.lobby.tableOf(serverId_)) {
+            table->reattach(serverId_, shared_from_this());
+            table->setLevel(serverId_, info.level);
+        }
+    } else if (table_) {
+        // A new level told while seated reaches the other seats.
+        table_->setLevel(serverId_, info.level);
     }
 }
 
@@ -200,13 +206,16 @@ void Connection::onJoin(const Json& json, const std::string& type) {
         const std::string_view name = join.room_name;
         const auto prefix = protocol::kPrivateRoomPrefix;
         code = name.substr(0, prefix.size()) == prefix ? std::string(name.substr(prefix.size())) : std::string(name);
-        if (wrongCodes_ >= kMaxWrongCodes) {
+        // Counted per connection and per address: a reconnect does not start the count again.
+        const std::string address = peer_.substr(0, peer_.rfind(':'));
+        if (wrongCodes_ >= kMaxWrongCodes || !shared_.lobby.codeGuesses().mayGuess(address)) {
             note(Refused::Room, "too many wrong private-room codes");
-            return fail("Too many wrong codes. Please reconnect and try again.");
+            return fail("Too many wrong codes. Please wait a few minutes and try again.");
         }
         table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
         if (!table) {
             ++wrongCodes_;
+            shared_.lobby.codeGuesses().wrongGuess(address);
             return fail("No room with this code. Please check the code and try again.");
         }
         code = table->config().code;

@@ -91,6 +91,8 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "flood_disconnect") return whole(s.floodDisconnect, 1, 1000000);
     if (name == "send_queue_limit") return whole(s.sendQueueLimit, 8, 1000000);
     if (name == "max_private_rooms") return whole(s.maxPrivateRooms, 0, 1000000);
+    if (name == "code_guesses_per_address") return whole(s.codeGuessesPerAddress, 1, 1000000);
+    if (name == "code_guess_window_seconds") return number(s.codeGuessWindow, 1);
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
@@ -251,6 +253,8 @@ std::string gameUsage() {
            "  --max-message-bytes    largest incoming message (65536); --rate-limit, --rate-burst messages/s (30, 60)\n"
            "  --flood-disconnect     dropped messages before a flooding connection is closed (300)\n"
            "  --send-queue-limit     messages queued for a slow reader before it is dropped (2048)\n"
+           "  --code-guesses-per-address  wrong private-room codes one address may try (20) in\n"
+           "                         --code-guess-window-seconds (600); one connection may try 5\n"
            "  --session-secret-file  file holding the secret shared with the backend for signed session tokens\n"
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET); the backend\n"
            "                         keeps its own in backend-data/secret\n"

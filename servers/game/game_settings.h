@@ -50,6 +50,8 @@ struct GameSettings {
     int floodDisconnect = 300;      // messages dropped by the rate limit before the connection goes
     std::size_t sendQueueLimit = 2048;  // messages waiting for a slow reader before it is dropped
     std::size_t maxPrivateRooms = 2000;
+    int codeGuessesPerAddress = 20;     // wrong private-room codes one network address may try ...
+    double codeGuessWindow = 600;       // ... in this many seconds (a connection alone: 5)
     std::size_t maxConnections = 10000;
 
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token

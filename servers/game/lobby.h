@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "guess_limit.h"
 #include "table.h"
 
 namespace bs::game {
@@ -46,6 +47,9 @@ public:
     // The round record the tables append to (none: nothing is recorded), and the player's last
     // rounds from it.
     void setRecorder(RoundRecorder* recorder) { recorder_ = recorder; }
+
+    // Wrong private-room codes per network address.
+    GuessLimiter& codeGuesses() { return codeGuesses_; }
     ZoResponse::RoundRecall recall(const std::string& serverId) const;
 
     // TableHost
@@ -75,6 +79,7 @@ private:
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
     RoundRecorder* recorder_ = nullptr;
+    GuessLimiter codeGuesses_;
 };
 
 }  // namespace bs::game

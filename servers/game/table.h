@@ -112,6 +112,8 @@ public:
     void resync(std::string token);
     void sendTableUpdate(std::string token);
     void sendBotStats(std::string token, std::string botToken);
+    // The player says its level changed: the seat takes it and every seat hears it in "SYNC".
+    void setLevel(std::string token, std::int64_t level);
     void kick(std::string byToken, std::string target);
     void invite(std::string byToken, std::string friendId);
     // Stops the table: a roll under way is finished, every seat gets its bets back and the room

@@ -1,9 +1,11 @@
 // The fair dice of a table's round and its line in the round record: a seed from the system's
 // generator before each betting window, announced by its commitment; the dice that seed gives;
-// and the roll as the record keeps it.
+// and the roll as the record keeps it. Also a seat's level as its player reports it.
 #include <chrono>
 #include <ctime>
 
+#include "multiplayer/net/zo_codec.h"
+#include "multiplayer/net/zo_texts.h"
 #include "rules/fair_dice.h"
 #include "secure_random.h"
 #include "table.h"
@@ -39,6 +41,20 @@ rules::RoundEntry Table::roundEntry(rules::Phase before, int dice1, int dice2) c
     entry.dice1 = dice1;
     entry.dice2 = dice2;
     return entry;
+}
+
+void Table::setLevel(std::string token, std::int64_t level) {
+    run([token = std::move(token), level](Table& t) {
+        Seat* seat = t.seatOf(token);
+        if (seat == nullptr || seat->bot || t.state(*seat).record.level == level) return;
+        t.state(*seat).record.level = level;
+        seat->player.level = level;
+        ZoResponse::Sync sync;
+        sync.TOKEN = token;
+        sync.KEY = "LEVEL";
+        sync.VAL = protocol::integerText(level);
+        t.broadcast(std::make_shared<const std::string>(protocol::encode(sync)));
+    });
 }
 
 std::vector<std::pair<std::string, std::int64_t>> Table::payoutsOf(const rules::SettlementLists& kept,
