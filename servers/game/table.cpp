@@ -92,6 +92,7 @@ ZoResponse::TableInfo Table::tableInfoMessage(std::string_view type) const {
     info.roundID = std::to_string(roundId_);
     info.is_private = config_.kind == TableKind::Private;
     info.round_time = static_cast<std::int64_t>(settings_.bettingSeconds);
+    if (stage_ == Stage::Betting) info.COMMIT = commit_;
     for (const auto& seat : seats_) {
         if (!seat.taken) continue;
         ServerPlayer player = seat.player;

@@ -149,19 +149,32 @@ TEST_F(FairnessTest, TheRecallGivesThePlayersLastRoundsAlsoAfterARestart) {
     std::vector<Json> before;
     {
         auto a = seated("5201");
+        // A player sitting down while bets are open is told the round's commitment too.
+        const auto started = a->waitForType("ROUND_STARTED");
+        ASSERT_TRUE(started);
+        auto late = seated("5202");
+        late->sendJson(Json{{"type", "table_info"}});
+        const auto info = late->waitForType("table_info");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->value("COMMIT", ""), info->value("can_bet", false) ? started->value("COMMIT", "") : "");
+        late->dropAbruptly();
+        ASSERT_TRUE(a->waitForType("DICE_ROLLED"));  // that round's, before ours
         playRounds(*a, 3);
         a->sendJson(Json{{"type", "round_recall"}});
         const auto recall = a->waitForType("round_recall");
         ASSERT_TRUE(recall);
         before = recall->at("rounds").get<std::vector<Json>>();
-        ASSERT_GE(before.size(), 3u);
+        ASSERT_GE(before.size(), 4u);  // the round it sat down in, then the three it bet in
         for (const auto& round : before) {
             EXPECT_EQ(round.value("table", ""), "Test Table");
             const auto dice = round.at("dice");
             EXPECT_EQ(rules::checkFairRound(round.value("commit", ""), round.value("seed", ""), dice[0], dice[1]),
                       rules::FairCheck::Checked);
+        }
+        for (auto it = before.end() - 3; it != before.end(); ++it) {
+            const Json& round = *it;
             // One-roll bets go down afresh each round; big 8 stands until an 8 or a 7.
-            EXPECT_EQ(round.at("bets_l"), Json({"big8", "field", "prop7"}));
+            ASSERT_EQ(round.at("bets_l"), Json({"big8", "field", "prop7"}));
             EXPECT_EQ(round.at("bets_v")[1], 10);
             EXPECT_EQ(round.at("bets_v")[2], 10);
             std::int64_t paid = 0;

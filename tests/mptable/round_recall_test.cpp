@@ -16,6 +16,7 @@ ZoResponse::RecalledRound recalled() {
     ZoResponse::RecalledRound round;
     round.table = "Test Table";
     round.round = 7;
+    round.time = "2027-01-04T05:00:00.000Z";
     round.commit = rules::commitmentOf(kSeed);
     round.seed = kSeed;
     round.dice = {3, 2};
@@ -33,6 +34,7 @@ TEST(RoundRecallCheck, ARoundPassesOnlyWhenSeedCommitmentDiceAndWhatWasSeenAgree
     EXPECT_NE(sound.title.find("#7 Test Table"), std::string::npos) << sound.title;
     EXPECT_NE(sound.title.find("3 + 2 = 5"), std::string::npos) << sound.title;
     EXPECT_NE(sound.detail.find("bets $100"), std::string::npos) << sound.detail;
+    EXPECT_EQ(sound.detail.find("seed 00010203...1e1f"), 8u) << sound.detail;  // after the local "HH:mm"
 
     struct Case {
         const char* what;

@@ -291,6 +291,9 @@ struct TableInfo : ZoServerBaseResponse {
     std::vector<std::string> bets_l;
     std::vector<std::int64_t> bets_v;
     std::int32_t avatar_id = 0;
+    // An extra member: while bets are open, the commitment of this round's seed (as in
+    // "ROUND_STARTED"), so a player who sits down mid-round can check its dice too.
+    std::string COMMIT;
 
     TableInfo() { type = "table_info"; }
 
@@ -317,6 +320,12 @@ struct TableInfo : ZoServerBaseResponse {
         v("bets_l", s.bets_l);
         v("bets_v", s.bets_v);
         v("avatar_id", s.avatar_id);
+        // Written only when there is one, so the table state keeps its members otherwise.
+        if constexpr (std::is_const_v<Self>) {
+            if (!s.COMMIT.empty()) v("COMMIT", s.COMMIT);
+        } else {
+            v("COMMIT", s.COMMIT);
+        }
     }
 };
 

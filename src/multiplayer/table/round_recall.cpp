@@ -1,13 +1,28 @@
 // Checking and describing the recalled rounds.
 #include "multiplayer/table/round_recall.h"
 
+#include <ctime>
+
+#include "engine/datetime.h"
 #include "profile/money_text.h"
 #include "rules/fair_dice.h"
 
 namespace bs {
+namespace {
+
+// "HH:mm  " of the record's UTC time on the device's own clock; nothing for a time it cannot read.
+std::string playedAt(const std::string& utc) {
+    std::tm fields{};
+    if (utc.size() < 19 || !strptime(utc.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &fields)) return {};
+    const std::string local = engine::DateTime{static_cast<std::int64_t>(timegm(&fields))}.toString();
+    return local.size() >= 16 ? local.substr(11, 5) + "   " : std::string();
+}
+
+}  // namespace
 
 void WatchedRounds::committed(const std::string& commit) {
-    if (commit.empty()) return;
+    // A table state repeats the commitment of the round it is in.
+    if (commit.empty() || (!rounds_.empty() && rounds_.back().commit == commit)) return;
     rounds_.push_back({commit, {}, 0, 0});
     if (rounds_.size() > kKept) rounds_.pop_front();
 }
@@ -52,7 +67,7 @@ RecallRow recallRow(const ZoResponse::RecalledRound& round, const WatchedRounds&
                 (row.checked ? "CHECKED" : "NOT CHECKED: " + problem);
     const std::string seed = round.seed.size() > 12 ? round.seed.substr(0, 8) + "..." + round.seed.substr(round.seed.size() - 4)
                                                     : round.seed;
-    row.detail = "seed " + seed + "   bets $" + ToKMBT(staked) + "   paid $" + ToKMBT(paid);
+    row.detail = playedAt(round.time) + "seed " + seed + "   bets $" + ToKMBT(staked) + "   paid $" + ToKMBT(paid);
     row.seed = round.seed;
     return row;
 }

@@ -211,6 +211,7 @@ void Craps_SceneNetworkHandler3D::CRAPS_BETLocal(const std::string& LINE, std::i
 
 void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
     auto info = readResponse<ZoResponse::TableInfo>(raw);
+    watched_.committed(info.COMMIT);
     const rules::Phase phase = phaseOf(info.COMEROLL, info.MARKER);
     tableinfoRecieved = true;
     expecting_.fill(false);
