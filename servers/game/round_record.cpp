@@ -69,6 +69,21 @@ std::string RoundRecorder::open(Options options) {
     return {};
 }
 
+namespace {
+
+// The last `count` bytes of a file (all of it when it is shorter).
+std::string lastBytes(const fs::path& file, std::uint64_t size, std::uint64_t count) {
+    std::ifstream in(file, std::ios::binary);
+    const std::uint64_t from = size > count ? size - count : 0;
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+}  // namespace
+
 void RoundRecorder::readTail() {
     const auto files = recordFiles(options_.folder);
     if (files.empty()) return;
@@ -76,34 +91,38 @@ void RoundRecorder::readTail() {
     {
         const fs::path& newest = files.back();
         std::error_code ec;
-        const auto size = fs::file_size(newest, ec);
-        std::ifstream in(newest, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!ec && !text.empty() && text.back() != '\n') {
-            const auto keep = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+        const std::uint64_t size = fs::file_size(newest, ec);
+        const std::uint64_t chunk = std::min<std::uint64_t>(size, 4u << 20);
+        const std::string end = ec ? std::string() : lastBytes(newest, size, chunk);
+        if (!end.empty() && end.back() != '\n') {
+            const auto lastBreak = end.rfind('\n');
+            const std::uint64_t keep = lastBreak == std::string::npos ? size - chunk : size - chunk + lastBreak + 1;
             fs::resize_file(newest, keep, ec);
-            log_("round record: " + newest.filename().string() + " ended in a cut line (" +
-                 std::to_string(size - keep) + " bytes), removed");
+            log_("round record: " + newest.filename().string() + " ended in a cut line (" + std::to_string(size - keep) +
+                 " bytes), removed");
         }
     }
     // The newest files, as far back as the budget reaches, read oldest first.
     std::vector<std::string> lines;
     std::uint64_t budget = options_.tailBytes;
     for (auto it = files.rbegin(); it != files.rend() && budget > 0; ++it) {
-        std::ifstream in(*it, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(*it, ec);
+        if (ec) continue;
+        const std::string text = lastBytes(*it, size, budget);
+        // Read from the middle of a file, the first line is a part of one.
         std::size_t from = 0;
-        if (text.size() > budget) {
-            from = text.find('\n', text.size() - budget);
+        if (text.size() < size) {
+            from = text.find('\n');
             from = from == std::string::npos ? text.size() : from + 1;
         }
         budget -= std::min<std::uint64_t>(budget, text.size());
         std::vector<std::string> fileLines;
         for (std::size_t at = from; at < text.size();) {
-            const auto end = text.find('\n', at);
-            if (end == std::string::npos) break;
-            fileLines.push_back(text.substr(at, end - at));
-            at = end + 1;
+            const auto lineEnd = text.find('\n', at);
+            if (lineEnd == std::string::npos) break;
+            fileLines.push_back(text.substr(at, lineEnd - at));
+            at = lineEnd + 1;
         }
         lines.insert(lines.begin(), fileLines.begin(), fileLines.end());
     }

@@ -184,6 +184,8 @@ TEST_F(FairnessTest, TheRecallGivesThePlayersLastRoundsAlsoAfterARestart) {
         a->dropAbruptly();
         EXPECT_EQ(server->terminate(), 0);
     }
+    // A crash in the middle of a line leaves it cut short: the next start removes it.
+    std::ofstream(records() / "rounds-000001.jsonl", std::ios::app) << R"({"table":"Test Table","round":)";
     startServer();
     auto again = connect();
     ASSERT_TRUE(again->identify("5201"));
@@ -197,6 +199,15 @@ TEST_F(FairnessTest, TheRecallGivesThePlayersLastRoundsAlsoAfterARestart) {
     ASSERT_TRUE(stranger->identify("5299"));
     stranger->sendJson(Json{{"type", "round_recall"}});
     EXPECT_EQ(stranger->waitForType("round_recall").value_or(Json::object()).value("rounds", Json::array()), Json::array());
+
+    // The chain went on from the last whole line.
+    ASSERT_TRUE(again->joinRoom("Test Table"));
+    playRounds(*again, 1);
+    again->dropAbruptly();
+    stranger->dropAbruptly();
+    EXPECT_EQ(server->terminate(), 0);
+    const auto [code, output] = verify(dir.path / "data");
+    EXPECT_EQ(code, 0) << output;
 }
 
 }  // namespace
