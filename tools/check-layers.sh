@@ -63,6 +63,8 @@ declare -A tools_may=(
 # The libraries of plain data -> the project libraries they may link.
 declare -A pure_libs=(
   [bs_rules]=""
+  [bs_fair_dice]=""
+  [bs_round_record]="bs_fair_dice bs_rules"
   [bs_table_model]="bs_rules"
   [bs_table_layout]="bs_rules"
   [bs_house_dice]="bs_rules"
@@ -73,7 +75,7 @@ declare -A pure_libs=(
 )
 # The libraries a server may link beside the servers' own: the engine, the platform, the rules,
 # the table model and the protocol.
-servers_link="bs_engine_core bs_engine bs_rules bs_table_model bs_protocol"
+servers_link="bs_engine_core bs_engine bs_rules bs_fair_dice bs_round_record bs_table_model bs_protocol"
 # Each tool -> the project libraries its targets may link.
 declare -A tools_link=(
   [sim]="bs_rules bs_house_dice"

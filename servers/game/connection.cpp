@@ -20,16 +20,6 @@ std::chrono::steady_clock::duration seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
-// The client's wall-clock text form: "MM/dd/yyyy HH:mm:ss".
-std::string clockText(std::int64_t naiveSeconds) {
-    const std::time_t t = static_cast<std::time_t>(naiveSeconds);
-    std::tm fields{};
-    gmtime_r(&t, &fields);
-    char text[32];
-    std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &fields);
-    return text;
-}
-
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
@@ -326,19 +316,11 @@ void Connection::seated(std::shared_ptr<Table> table) {
 
 void Connection::stamp() {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
-        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-        std::int64_t clientNow = now;
-        if (self->clockOffset_) {
-            clientNow += *self->clockOffset_;
-        } else {
-            // No clock of the client's known: our own local time.
-            std::tm local{};
-            const std::time_t t = static_cast<std::time_t>(now);
-            localtime_r(&t, &local);
-            clientNow = now + local.tm_gmtoff;
-        }
+        // Our time in the client's own form and on its clock; a client whose timestamp could not
+        // be read gets none rather than a time it would misread as late.
+        if (!self->clientClock_) return;
         ZoResponse::TimeStamp stamp;
-        stamp.timestamp = clockText(clientNow);
+        stamp.timestamp = self->clientClock_->format(static_cast<std::int64_t>(std::time(nullptr)));
         self->push(std::make_shared<const std::string>(protocol::encode(stamp)));
     });
 }

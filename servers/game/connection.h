@@ -16,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "common/json_log.h"
+#include "client_clock.h"
 #include "lobby.h"
 #include "metrics.h"
 #include "multiplayer/net/zo_codec.h"
@@ -112,7 +113,7 @@ private:
     // player that waits out its grace time.
     std::string reconnectKey_;
     ServerPlayer profile_;
-    std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
+    std::optional<ClientClock> clientClock_;  // the client's own date form and clock
     std::shared_ptr<Table> table_;
 
     // A refused claim on a player another connection holds, granted when that one goes.

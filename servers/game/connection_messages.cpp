@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "client_clock.h"
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
 #include "seat_money.h"
@@ -25,28 +26,6 @@ constexpr int kMaxWrongCodes = 5;
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
-}
-
-// "MM/dd/yyyy HH:mm:ss" read as calendar fields with no time zone: seconds of that wall-clock
-// moment as if it were UTC, so the difference to our own UTC seconds is the client's offset.
-std::optional<std::int64_t> naiveSeconds(std::string_view text) {
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() != 19) return std::nullopt;
-    const std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &month, &day, &year, &hour, &minute, &second) != 6) {
-        return std::nullopt;
-    }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 || hour > 23 || minute > 59 || second > 60) {
-        return std::nullopt;
-    }
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return static_cast<std::int64_t>(timegm(&fields));
 }
 
 // A reconnect key as the server makes them: 64 lower-case hex digits. Anything else is no key.
@@ -96,6 +75,10 @@ void Connection::handle(std::string_view text) {
 
     if (t == "set_player_info") return onSetPlayerInfo(json);
     if (t == "static_lobby_info") return reply(protocol::toJson(shared_.lobby.lobbyInfo()));
+    if (t == "round_recall") {
+        if (serverId_.empty()) return refuse(Refused::NotIdentified, t, "say who you are with set_player_info first");
+        return reply(protocol::toJson(shared_.lobby.recall(serverId_)));
+    }
 
     const bool known = t == "join_static_room" || t == "join_tournament" || t == "join_private_room" ||
                        t == "create_private_room" || t == "table_info" || t == "table_update" ||
@@ -211,8 +194,8 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
     profile_.balance = info.balance;
     profile_.level = info.level;
     profile_.avatar_id = info.avatar_id;
-    if (const auto client = naiveSeconds(info.timestamp)) {
-        clockOffset_ = *client - static_cast<std::int64_t>(std::time(nullptr));
+    if (auto clock = ClientClock::read(info.timestamp, static_cast<std::int64_t>(std::time(nullptr)))) {
+        clientClock_ = std::move(*clock);
     }
     reply(Json{{"type", "valid_info"}, {"reconnect_key", reconnectKey_}});
     // Back on a new connection: the seat, its money and its bets come back with the table's
@@ -220,7 +203,11 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
     if (fresh && !table_) {
         if (auto table = shared_.lobby.tableOf(serverId_)) {
             table->reattach(serverId_, shared_from_this(), reconnectKey_, proven_);
+            table->setLevel(serverId_, info.level);
         }
+    } else if (table_) {
+        // A new level told while seated reaches the other seats.
+        table_->setLevel(serverId_, info.level);
     }
 }
 
@@ -255,13 +242,16 @@ void Connection::onJoin(const Json& json, const std::string& type) {
         const std::string_view name = join.room_name;
         const auto prefix = protocol::kPrivateRoomPrefix;
         code = name.substr(0, prefix.size()) == prefix ? std::string(name.substr(prefix.size())) : std::string(name);
-        if (wrongCodes_ >= kMaxWrongCodes) {
+        // Counted per connection and per address: a reconnect does not start the count again.
+        const std::string address = peer_.substr(0, peer_.rfind(':'));
+        if (wrongCodes_ >= kMaxWrongCodes || !shared_.lobby.codeGuesses().mayGuess(address)) {
             note(Refused::Room, "too many wrong private-room codes");
-            return fail("Too many wrong codes. Please reconnect and try again.");
+            return fail("Too many wrong codes. Please wait a few minutes and try again.");
         }
         table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
         if (!table) {
             ++wrongCodes_;
+            shared_.lobby.codeGuesses().wrongGuess(address);
             return fail("No room with this code. Please check the code and try again.");
         }
         code = table->config().code;

@@ -23,6 +23,7 @@
 #include "bank.h"
 #include "connection.h"
 #include "lobby.h"
+#include "round_record.h"
 
 namespace bs::game {
 
@@ -74,6 +75,7 @@ struct GameServer::Runtime {
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
     std::unique_ptr<Bank> bank;  // before the lobby: its tables use it to the end
+    std::unique_ptr<RoundRecorder> record;
     std::unique_ptr<Lobby> lobby;
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
@@ -120,6 +122,15 @@ std::string GameServer::start() {
     }
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->lobby->setBank(runtime->bank.get());
+    if (!settings_.dataDir.empty()) {
+        runtime->record = std::make_unique<RoundRecorder>(log_);
+        RoundRecorder::Options options;
+        options.folder = std::filesystem::path(settings_.dataDir) / "rounds";
+        options.maxFileBytes = settings_.recordMaxBytes;
+        options.keepFiles = settings_.recordKeepFiles;
+        if (std::string error = runtime->record->open(options); !error.empty()) return error;
+        runtime->lobby->setRecorder(runtime->record.get());
+    }
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
         settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); },
         &runtime->draining, [this] { drain(); },
@@ -248,6 +259,8 @@ void GameServer::stop() {
         return;
     }
     for (auto& thread : rt.threads) thread.join();
+    // The tables have settled their last rolls: what is queued for the record is written now.
+    if (rt.record) rt.record->close();
     // What is left goes in an order where nothing outlives what it uses: the acceptor and the
     // lobby's tables while their contexts still exist, then the contexts with whatever handlers
     // are still queued on them (holding connections, whose destructors use the shared state),

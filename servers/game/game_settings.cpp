@@ -76,6 +76,8 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "port") return whole(s.port, 0, 65535);
     if (name == "io_threads") return whole(s.ioThreads, 0, 256);
     if (name == "data_dir") return text(s.dataDir);
+    if (name == "record_max_bytes") return whole(s.recordMaxBytes, 1024, std::numeric_limits<std::int64_t>::max());
+    if (name == "record_keep_files") return whole(s.recordKeepFiles, 0, 1000000);
     if (name == "betting_seconds") return number(s.bettingSeconds, 0.01);
     if (name == "clock_tick_seconds") return number(s.clockTick, 0.005);
     if (name == "roll_seconds") return number(s.rollSeconds, 0);
@@ -92,6 +94,8 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "flood_disconnect") return whole(s.floodDisconnect, 1, 1000000);
     if (name == "send_queue_limit") return whole(s.sendQueueLimit, 8, 1000000);
     if (name == "max_private_rooms") return whole(s.maxPrivateRooms, 0, 1000000);
+    if (name == "code_guesses_per_address") return whole(s.codeGuessesPerAddress, 1, 1000000);
+    if (name == "code_guess_window_seconds") return number(s.codeGuessWindow, 1);
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
     if (name == "instances") return whole(s.instances, 1, 100000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
@@ -272,11 +276,14 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
 
 std::string gameUsage() {
     return "usage: brightstake-game [--port PORT] [--bind ADDRESS] [--config FILE] [--data-dir DIR] [--NAME VALUE ...]\n"
+           "       brightstake-game verify DIR   checks every round record under DIR; 0 when sound\n"
            "  --port                 TCP port, 0 for any free one, printed on the first line (default 5566)\n"
            "  --bind                 IP address to listen on (default 127.0.0.1, loopback only)\n"
            "  --config               JSON file with any of the settings below, plus \"rooms\", \"tournaments\"\n"
            "                         (lists of {name, min_bet, max_bet, entry, chips: [4], bots}) and \"private_chips\"\n"
-           "  --data-dir             folder for the tables' roll logs\n"
+           "  --data-dir             folder of the round record (default: game-data beside the binary)\n"
+           "  --record-max-bytes     a round record file past this size is followed by a new one (33554432)\n"
+           "  --record-keep-files    round record files kept, the oldest removed first; 0 keeps all (64)\n"
            "  --io-threads           network threads, 0 for one per core (default 0)\n"
            "  --betting-seconds      betting window (15); --clock-tick-seconds between CLOCK_UPDATEs (1)\n"
            "  --roll-seconds         DICE_ROLLED to ROUND_RESULT (5); --result-seconds ROUND_RESULT to SYNC (7)\n"
@@ -287,6 +294,8 @@ std::string gameUsage() {
            "  --max-message-bytes    largest incoming message (65536); --rate-limit, --rate-burst messages/s (30, 60)\n"
            "  --flood-disconnect     dropped messages before a flooding connection is closed (300)\n"
            "  --send-queue-limit     messages queued for a slow reader before it is dropped (2048)\n"
+           "  --code-guesses-per-address  wrong private-room codes one address may try (20) in\n"
+           "                         --code-guess-window-seconds (600); one connection may try 5\n"
            "  --session-secret-file  file holding the secret shared with the backend for signed session tokens\n"
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET): the backend's\n"
            "                         secret_file\n"

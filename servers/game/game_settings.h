@@ -26,7 +26,9 @@ struct GameSettings {
     std::string bind = "127.0.0.1";
     unsigned short port = kDefaultGamePort;  // 0 asks the system for a free one
     int ioThreads = 0;                       // 0: one per core
-    std::string dataDir;                     // roll logs; empty keeps none
+    std::string dataDir;                     // the round record; the binary defaults it to game-data beside itself
+    std::uint64_t recordMaxBytes = 32ull << 20;  // a record file past this size is followed by a new one
+    std::size_t recordKeepFiles = 64;            // record files kept, the oldest removed first; 0 keeps all
 
     // The round, in seconds. The clock ticks `clockTick` apart, so the window is
     // bettingSeconds / clockTick ticks; CLOCK_UPDATE counts those down.
@@ -48,6 +50,8 @@ struct GameSettings {
     int floodDisconnect = 300;      // messages dropped by the rate limit before the connection goes
     std::size_t sendQueueLimit = 2048;  // messages waiting for a slow reader before it is dropped
     std::size_t maxPrivateRooms = 2000;
+    int codeGuessesPerAddress = 20;     // wrong private-room codes one network address may try ...
+    double codeGuessWindow = 600;       // ... in this many seconds (a connection alone: 5)
     std::size_t maxConnections = 10000;
 
     // The most chips a "set_player_info" may claim; a larger claim is refused.

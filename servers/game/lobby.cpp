@@ -24,7 +24,9 @@ std::string upper(std::string text) {
 }  // namespace
 
 Lobby::Lobby(const GameSettings& settings, Metrics& metrics, ExecutorPicker pick, LogSink log)
-    : settings_(settings), metrics_(metrics), pick_(std::move(pick)), log_(std::move(log)) {
+    : settings_(settings), metrics_(metrics), pick_(std::move(pick)), log_(std::move(log)),
+      codeGuesses_(settings.codeGuessesPerAddress,
+                   std::chrono::duration_cast<GuessLimiter::Clock::duration>(std::chrono::duration<double>(settings.codeGuessWindow))) {
     for (std::size_t i = 0; i < settings_.rooms.size(); ++i) {
         rooms_.push_back(makeTable(settings_.rooms[i], TableKind::Public, static_cast<int>(i)));
     }

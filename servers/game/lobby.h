@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "guess_limit.h"
 #include "table.h"
 
 namespace bs::game {
+
+class RoundRecorder;
 
 class Lobby : public TableHost {
 public:
@@ -46,6 +49,14 @@ public:
     // Lets go of every table (the server's last step before its threads' contexts go).
     void releaseTables();
 
+    // The round record the tables append to (none: nothing is recorded), and the player's last
+    // rounds from it.
+    void setRecorder(RoundRecorder* recorder) { recorder_ = recorder; }
+
+    // Wrong private-room codes per network address.
+    GuessLimiter& codeGuesses() { return codeGuesses_; }
+    ZoResponse::RoundRecall recall(const std::string& serverId) const;
+
     // TableHost
     void seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) override;
     void seatReleased(const std::string& token, const Table* table) override;
@@ -55,6 +66,7 @@ public:
     Bank* bank() override { return bank_; }
     // The ledger's client, set once before the server opens; none for local play.
     void setBank(Bank* bank) { bank_ = bank; }
+    void recordRound(rules::RoundEntry entry) override;
 
 private:
     struct Identity {
@@ -77,6 +89,8 @@ private:
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
     Bank* bank_ = nullptr;
+    RoundRecorder* recorder_ = nullptr;
+    GuessLimiter codeGuesses_;
 };
 
 }  // namespace bs::game

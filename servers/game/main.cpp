@@ -1,17 +1,26 @@
 // brightstake-game: runs the game server until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
 #include "common/json_log.h"
 
 #include "game_server.h"
+#include "round_record.h"
 
 int main(int argc, char** argv) {
     using namespace bs::game;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const SettingsParse parsed = parseGameSettings(args, std::getenv("BRIGHTSTAKE_SESSION_SECRET"));
+    if (!args.empty() && args[0] == "verify") {
+        if (args.size() != 2) {
+            std::cerr << "usage: brightstake-game verify DIR\n";
+            return 2;
+        }
+        return verifyRecords(args[1], std::cout, std::cerr);
+    }
+    SettingsParse parsed = parseGameSettings(args, std::getenv("BRIGHTSTAKE_SESSION_SECRET"));
     if (parsed.helpAsked) {
         std::cout << gameUsage();
         return EXIT_SUCCESS;
@@ -19,6 +28,12 @@ int main(int argc, char** argv) {
     if (!parsed.settings) {
         std::cerr << "brightstake-game: " << parsed.error << "\n" << gameUsage();
         return 2;
+    }
+    // Every roll is recorded: without a folder named, in game-data beside the binary.
+    if (parsed.settings->dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        parsed.settings->dataDir = ((ec ? std::filesystem::current_path() : self.parent_path()) / "game-data").string();
     }
 
     // The signals are blocked before any thread starts, so every thread inherits the mask and

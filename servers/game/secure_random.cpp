@@ -13,10 +13,17 @@ namespace {
 
 std::uint64_t draw64() {
     std::uint64_t value = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    secureFill(&value, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+void secureFill(void* target, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(target);
     std::size_t filled = 0;
-    while (filled < sizeof value) {
-        const ssize_t got = getrandom(bytes + filled, sizeof value - filled, 0);
+    while (filled < size) {
+        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
             // Without the system's generator there is no fair die to throw: stopping is the only
@@ -26,10 +33,7 @@ std::uint64_t draw64() {
         }
         filled += static_cast<std::size_t>(got);
     }
-    return value;
 }
-
-}  // namespace
 
 std::uint64_t secureBelow(std::uint64_t bound) { return uniformBelow(bound, draw64); }
 

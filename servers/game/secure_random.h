@@ -11,6 +11,9 @@ namespace bs::game {
 // last incomplete stretch of the 64-bit range are thrown away rather than folded (no modulo bias).
 std::uint64_t secureBelow(std::uint64_t bound);
 
+// Fills `size` bytes from the system's generator.
+void secureFill(void* bytes, std::size_t size);
+
 // One die, 1 to 6.
 inline int rollDie() { return static_cast<int>(secureBelow(6)) + 1; }
 

@@ -37,10 +37,6 @@ Table::Table(asio::any_io_executor executor, TableConfig config, const GameSetti
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
     model_.upperLimit = config_.spec.max_bet;
     model_.chipValues = config_.spec.chips;
-    if (!settings_.dataDir.empty()) {
-        const char* kind = config_.kind == TableKind::Private ? "private" : "table";
-        logPath_ = settings_.dataDir + "/rolls-" + kind + "-" + std::to_string(config_.id) + ".log";
-    }
     metrics_.tables.fetch_add(1);
 }
 
@@ -98,6 +94,7 @@ ZoResponse::TableInfo Table::tableInfoMessage(std::string_view type) const {
     info.roundID = std::to_string(roundId_);
     info.is_private = config_.kind == TableKind::Private;
     info.round_time = static_cast<std::int64_t>(settings_.bettingSeconds);
+    if (stage_ == Stage::Betting) info.COMMIT = commit_;
     for (const auto& seat : seats_) {
         if (!seat.taken) continue;
         ServerPlayer player = seat.player;
@@ -245,7 +242,7 @@ void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_
     if (!seat.bot) {
         metrics_.seatedPlayers.fetch_sub(1);
         host_.seatReleased(token, this);
-        if (!logPath_.empty()) {
+        if (!settings_.dataDir.empty()) {
             host_.log("table " + std::to_string(config_.id) + ": seat of " + token + " settled with " +
                           std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)",
                       {{}, std::to_string(config_.id), std::to_string(roundId_), token});

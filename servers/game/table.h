@@ -31,6 +31,7 @@
 #include "rules/bet_book.h"
 #include "rules/dealer.h"
 #include "rules/phase.h"
+#include "rules/round_record.h"
 #include "table/table_model.h"
 
 namespace bs::game {
@@ -75,6 +76,8 @@ public:
     }
     // The ledger's client when the server has a backend; none for local play.
     virtual class Bank* bank() { return nullptr; }
+    // One settled roll for the round record; must not wait for the disk.
+    virtual void recordRound(rules::RoundEntry entry) { (void)entry; }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -122,6 +125,8 @@ public:
     void resync(std::string token);
     void sendTableUpdate(std::string token);
     void sendBotStats(std::string token, std::string botToken);
+    // The player says its level changed: the seat takes it and every seat hears it in "SYNC".
+    void setLevel(std::string token, std::int64_t level);
     void kick(std::string byToken, std::string target);
     void invite(std::string byToken, std::string friendId);
     // Stops the table: a roll under way is finished, every seat gets its bets back and the room
@@ -230,7 +235,13 @@ private:
     void endRound();
     void after(double seconds, void (Table::*step)());
 
-    void logRoll(int dice1, int dice2, rules::Phase before, rules::Phase after);
+    // The fair dice of the round (table_fairness.cpp): a fresh seed before the betting window,
+    // its dice at the roll, and the roll's line in the round record.
+    void drawSeed();
+    std::pair<int, int> seededDice() const;
+    rules::RoundEntry roundEntry(rules::Phase before, int dice1, int dice2) const;
+    static std::vector<std::pair<std::string, std::int64_t>> payoutsOf(const rules::SettlementLists& kept,
+                                                                       const table::SettledSeat& settled);
 
     asio::strand<asio::any_io_executor> strand_;
     TableConfig config_;
@@ -253,7 +264,8 @@ private:
     asio::steady_timer roundTimer_;
     asio::steady_timer idleTimer_;
     std::function<void()> shutdownDone_;
-    std::string logPath_;
+    std::string seed_;      // this round's seed text, revealed with the dice
+    std::string commit_;    // its commitment, sent with ROUND_STARTED
 };
 
 }  // namespace bs::game

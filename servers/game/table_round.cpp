@@ -3,8 +3,6 @@
 #include <boost/asio/post.hpp>
 
 #include <chrono>
-#include <ctime>
-#include <fstream>
 
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
@@ -57,12 +55,14 @@ void Table::startRound() {
             }
         }
     }
+    drawSeed();
     ZoResponse::RoundStarted started;
     started.TOKEN = seats_[static_cast<std::size_t>(shooter_)].player.token;
     started.ROUND_ID = std::to_string(roundId_);
     started.SHOOTER = started.TOKEN;
     started.COMEROLL = protocol::booleanText(model_.phase.isComeOutRoll);
     started.MARKER = protocol::integerText(model_.phase.marker);
+    started.COMMIT = commit_;
     broadcast(encoded(started));
     for (auto& seat : seats_) {
         if (seat.taken && seat.link) seat.link->stamp();
@@ -87,18 +87,22 @@ void Table::tick() {
 void Table::roll() {
     const auto started = std::chrono::steady_clock::now();
     stage_ = Stage::Rolling;
-    const int dice1 = rollDie();
-    const int dice2 = rollDie();
+    const auto [dice1, dice2] = seededDice();
     const rules::Phase before = model_.phase;
     model_.apply(table::DiceRolled{dice1, dice2});
+    rules::RoundEntry entry = roundEntry(before, dice1, dice2);
 
     // Every seat is settled now, in the phase the dice were thrown in, the way the clients settle
     // it: the kept entries, losses, wins, pushes, then moves.
     dealer_.SetCurrentTableSettings(before.isComeOutRoll, before.marker);
     for (auto& seat : seats_) {
         if (!seat.taken) continue;
-        const rules::SettlementLists& lists = dealer_.rollForPlayer(state(seat).book, dice1, dice2);
-        const table::SettledSeat settled = model_.apply(table::SeatSettled{indexOf(seat), table::keptEntries(lists)});
+        rules::RecordSeat line{seat.player.token, state(seat).book, {}, state(seat).record.money, 0};
+        const rules::SettlementLists kept = table::keptEntries(dealer_.rollForPlayer(state(seat).book, dice1, dice2));
+        const table::SettledSeat settled = model_.apply(table::SeatSettled{indexOf(seat), kept});
+        line.payouts = payoutsOf(kept, settled);
+        line.moneyAfter = state(seat).record.money;
+        entry.seats.push_back(std::move(line));
         if (seat.bot) {
             ++seat.botRecord.rounds;
             seat.botRecord.wins += settled.paid;
@@ -107,6 +111,8 @@ void Table::roll() {
         }
     }
     model_.apply(table::PhaseSet{rules::phaseAfterRoll(before, dice1 + dice2)});
+    // The seat that threw these dice, named in DICE_ROLLED also when it just sevened out.
+    const std::string thrower = seats_[static_cast<std::size_t>(shooter_)].player.token;
     const rules::Phase& phase_ = model_.phase;
     if (!before.isComeOutRoll && phase_.isComeOutRoll && dice1 + dice2 == 7) {
         // Seven-out: the dice pass to the next seat.
@@ -122,14 +128,15 @@ void Table::roll() {
     if (history_.size() > kHistoryLength) history_.pop_front();
 
     ZoResponse::DiceRolledMark rolled;
-    rolled.TOKEN = seats_[static_cast<std::size_t>(shooter_)].player.token;
+    rolled.TOKEN = thrower;
     rolled.DICE1 = protocol::integerText(dice1);
     rolled.DICE2 = protocol::integerText(dice2);
     rolled.SHOOTER = rolled.TOKEN;
+    rolled.SEED = seed_;
     broadcast(encoded(rolled));
     metrics_.rounds.fetch_add(1, std::memory_order_relaxed);
     metrics_.roundLatency(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    logRoll(dice1, dice2, before, model_.phase);
+    host_.recordRound(std::move(entry));
 
     if (shutdownDone_) return announceResult();
     after(settings_.rollSeconds, &Table::announceResult);
@@ -180,20 +187,6 @@ void Table::shutdown(std::function<void()> done) {
         t.closeRoom("the server is stopping", "stop");
         done();
     });
-}
-
-void Table::logRoll(int dice1, int dice2, rules::Phase before, rules::Phase after) {
-    if (logPath_.empty()) return;
-    std::ofstream out(logPath_, std::ios::app);
-    if (!out) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    auto phaseText = [](rules::Phase p) { return p.isComeOutRoll ? std::string("comeout") : "point" + std::to_string(p.marker); };
-    out << stamp << " round " << roundId_ << " dice " << dice1 << ' ' << dice2 << ' ' << phaseText(before) << " -> "
-        << phaseText(after) << '\n';
 }
 
 }  // namespace bs::game

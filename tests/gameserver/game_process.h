@@ -15,8 +15,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -64,6 +66,14 @@ public:
         }
         std::vector<std::string> argv = {serverBinary(), "--port", "0"};
         argv.insert(argv.end(), args.begin(), args.end());
+        // The server records every roll, beside itself unless told otherwise: each test server
+        // gets a folder of its own.
+        if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) {
+            char pattern[] = "/tmp/bs-game-data-XXXXXX";
+            if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+            ownData_ = pattern;
+            argv.insert(argv.end(), {"--data-dir", ownData_});
+        }
         std::vector<char*> cargs;
         for (auto& a : argv) cargs.push_back(a.data());
         cargs.push_back(nullptr);
@@ -90,6 +100,10 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (!ownData_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(ownData_, ignored);
+        }
     }
 
     unsigned short port() const { return port_; }
@@ -112,6 +126,7 @@ public:
 private:
     pid_t pid_ = -1;
     unsigned short port_ = 0;
+    std::string ownData_;
 };
 
 // A WebSocket client with its own event loop: a read is always pending, every message that

@@ -98,9 +98,12 @@ TEST_F(GameServerTest, AWholeRoundIsClockedRolledSettledAndSynced) {
     EXPECT_TRUE(a->waitForType("ROUND_STARTED"));
     EXPECT_TRUE(a->waitForType("timestamp"));
 
-    // The table keeps its roll log.
-    const std::string log = testfiles::readFile(dir.path / "data" / "rolls-table-1.log");
-    EXPECT_NE(log.find("dice " + std::to_string(d1) + " " + std::to_string(d2)), std::string::npos) << log;
+    // The roll is in the round record.
+    a->sendJson(Json{{"type", "round_recall"}});
+    const auto recall = a->waitForType("round_recall");
+    ASSERT_TRUE(recall);
+    ASSERT_FALSE(recall->at("rounds").empty());
+    EXPECT_EQ(recall->at("rounds")[0].at("dice"), Json({d1, d2}));
 }
 
 TEST_F(GameServerTest, LobbyListsRoomsAndJoinsAreChecked) {

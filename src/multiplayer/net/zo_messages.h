@@ -295,6 +295,9 @@ struct TableInfo : ZoServerBaseResponse {
     std::vector<std::string> bets_l;
     std::vector<std::int64_t> bets_v;
     std::int32_t avatar_id = 0;
+    // An extra member: while bets are open, the commitment of this round's seed (as in
+    // "ROUND_STARTED"), so a player who sits down mid-round can check its dice too.
+    std::string COMMIT;
 
     TableInfo() { type = "table_info"; }
 
@@ -321,6 +324,12 @@ struct TableInfo : ZoServerBaseResponse {
         v("bets_l", s.bets_l);
         v("bets_v", s.bets_v);
         v("avatar_id", s.avatar_id);
+        // Written only when there is one, so the table state keeps its members otherwise.
+        if constexpr (std::is_const_v<Self>) {
+            if (!s.COMMIT.empty()) v("COMMIT", s.COMMIT);
+        } else {
+            v("COMMIT", s.COMMIT);
+        }
     }
 };
 
@@ -367,6 +376,9 @@ struct RoundStarted : ZoServerResponse {
     std::string SHOOTER;
     std::string COMEROLL;  // boolean text
     std::string MARKER;    // integer text
+    // An extra member: the lowercase hex SHA-256 of the round's seed text, revealed as SEED in
+    // "DICE_ROLLED" (rules/fair_dice.h).
+    std::string COMMIT;
 
     RoundStarted() : ZoServerResponse("ROUND_STARTED") {}
 
@@ -377,6 +389,7 @@ struct RoundStarted : ZoServerResponse {
         v("SHOOTER", s.SHOOTER);
         v("COMEROLL", s.COMEROLL);
         v("MARKER", s.MARKER);
+        v("COMMIT", s.COMMIT);
     }
 };
 
@@ -398,6 +411,9 @@ struct DiceRolledMark : ZoServerResponse {
     std::string DICE1;  // integer texts, 1 to 6
     std::string DICE2;
     std::string SHOOTER;
+    // An extra member: the seed text committed to in this round's "ROUND_STARTED"; the dice
+    // follow from it.
+    std::string SEED;
 
     DiceRolledMark() : ZoServerResponse("DICE_ROLLED") {}
 
@@ -407,6 +423,56 @@ struct DiceRolledMark : ZoServerResponse {
         v("DICE1", s.DICE1);
         v("DICE2", s.DICE2);
         v("SHOOTER", s.SHOOTER);
+        v("SEED", s.SEED);
+    }
+};
+
+// One of the player's last rounds as the server's round record holds it: the table, the round,
+// its time (UTC), commitment, seed and dice, the player's bets (`bets_l`/`bets_v`), what came
+// back for each line (`paid_l`/`paid_v`: wins with their stake, pushed stakes) and the seat's
+// money before and after the settlement.
+struct RecalledRound {
+    std::string table;
+    std::int64_t round = 0;
+    std::string time;
+    std::string commit;
+    std::string seed;
+    std::vector<std::int32_t> dice;
+    std::vector<std::string> bets_l;
+    std::vector<std::int64_t> bets_v;
+    std::vector<std::string> paid_l;
+    std::vector<std::int64_t> paid_v;
+    std::int64_t money_before = 0;
+    std::int64_t money_after = 0;
+
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit&& v) {
+        v("table", s.table);
+        v("round", s.round);
+        v("time", s.time);
+        v("commit", s.commit);
+        v("seed", s.seed);
+        v("dice", s.dice);
+        v("bets_l", s.bets_l);
+        v("bets_v", s.bets_v);
+        v("paid_l", s.paid_l);
+        v("paid_v", s.paid_v);
+        v("money_before", s.money_before);
+        v("money_after", s.money_after);
+    }
+};
+
+// The answer to the request "round_recall" (a DynamicRequest): the player's last rounds at any
+// table, oldest first, at most ten.
+struct RoundRecall : ZoServerBaseResponse {
+    std::vector<RecalledRound> rounds;
+
+    RoundRecall() { type = "round_recall"; }
+
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit&& v) {
+        ZoServerBaseResponse::fields(s, v);
+        v("rounds", s.rounds);
     }
 };
 

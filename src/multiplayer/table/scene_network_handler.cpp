@@ -102,6 +102,11 @@ void Craps_SceneNetworkHandler3D::start() {
     ServerResponseHandler::SubscribeResponse("BET_SUCCESS", this, &H::OnBetSuccess);
     ServerResponseHandler::SubscribeResponse("CRAPS_BET", this, &H::OnCrapsBet);
     ServerResponseHandler::SubscribeResponse("SYNC", this, &H::OnSync);
+    ServerResponseHandler::SubscribeResponse("round_recall", this, &H::OnRoundRecall);
+    if (HistoryPanel* panel = HistoryPanel::Instance) {
+        panel->offerRecall();
+        panel->recallAsked.connect(this, [] { CoreSocket::Send(ZoRequest::DynamicRequest{"round_recall"}); });
+    }
     CoreSocket::Send(ZoRequest::DynamicRequest{"table_info"});
     if (Craps_SceneBackgroundHandler3D* h = Craps_SceneBackgroundHandler3D::instance) {
         h->SetActiveLoadingScreen(true);
@@ -217,6 +222,7 @@ void Craps_SceneNetworkHandler3D::CRAPS_BETLocal(const std::string& LINE, std::i
 
 void Craps_SceneNetworkHandler3D::OnTableInfo(const std::string& raw) {
     auto info = readResponse<ZoResponse::TableInfo>(raw);
+    watched_.committed(info.COMMIT);
     const rules::Phase phase = phaseOf(info.COMEROLL, info.MARKER);
     tableinfoRecieved = true;
     expecting_.fill(false);
@@ -359,6 +365,7 @@ void Craps_SceneNetworkHandler3D::OnRoundStarted(const std::string& raw) {
     const rules::Phase phase = phaseOf(started.COMEROLL, started.MARKER);
     rolledSeat_.reset();
     model().apply(table::RoundStarted{phase});
+    watched_.committed(started.COMMIT);
 
     if (engine::GameObject* label = NetGain.get()) label->setActive(false);
     if (engine::Text* text = NetGainText.get()) text->text.clear();
@@ -404,10 +411,20 @@ void Craps_SceneNetworkHandler3D::OnDiceRolled(const std::string& raw) {
     if (h) h->SetActiveLoadingScreen(false);
     dice1 = static_cast<std::int32_t>(d1);
     dice2 = static_cast<std::int32_t>(d2);
+    if (!rolled.SEED.empty() && !watched_.revealed(rolled.SEED, dice1, dice2))
+        CrapsGameVar::LogString("fair dice: the server's seed " + rolled.SEED + " does not give " + rolled.DICE1 + " and " +
+                                rolled.DICE2 + " or does not match its commitment");
     model().apply(table::DiceRolled{dice1, dice2});
     rollToSettle_ = true;
     settleAhead();
     if (h) h->DisableButtons();
+}
+
+void Craps_SceneNetworkHandler3D::OnRoundRecall(const std::string& raw) {
+    const auto recall = readResponse<ZoResponse::RoundRecall>(raw);
+    std::vector<RecallRow> rows;
+    for (const auto& round : recall.rounds) rows.push_back(recallRow(round, watched_));
+    if (HistoryPanel* panel = HistoryPanel::Instance) panel->ShowRecall(std::move(rows));
 }
 
 void Craps_SceneNetworkHandler3D::OnBetSuccess(const std::string&) {}

@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/widgets.h"
+#include "multiplayer/table/round_recall.h"
 #include "rules/dealer.h"
 #include "table/round_tally.h"
 #include "table/table_model.h"
@@ -69,6 +70,10 @@ public:
     void OnBetSuccess(const std::string& raw);
     void OnCrapsBet(const std::string& raw);
     void OnSync(const std::string& raw);
+    // The player's last rounds, asked for from the history panel, each checked here.
+    void OnRoundRecall(const std::string& raw);
+    // The commitments and reveals this visit watched; a reveal that does not check out is logged.
+    const WatchedRounds& watchedRounds() const { return watched_; }
 
     // The table as this client knows it (the seat table's model): changed only by the events
     // above and the local taps, each applied at once; the seat objects animate afterwards.
@@ -122,6 +127,7 @@ private:
     // table state that arrives once the dice are out (a reconnect, a resync) already holds the
     // server's settlement of that roll, which must not be settled a second time.
     bool rollToSettle_ = false;
+    WatchedRounds watched_;
     bool localBetAccepted_ = false;
     bool stoodUp_ = false;
     // The money each seat should hold by this client's settlement of the last roll, and whose

@@ -146,19 +146,65 @@ void HistoryPanel::resetHistoryPanel() {
     HotAndColdNo.clear();
 }
 
+void HistoryPanel::offerRecall() { show(RecallBtn, true); }
+
+bool HistoryPanel::recallShowing() const { return recallList && recallList->activeSelf(); }
+
+void HistoryPanel::Recall() {
+    playButtonClick();
+    auto* label = RecallBtn ? RecallBtn->getInChildren<engine::Text>(true) : nullptr;
+    if (recallShowing()) {
+        show(recallList, false);
+        show(Scrollcontainer, true);
+        if (label) label->text = "LAST 10";
+        return;
+    }
+    ShowRecall({});
+    if (label) label->text = "ROLLS";
+    recallAsked.emit();
+}
+
+void HistoryPanel::ShowRecall(std::vector<RecallRow> rows) {
+    if (rows.size() > kRecallRows) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(kRecallRows));
+    recallRows = std::move(rows);
+    if (!recallList) return;
+    show(Scrollcontainer, false);
+    show(recallList, true);
+    while (recallList->childCount() > 0) engine::destroyImmediate(recallList->child(0));
+    if (recallRows.empty()) {
+        ui::makeText(recallList, "RecallEmpty", "No rounds played online yet", {0, 330}, {440, 50}, 26);
+        return;
+    }
+    // Newest on top, as the rolls are.
+    const float rowStep = 74;
+    float y = recallList->size.y / 2 - rowStep / 2;
+    for (auto it = recallRows.rbegin(); it != recallRows.rend(); ++it, y -= rowStep) {
+        GameObject* row = ui::makePanel(recallList, "RecallRow", {440, rowStep - 6}, {1, 1, 1, 0.06f}, {0, y});
+        const engine::Color verdict = it->checked ? engine::Color{0.45f, 0.9f, 0.5f, 1} : engine::Color{1.0f, 0.4f, 0.35f, 1};
+        ui::makeText(row, "Title", it->title, {0, 15}, {430, 34}, 22, verdict);
+        ui::makeText(row, "Detail", it->detail, {0, -17}, {430, 30}, 19, {0.8f, 0.82f, 0.85f, 1});
+    }
+}
+
 HistoryPanel* buildHistoryPanel(GameObject* canvas) {
     GameObject* holder = GameObject::create("RollHistory", canvas);
     ui::place(holder, {}, ui::kReference);
 
     GameObject* panel = ui::makePanel(holder, "HistoryPanel", {480, 900}, ui::kPanelColour, {600, -70});
     panel->setActive(false);
-    ui::makeText(panel, "Title", "ROLL HISTORY", {0, 405}, {460, 64}, 42, ui::kButtonColour)->bold = true;
+    ui::makeText(panel, "Title", "ROLL HISTORY", {-60, 405}, {340, 64}, 42, ui::kButtonColour)->bold = true;
+    // The recall of the last rounds: shown by a table that offers it.
+    engine::Button* recall = ui::makeButton(panel, "RecallBtn", "LAST 10", {165, 405}, {130, 56}, ui::kButtonAltColour);
+    recall->gameObject()->setActive(false);
     ui::makeText(panel, "HotLabel", "HOT", {-150, 345}, {110, 50}, 32, {1.0f, 0.45f, 0.3f, 1});
     engine::Text* hot = ui::makeText(panel, "HotNumber", "-", {-75, 345}, {70, 50}, 40);
     ui::makeText(panel, "ColdLabel", "COLD", {70, 345}, {110, 50}, 32, {0.45f, 0.7f, 1.0f, 1});
     engine::Text* cold = ui::makeText(panel, "ColdNumber", "-", {150, 345}, {70, 50}, 40);
     GameObject* list = GameObject::create("Scrollcontainer", panel);
     ui::place(list, {0, -70}, {440, 760});
+    GameObject* recallList = GameObject::create("RecallList", panel);
+    ui::place(recallList, {0, -70}, {440, 760});
+    recallList->setActive(false);
 
     // The toggles sit above the open list, so the closing one is never covered by it.
     engine::Button* on = ui::makeButton(holder, "HistoryBtnOn", "HISTORY", {740, 430}, {220, 80});
@@ -195,7 +241,10 @@ HistoryPanel* buildHistoryPanel(GameObject* canvas) {
         h.HotNumber = hot;
         h.ColdNumber = cold;
         h.panel = panel;
+        h.RecallBtn = recall->gameObject();
+        h.recallList = recallList;
     });
+    recall->addListener([history] { history->Recall(); });
     on->addListener([history] { history->Display(); });
     off->addListener([history] { history->Back(); });
     return history;

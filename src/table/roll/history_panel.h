@@ -6,9 +6,19 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/signal.h"
 #include "engine/widgets.h"
 
 namespace bs {
+
+// One of the player's recalled rounds as the panel lists it; the online table fills it in after
+// checking the round itself.
+struct RecallRow {
+    std::string title;   // round, table, dice and the check's verdict
+    std::string detail;  // seed, bets and what was paid
+    std::string seed;
+    bool checked = false;
+};
 
 // Lives on an object that stays shown for the whole table scene, so that rolls are listed
 // while the list itself is hidden; `panel` is what the two toggles show and hide.
@@ -38,6 +48,14 @@ public:
     // Height of one row in the list, for laying the rows out top down.
     float rowHeight = 40;
 
+    // The recall of the player's last rounds, offered by the online table: the button asks for
+    // it (`recallAsked`), the answer is listed over the rolls until the button is pressed again.
+    static constexpr std::size_t kRecallRows = 10;
+    engine::Signal<> recallAsked;
+    engine::GameObject* RecallBtn = nullptr;
+    engine::GameObject* recallList = nullptr;
+    std::vector<RecallRow> recallRows;
+
     std::vector<int> HotAndColdNo;
     std::vector<engine::Ref<engine::GameObject>> history;
     int count = 1;
@@ -52,6 +70,10 @@ public:
     void Display();
     void Back();
     void resetHistoryPanel();
+    void offerRecall();
+    void Recall();
+    void ShowRecall(std::vector<RecallRow> rows);
+    bool recallShowing() const;
 
     // The hot and the cold face of a face list, in the order of first appearance on ties;
     // {0, 0} for an empty list.
