@@ -1,0 +1,234 @@
+// The page's side of the browser build, run before the game's own code: the saved profile read
+// from IndexedDB before the game starts, its atomic writes, the suspension of the autoplay's
+// stack, Web Audio, the page's visibility, and what a test can read of the game (bsPage).
+var Module = typeof Module !== 'undefined' ? Module : {};
+
+(function () {
+  'use strict';
+  var DB_NAME = 'brightstake';
+  var STORE = 'profile';
+  var KEY = 'prefs';
+  var params = new URLSearchParams(location.search);
+
+  Module.canvas = document.getElementById('canvas');
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.warn(text); };
+
+  // ---- the page's view of the game -------------------------------------------------------
+  var page = window.bsPage = {
+    started: performance.now(),
+    scene: null, firstFrameMs: null, homeMs: null, lastDrawMs: null, drawTimes: [],
+    summary: null, exitCode: null, error: null,
+  };
+  function note(text) {
+    var status = document.getElementById('status');
+    if (status) status.textContent = text;
+  }
+  Module.bsPage = {
+    scene: function (name, drawMs) {
+      page.scene = name;
+      document.body.dataset.scene = name;
+      if (name === 'HomeScene' && page.homeMs === null) page.homeMs = performance.now() - page.started;
+      this.frame(drawMs);
+    },
+    frame: function (drawMs) {
+      if (drawMs > 0) {
+        if (page.firstFrameMs === null) {
+          page.firstFrameMs = performance.now() - page.started;
+          document.body.classList.add('running');
+        }
+        page.lastDrawMs = drawMs;
+        page.drawTimes.push(drawMs);
+        if (page.drawTimes.length > 600) page.drawTimes.shift();
+      }
+    },
+    summary: function (json, code) {
+      page.summary = json;
+      page.exitCode = code;
+      var el = document.getElementById('summary');
+      if (el) el.textContent = json;
+    },
+    error: function (text) {
+      page.error = text;
+      note(text);
+      document.body.classList.add('failed');
+    },
+    // Filled in below when the browser can suspend a WebAssembly stack.
+    suspend: function () { return 0; },
+  };
+
+  // ---- the profile in IndexedDB -----------------------------------------------------------
+  function openDb() {
+    return new Promise(function (resolve, reject) {
+      var request = indexedDB.open(DB_NAME, 1);
+      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+    });
+  }
+  var db = null;
+  // Writes go one after another, each the whole record in one transaction; a newer record
+  // waiting replaces an older one that has not started.
+  var writing = false, waiting = null;
+  Module.bsPrefsProblem = '';
+  function writeNext() {
+    if (writing || waiting === null || !db) return;
+    var text = waiting;
+    waiting = null;
+    writing = true;
+    var tx;
+    try {
+      tx = db.transaction(STORE, 'readwrite', {durability: 'strict'});
+    } catch (e) {
+      tx = db.transaction(STORE, 'readwrite');
+    }
+    tx.objectStore(STORE).put(text, KEY);
+    tx.oncomplete = function () { writing = false; Module.bsPrefsProblem = ''; writeNext(); };
+    tx.onerror = tx.onabort = function () {
+      writing = false;
+      Module.bsPrefsProblem = 'the browser refused to store the game (' + (tx.error ? tx.error.name : 'storage error') + ')';
+      if (waiting === null) waiting = text;
+      setTimeout(writeNext, 1000);
+    };
+  }
+  Module.bsStorePrefs = function (text) {
+    if (!db) { Module.bsPrefsProblem = 'this browser keeps no saved games here (IndexedDB is not available)'; return false; }
+    waiting = text;
+    writeNext();
+    return true;
+  };
+  // How many writes are still under way (for tests that reload the page after a save).
+  page.pendingWrites = function () { return (writing ? 1 : 0) + (waiting !== null ? 1 : 0); };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency('bs-profile');
+    openDb().then(function (opened) {
+      db = opened;
+      return new Promise(function (resolve) {
+        var request = db.transaction(STORE, 'readonly').objectStore(STORE).get(KEY);
+        request.onsuccess = function () { resolve(typeof request.result === 'string' ? request.result : ''); };
+        request.onerror = function () { resolve(''); };
+      });
+    }).catch(function (e) {
+      console.warn('brightstake: no saved games in this browser: ' + e);
+      return '';
+    }).then(function (record) {
+      Module.bsPrefsRecord = record;
+      removeRunDependency('bs-profile');
+    });
+  });
+
+  // ---- the autoplay's stack, suspended while the browser has its turn ---------------------
+  var canSuspend = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+  var wake = null;
+  function suspend(ms) {
+    return new Promise(function (resolve) {
+      var done = false;
+      var finish = function () { if (!done) { done = true; wake = null; resolve(0); } };
+      wake = finish;
+      if (ms <= 0) { setTimeout(finish, 0); } else { setTimeout(finish, ms); }
+    });
+  }
+  if (canSuspend) {
+    Module.instantiateWasm = function (imports, receiveInstance) {
+      var env = imports.env || imports.a;
+      if (env && env.bs_web_suspend) {
+        env.bs_web_suspend = new WebAssembly.Suspending(suspend);
+        Module.bsPage.suspend = suspend;
+      }
+      var file = locateFile('brightstake.wasm');
+      var instantiate = (typeof WebAssembly.instantiateStreaming === 'function')
+        ? WebAssembly.instantiateStreaming(fetch(file, {credentials: 'same-origin'}), imports)
+        : fetch(file).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.instantiate(b, imports); });
+      instantiate.then(function (result) {
+        receiveInstance(result.instance, result.module);
+      }).catch(function (e) {
+        Module.bsPage.error('the game could not be loaded: ' + e);
+      });
+      return {};
+    };
+  }
+
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    if (!(parseInt(params.get('autoplay') || '0', 10) > 0) || page.error) return;
+    var run = canSuspend ? WebAssembly.promising(Module.asm.bs_web_autoplay) : Module.asm.bs_web_autoplay;
+    Promise.resolve().then(function () { return run(); }).catch(function (e) {
+      Module.bsPage.error('the autoplay stopped: ' + e);
+    });
+  });
+
+  // ---- sound ------------------------------------------------------------------------------
+  // Each source is one decoded buffer; the context starts with the player's first touch, as
+  // browsers ask.
+  var Ctx = window.AudioContext || window.webkitAudioContext;
+  var audio = {ctx: null, sources: {}, next: 1};
+  function context() {
+    if (!audio.ctx && Ctx) { try { audio.ctx = new Ctx(); } catch (e) { audio.ctx = null; } }
+    return audio.ctx;
+  }
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      var ctx = context();
+      if (ctx && ctx.state === 'suspended') ctx.resume();
+    }, {capture: true});
+  });
+  Module.bsAudio = {
+    create: function (bytes) {
+      var ctx = context();
+      if (!ctx) return 0;
+      var id = audio.next++;
+      var s = {buffer: null, node: null, loop: false, wanted: false, playing: false};
+      audio.sources[id] = s;
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      ctx.decodeAudioData(copy).then(function (buffer) {
+        s.buffer = buffer;
+        if (s.wanted && audio.sources[id] === s) Module.bsAudio.play(id);
+      }).catch(function () { s.broken = true; s.wanted = false; });
+      return id;
+    },
+    play: function (id) {
+      var s = audio.sources[id];
+      if (!s) return;
+      if (!s.buffer) { s.wanted = !s.broken; return; }
+      this.stop(id);
+      var ctx = context();
+      var node = ctx.createBufferSource();
+      node.buffer = s.buffer;
+      node.loop = s.loop;
+      node.connect(ctx.destination);
+      node.onended = function () { if (s.node === node) { s.playing = false; s.node = null; } };
+      s.node = node;
+      s.playing = true;
+      node.start();
+    },
+    stop: function (id) {
+      var s = audio.sources[id];
+      if (!s) return;
+      s.wanted = false;
+      if (s.node) { var n = s.node; s.node = null; try { n.stop(); } catch (e) {} }
+      s.playing = false;
+    },
+    setLoop: function (id, loop) {
+      var s = audio.sources[id];
+      if (!s) return;
+      s.loop = loop;
+      if (s.node) s.node.loop = loop;
+    },
+    isPlaying: function (id) { var s = audio.sources[id]; return !!(s && (s.playing || s.wanted)); },
+    free: function (id) { this.stop(id); delete audio.sources[id]; },
+  };
+
+  // ---- visibility ---------------------------------------------------------------------------
+  document.addEventListener('visibilitychange', function () {
+    if (typeof Module._bs_web_visibility === 'function' && Module.calledRun)
+      Module._bs_web_visibility(document.visibilityState === 'hidden' ? 0 : 1);
+    if (audio.ctx) {
+      if (document.visibilityState === 'hidden') audio.ctx.suspend(); else audio.ctx.resume();
+    }
+  });
+  window.addEventListener('pagehide', function () {
+    if (typeof Module._bs_web_visibility === 'function' && Module.calledRun) Module._bs_web_visibility(0);
+  });
+})();
