@@ -181,6 +181,7 @@ private:
             if (ec.category() != http::make_error_code(http::error::bad_target).category()) return;
             method_ = "-";
             path_ = "(unreadable request)";
+            corsHeaders_.clear();
             unsigned status = 400;
             std::string message = "The request is not readable HTTP/1.1";
             if (ec == http::error::body_limit) {
@@ -202,6 +203,20 @@ private:
         method_ = std::string(request.method_string());
         const std::string target(request.target());
         path_ = target.substr(0, target.find('?'));
+        // A web page's requests: the browser asks first (a preflight) and shows the page only the
+        // answers the backend allows it.
+        origin_ = std::string(request[http::field::origin]);
+        corsHeaders_ = shared_->settings.webOrigins.answerHeaders(origin_);
+        if (request.method() == http::verb::options && !origin_.empty()) {
+            std::string allowHeaders = "Authorization, Content-Type";
+            for (const char* header : kSocialTokenHeaders) allowHeaders += std::string(", ") + header;
+            ApiResponse answer;
+            answer.route = "preflight";
+            corsHeaders_ = shared_->settings.webOrigins.preflightHeaders(origin_, "GET, POST, PATCH, OPTIONS", allowHeaders);
+            answer.status = corsHeaders_.empty() ? 403 : 204;
+            if (corsHeaders_.empty()) answer.body = "{\"message\":\"This page may not use the backend\",\"payload\":null,\"success\":false}";
+            return respond(answer, version, keepAlive);
+        }
 
         ApiRequest call;
         call.method = method_;
@@ -263,6 +278,7 @@ private:
         response->set(http::field::content_type, answer.contentType);
         response->set(http::field::cache_control, "no-store");
         if (!answer.allow.empty()) response->set(http::field::allow, answer.allow);
+        for (const auto& [name, value] : corsHeaders_) response->set(name, value);
         response->keep_alive(keepAlive);
         response->body() = answer.body;
         response->prepare_payload();
@@ -295,6 +311,8 @@ private:
     std::string peer_;
     std::string method_;
     std::string path_;
+    std::string origin_;
+    std::vector<std::pair<std::string, std::string>> corsHeaders_;
     Clock::time_point started_ = Clock::now();
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/web_origins.h"
+
 namespace bs::backend {
 
 inline constexpr unsigned short kDefaultBackendPort = 8000;
@@ -29,6 +31,7 @@ struct BackendSettings {
     int friendsLimit = 1000;       // most ids of a friends board request
     int historyLimit = 200;        // newest chat messages answered
     int weekOffsetMinutes = 0;     // the weekly period starts on Monday 00:00 at this offset from UTC
+    servers::WebOrigins webOrigins;  // the web pages the browser lets call this backend (loopback ones and --allow-origin)
 };
 
 struct SettingsParse {

@@ -58,6 +58,12 @@ void Connection::readRequest() {
 void Connection::onRequest(beast::error_code ec) {
     if (ec) return;  // a client that never finished asking: nothing to answer
     if (!websocket::is_upgrade(parser_->get())) return answerHttp();
+    // A browser says which page opens the socket; a page the server does not know is refused.
+    if (const auto origin = parser_->get()[http::field::origin];
+        !origin.empty() && !shared_.settings.webOrigins.allows(std::string_view(origin.data(), origin.size()))) {
+        note(Refused::BadFields, "a page of origin " + std::string(origin.substr(0, 100)) + " may not connect");
+        return answerHttp(http::status::forbidden, "This page may not connect to the game server.\n");
+    }
     if (shared_.metrics.connections.load() >= static_cast<std::int64_t>(shared_.settings.maxConnections)) {
         note(Refused::Room, "too many connections");
         return closeNow();
@@ -76,13 +82,17 @@ void Connection::onRequest(beast::error_code ec) {
     ws_.async_accept(parser_->release(), [self = shared_from_this()](beast::error_code e) { self->onAccepted(e); });
 }
 
-void Connection::answerHttp() {
+void Connection::answerHttp(std::optional<http::status> refusal, std::string_view why) {
     const auto& request = parser_->get();
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(request.version());
     response->keep_alive(false);
     const std::string_view target(request.target().data(), request.target().size());
-    if (request.method() != http::verb::get) {
+    if (refusal) {
+        response->result(*refusal);
+        response->set(http::field::content_type, "text/plain");
+        response->body() = std::string(why);
+    } else if (request.method() != http::verb::get) {
         response->result(http::status::method_not_allowed);
         response->set(http::field::allow, "GET");
         response->body() = "Only GET is served here.\n";

@@ -48,7 +48,8 @@ public:
 private:
     void readRequest();
     void onRequest(boost::beast::error_code ec);
-    void answerHttp();
+    // The answer to a plain HTTP request, or the refusal of an upgrade with that status.
+    void answerHttp(std::optional<boost::beast::http::status> refusal = std::nullopt, std::string_view why = {});
     void onAccepted(boost::beast::error_code ec);
     void readMessage();
     void onMessage(boost::beast::error_code ec);

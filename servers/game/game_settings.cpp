@@ -92,6 +92,13 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
+    if (name == "allow_origin") {
+        std::string list;
+        if (auto e = text(list); !e.empty()) return e;
+        std::string error;
+        if (!s.webOrigins.add(list, error)) return "allow_origin: " + error;
+        return {};
+    }
     if (name == "session_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
@@ -218,8 +225,9 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
     }
     for (const auto& [name, value] : options) {
         if (name == "config") continue;
-        const Json parsed = (name == "bind" || name == "data_dir" || name == "session_secret_file") ? Json(value)
-                                                                                                   : optionValue(value);
+        const Json parsed = (name == "bind" || name == "data_dir" || name == "session_secret_file" || name == "allow_origin")
+                                ? Json(value)
+                                : optionValue(value);
         if (auto e = applyScalar(settings, name, parsed); !e.empty()) {
             result.error = "--" + name + ": " + e;
             return result;
@@ -250,6 +258,8 @@ std::string gameUsage() {
            "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET); the backend\n"
            "                         keeps its own in backend-data/secret\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
+           "  --allow-origin         web pages (comma-separated origins such as http://host:8080) whose browsers\n"
+           "                         may connect, besides loopback pages; connections without an Origin always may\n"
            "Serves the game over WebSocket, GET /health and GET /metrics on the same port.\n";
 }
 

@@ -125,6 +125,7 @@ private:
             if (ec.category() == beast::http::make_error_code(http::error::bad_target).category()) {
                 target_ = "(unreadable request)";
                 method_ = "-";
+                corsHeaders_.clear();
                 keepAlive_ = false;
                 respond(textResponse(http::status::bad_request, "Malformed HTTP request.", 11, false), "-");
             }
@@ -135,6 +136,8 @@ private:
         keepAlive_ = request.keep_alive();
         method_ = std::string(request.method_string());
         target_ = std::string(request.target());
+        // A web page gets the audio only from a server that allows the page.
+        corsHeaders_ = shared_->settings.webOrigins.answerHeaders(std::string(request[http::field::origin]));
 
         Route route = routeRequest(request.method(), target_, shared_->settings.maxTextChars);
         if (!route.job) return respond(textResponse(route.status, route.message, version_, keepAlive_), "-");
@@ -179,6 +182,7 @@ private:
                        " " + std::to_string(SharedTextBody::size(response.body())) + " bytes cache=" + std::string(cacheNote) + " " +
                        std::to_string(elapsed.count()) + " ms");
 
+        for (const auto& [name, value] : corsHeaders_) response.set(name, value);
         response_ = std::make_shared<Response>(std::move(response));
         stream_.expires_after(kConnectionTimeout);
         http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -210,6 +214,7 @@ private:
     std::string peer_;
     std::string method_;
     std::string target_;
+    std::vector<std::pair<std::string, std::string>> corsHeaders_;
     unsigned version_ = 11;
     bool keepAlive_ = true;
     Clock::time_point started_ = Clock::now();

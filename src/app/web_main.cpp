@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "platform/web/web_services.h"
 #include "platform/web/web_social.h"
 #include "platform/web/web_websocket.h"
+#include "presentation/general_manager.h"
 #include "presentation/startup_scene.h"
 #include "services/house_ads.h"
 #include "services/web_urls.h"
@@ -56,6 +58,7 @@ EM_JS(void, bs_web_report_scene, (const char* scene, double drawMs), {
     Module.bsPage.scene(UTF8ToString(scene), drawMs);
 });
 EM_JS(void, bs_web_report_frame, (double drawMs), { Module.bsPage.frame(drawMs); });
+EM_JS(void, bs_web_report_home, (), { Module.bsPage.home(); });
 EM_JS(void, bs_web_report_summary, (const char* json, int code), {
     Module.bsPage.summary(UTF8ToString(json), code);
 });
@@ -110,6 +113,7 @@ struct WebApp {
     std::unique_ptr<engine::RunLoop> loop;
     std::string shownScene;
     bool canvasOpen = false;
+    bool homeShown = false;
 
     void install() {
         auto& services = engine::services();
@@ -130,6 +134,11 @@ struct WebApp {
             bs_web_report_scene(scene.c_str(), canvas.lastDrawMilliseconds());
         } else {
             bs_web_report_frame(canvas.lastDrawMilliseconds());
+        }
+        // The home screen counts as shown once its single-player button takes a tap.
+        if (!homeShown && canvasOpen && scene == GeneralManager::kHomeScene && canvas.buttonBox(engine, "offlinemode")) {
+            homeShown = true;
+            bs_web_report_home();
         }
     }
 };
@@ -156,7 +165,7 @@ public:
         }
         draw_ = std::chrono::duration<double>(Clock::now() - lastYield_).count() > 1.0 / 60;
         if (draw_) {
-            bs_web_suspend(0);
+            bs_web_suspend(-1);
             lastYield_ = Clock::now();
             if (app_.canvasOpen) app_.canvas.beginFrame(engine);
         }
@@ -179,6 +188,14 @@ void frame(void*) {
     theApp->reportFrame();
 }
 
+// The page's animation frames run the game from now on, on the real clock.
+void startFrames() {
+    if (!theApp || theApp->loop || !theApp->canvasOpen) return;
+    theApp->engine.setSimulated(false);
+    theApp->loop = std::make_unique<engine::RunLoop>(theApp->engine, theApp->canvas);
+    emscripten_set_main_loop_arg(&frame, nullptr, 0, 0);
+}
+
 }  // namespace
 
 }  // namespace bs::app
@@ -198,6 +215,19 @@ EMSCRIPTEN_KEEPALIVE void bs_web_visibility(int visible) {
     // Back from a hidden tab: the online table asks where the game is and goes on from there.
     if (theApp->engine.activeScene().name() == bs::kMultiplayerTableScene && bs::CoreSocket::Open())
         bs::CoreSocket::Send(bs::ZoRequest::DynamicRequest{"table_info"});
+}
+
+// The button of that name as [left, top, width, height] in CSS pixels when a tap would press
+// it, else an empty text; the caller frees the text.
+EMSCRIPTEN_KEEPALIVE char* bs_web_button(const char* name) {
+    std::string box;
+    if (theApp && theApp->canvasOpen)
+        if (const auto b = theApp->canvas.buttonBox(theApp->engine, name))
+            box = "[" + std::to_string((*b)[0]) + "," + std::to_string((*b)[1]) + "," + std::to_string((*b)[2]) + "," +
+                  std::to_string((*b)[3]) + "]";
+    char* out = static_cast<char*>(std::malloc(box.size() + 1));
+    std::memcpy(out, box.c_str(), box.size() + 1);
+    return out;
 }
 
 // Plays the query's autoplay and reports its summary; the exit code the headless client gives.
@@ -225,6 +255,8 @@ EMSCRIPTEN_KEEPALIVE int bs_web_autoplay() {
     std::printf("%s\n", json.c_str());
     std::fflush(stdout);
     bs::app::bs_web_report_summary(json.c_str(), code);
+    // The page stays a game: the player goes on from where the autoplay left it.
+    bs::app::startFrames();
     return code;
 }
 
@@ -288,8 +320,6 @@ int main() {
     }
     // The autoplay is started by the page (it runs on a stack the browser can suspend).
     if (options.autoplayRounds > 0) return 0;
-    theApp->engine.setSimulated(false);
-    theApp->loop = std::make_unique<engine::RunLoop>(theApp->engine, theApp->canvas);
-    emscripten_set_main_loop_arg(&app::frame, nullptr, 0, 0);
+    app::startFrames();
     return 0;
 }

@@ -14,9 +14,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
 
-  // ---- the page's view of the game -------------------------------------------------------
+  // ---- the page's view of the game (times in milliseconds since the page was opened) -----
   var page = window.bsPage = {
-    started: performance.now(),
     scene: null, firstFrameMs: null, homeMs: null, lastDrawMs: null, drawTimes: [],
     summary: null, exitCode: null, error: null,
   };
@@ -28,13 +27,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     scene: function (name, drawMs) {
       page.scene = name;
       document.body.dataset.scene = name;
-      if (name === 'HomeScene' && page.homeMs === null) page.homeMs = performance.now() - page.started;
       this.frame(drawMs);
+    },
+    home: function () {
+      if (page.homeMs === null) page.homeMs = performance.now();
+      document.body.dataset.home = '1';
     },
     frame: function (drawMs) {
       if (drawMs > 0) {
         if (page.firstFrameMs === null) {
-          page.firstFrameMs = performance.now() - page.started;
+          page.firstFrameMs = performance.now();
           document.body.classList.add('running');
         }
         page.lastDrawMs = drawMs;
@@ -97,6 +99,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     writeNext();
     return true;
   };
+  // Where a button of the game is ([left, top, width, height] in CSS pixels) when a tap would
+  // press it; null otherwise.
+  page.button = function (name) {
+    if (!Module.calledRun) return null;
+    var arg = allocateUTF8(name);
+    var out = Module._bs_web_button(arg);
+    _free(arg);
+    var text = UTF8ToString(out);
+    _free(out);
+    return text ? JSON.parse(text) : null;
+  };
   // How many writes are still under way (for tests that reload the page after a save).
   page.pendingWrites = function () { return (writing ? 1 : 0) + (waiting !== null ? 1 : 0); };
 
@@ -127,7 +140,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       var done = false;
       var finish = function () { if (!done) { done = true; wake = null; resolve(0); } };
       wake = finish;
-      if (ms <= 0) { setTimeout(finish, 0); } else { setTimeout(finish, ms); }
+      if (ms < 0) {
+        // Until the page draws next (the frame drawn then is shown); a hidden page draws
+        // nothing, so a timer stands in.
+        requestAnimationFrame(finish);
+        setTimeout(finish, 100);
+      } else {
+        setTimeout(finish, ms);
+      }
     });
   }
   if (canSuspend) {

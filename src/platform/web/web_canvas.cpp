@@ -301,6 +301,28 @@ void WebCanvas::endFrame(engine::Engine& engine) {
     d.lastDrawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
+std::optional<std::array<float, 4>> WebCanvas::buttonBox(engine::Engine& engine, std::string_view name) const {
+    const Impl& d = *impl_;
+    if (!d.context || d.width <= 0) return std::nullopt;
+    std::vector<UiNode> nodes;
+    const engine::Vec2 size{static_cast<float>(d.width), static_cast<float>(d.height)};
+    collectInterface(engine, size, nodes);
+    for (const UiNode& n : nodes) {
+        if (n.object->name != name || n.alpha <= 0 || !n.interactable) continue;
+        const auto* button = n.object->get<engine::Button>();
+        if (!button || !button->canBePressed()) continue;
+        const engine::Vec3 centre = n.toScreen.transformPoint({0, 0, 0});
+        if (hitTest(nodes, {centre.x, centre.y}).button != button) continue;
+        const engine::Vec3 a = n.toScreen.transformPoint({-n.size.x / 2, -n.size.y / 2, 0});
+        const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
+        const float s = static_cast<float>(d.scale);
+        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const float top = size.y - std::max(a.y, b.y), bottom = size.y - std::min(a.y, b.y);
+        return std::array<float, 4>{left / s, top / s, (right - left) / s, (bottom - top) / s};
+    }
+    return std::nullopt;
+}
+
 long long WebCanvas::framesDrawn() const { return impl_->framesDrawn; }
 long long WebCanvas::framesSkipped() const { return impl_->framesSkipped; }
 double WebCanvas::lastDrawMilliseconds() const { return impl_->lastDrawMs; }

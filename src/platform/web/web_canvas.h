@@ -10,8 +10,11 @@
 // fingers are ignored until every finger is up.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/run_loop.h"
 #include "platform/gl/frame_builder.h"
@@ -31,6 +34,11 @@ public:
 
     void beginFrame(engine::Engine& engine) override;
     void endFrame(engine::Engine& engine) override;
+
+    // Where the button of that name is, in CSS pixels from the page's top-left (left, top,
+    // width, height), when a tap at its centre would press it: shown, enabled and not under a
+    // loading screen or a dialog. For scripted checks and the page's own readiness.
+    std::optional<std::array<float, 4>> buttonBox(engine::Engine& engine, std::string_view name) const;
 
     long long framesDrawn() const;
     long long framesSkipped() const;
