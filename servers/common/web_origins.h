@@ -67,7 +67,20 @@ inline bool splitOrigin(std::string_view origin, std::string& scheme, std::strin
 inline bool isLoopbackOrigin(std::string_view origin) {
     std::string scheme, host;
     if (!splitOrigin(origin, scheme, host)) return false;
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.x.y.z written as four numbers, not a name that merely starts like one.
+    int parts = 0;
+    std::size_t at = 0;
+    while (at <= host.size()) {
+        const auto dot = std::min(host.find('.', at), host.size());
+        const std::string part = host.substr(at, dot - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255)
+            return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        at = dot + 1;
+    }
+    return parts == 4;
 }
 
 class WebOrigins {
