@@ -3,6 +3,8 @@
 #
 #   tools/web.sh build [OUTDIR]     builds the browser client (default build/web): static files
 #                                   with index.html that any web server can serve
+#   tools/web.sh test [BUILD]      builds the page and plays it in headless Chromium against the
+#                                   game server of a desktop build (default build/debug)
 #   tools/web.sh serve [PORT] [--bind ADDRESS]
 #                                   builds, starts the local servers as tools/play.sh does, and
 #                                   serves the page on 127.0.0.1:PORT (default 8080); --bind
@@ -31,11 +33,14 @@ build() {
   install_packages emscripten cmake ninja-build nlohmann-json3-dev libstb-dev fonts-dejavu-core
   # emscripten's JavaScript tools use Debian's node modules (acorn) whichever node runs them.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:${NODE_PATH}}"
-  # Its system libraries are built once, on first use, into a cache of the user's own.
-  export EM_CACHE="${EM_CACHE:-${XDG_CACHE_HOME:-${HOME}/.cache}/brightstake-emscripten}"
-  if [ ! -d "${EM_CACHE}/sysroot" ]; then
-    mkdir -p "${EM_CACHE}"
-    cp -a /usr/share/emscripten/cache/. "${EM_CACHE}/"
+  # emscripten writes into its cache of system libraries; a user who may not write the
+  # package's own works on a copy of it.
+  if [ -z "${EM_CACHE:-}" ] && [ ! -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE="${XDG_CACHE_HOME:-${HOME}/.cache}/brightstake-emscripten"
+    if [ ! -d "${EM_CACHE}/sysroot" ]; then
+      mkdir -p "${EM_CACHE}"
+      cp -a /usr/share/emscripten/cache/. "${EM_CACHE}/"
+    fi
   fi
   cmake --preset web >/dev/null
   cmake --build --preset web -j "${BRIGHTSTAKE_JOBS:-$(nproc)}"
@@ -75,8 +80,10 @@ serve() {
   local speech_port="${BRIGHTSTAKE_SPEECH_PORT:-8091}"
   local server_bind=()
   [ "${bind}" != 127.0.0.1 ] && server_bind=(--bind "${bind}")
+  local speech_host=()
+  [ "${bind}" != 127.0.0.1 ] && speech_host=(--host "${bind}")
   if ! listening "${speech_port}"; then
-    build/release/servers/speech/brightstake-speech --port "${speech_port}" "${server_bind[@]}" --allow-origin "${origin}" >/dev/null 2>&1 &
+    build/release/servers/speech/brightstake-speech --port "${speech_port}" "${speech_host[@]}" --allow-origin "${origin}" >/dev/null 2>&1 &
     pids+=($!)
   fi
   if ! listening "${game_port}"; then
@@ -97,8 +104,16 @@ serve() {
   python3 tools/web_serve.py --bind "${bind}" --port "${port}" --dir build/web
 }
 
+run_tests() {
+  local desktop="${1:-build/debug}"
+  build build/web
+  install_packages chromium python3
+  BRIGHTSTAKE_WEB_DIR=build/web BRIGHTSTAKE_BINARY_DIR="${desktop}" python3 tests/web/test_web.py -v
+}
+
 case "${1:-}" in
   build) shift; build "$@" ;;
+  test) shift; run_tests "$@" ;;
   serve) shift; serve "$@" ;;
-  *) echo "usage: tools/web.sh build [OUTDIR] | serve [PORT] [--bind ADDRESS]" >&2; exit 2 ;;
+  *) echo "usage: tools/web.sh build [OUTDIR] | test [BUILD] | serve [PORT] [--bind ADDRESS]" >&2; exit 2 ;;
 esac

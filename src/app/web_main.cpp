@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,7 @@ struct WebApp {
     std::string shownScene;
     bool canvasOpen = false;
     bool homeShown = false;
+    long long reportedDrawn = 0;
 
     void install() {
         auto& services = engine::services();
@@ -128,12 +130,16 @@ struct WebApp {
     }
 
     void reportFrame() {
+        // A frame left out as unchanged reports no drawing time.
+        const long long drawn = canvas.framesDrawn();
+        const double drawMs = drawn != reportedDrawn ? std::max(canvas.lastDrawMilliseconds(), 0.001) : 0;
+        reportedDrawn = drawn;
         const std::string& scene = engine.activeScene().name();
         if (scene != shownScene) {
             shownScene = scene;
-            bs_web_report_scene(scene.c_str(), canvas.lastDrawMilliseconds());
-        } else {
-            bs_web_report_frame(canvas.lastDrawMilliseconds());
+            bs_web_report_scene(scene.c_str(), drawMs);
+        } else if (drawMs > 0) {
+            bs_web_report_frame(drawMs);
         }
         // The home screen counts as shown once its single-player button takes a tap.
         if (!homeShown && canvasOpen && scene == GeneralManager::kHomeScene && canvas.buttonBox(engine, "offlinemode")) {

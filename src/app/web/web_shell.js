@@ -16,7 +16,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   // ---- the page's view of the game (times in milliseconds since the page was opened) -----
   var page = window.bsPage = {
-    scene: null, firstFrameMs: null, homeMs: null, lastDrawMs: null, drawTimes: [],
+    scene: null, firstFrameMs: null, homeMs: null, lastDrawMs: null,
+    // The game's own time for each frame drawn (building and drawing), and the time between
+    // frames drawn one after another, newest last.
+    drawTimes: [], frameIntervals: [], lastDrawnAt: null,
     summary: null, exitCode: null, error: null,
   };
   function note(text) {
@@ -39,9 +42,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
           page.firstFrameMs = performance.now();
           document.body.classList.add('running');
         }
+        var now = performance.now();
+        if (page.lastDrawnAt !== null) page.frameIntervals.push(now - page.lastDrawnAt);
+        page.lastDrawnAt = now;
         page.lastDrawMs = drawMs;
         page.drawTimes.push(drawMs);
         if (page.drawTimes.length > 600) page.drawTimes.shift();
+        if (page.frameIntervals.length > 600) page.frameIntervals.shift();
       }
     },
     summary: function (json, code) {
