@@ -45,7 +45,7 @@ build() {
   cmake --preset web >/dev/null
   cmake --build --preset web -j "${BRIGHTSTAKE_JOBS:-$(nproc)}"
   mkdir -p "${out}"
-  local files=(index.html web_page.css brightstake.js brightstake.wasm brightstake.data)
+  local files=(index.html login.html web_page.css brightstake.js brightstake.wasm brightstake.data)
   for f in "${files[@]}"; do cp -f "build/emscripten/web/${f}" "${out}/${f}"; done
   local bytes gz
   bytes=$(cat "${files[@]/#/${out}/}" | wc -c)
@@ -92,14 +92,22 @@ serve() {
       --data-dir "${BRIGHTSTAKE_GAME_DATA:-game-data}" >>game-server.log 2>&1 &
     pids+=($!)
   fi
+  local social_port="${BRIGHTSTAKE_SOCIAL_PORT:-8010}"
+  if ! listening "${social_port}"; then
+    build/release/servers/social/brightstake-social --port "${social_port}" "${server_bind[@]}" >/dev/null 2>&1 &
+    pids+=($!)
+  fi
   local backend_data="${BRIGHTSTAKE_BACKEND_DATA:-${XDG_DATA_HOME:-${HOME}/.local/share}/brightstake/backend}"
   mkdir -p "${backend_data}"
   if ! listening "${backend_port}"; then
     build/release/servers/backend/brightstake-backend --port "${backend_port}" "${server_bind[@]}" --allow-origin "${origin}" \
-      --data-dir "${backend_data}" >/dev/null 2>&1 &
+      --data-dir "${backend_data}" --graph-url "http://127.0.0.1:${social_port}" >/dev/null 2>&1 &
     pids+=($!)
   fi
   local query="game=ws://${host}:${game_port}&backend=http://${host}:${backend_port}&speech=http://${host}:${speech_port}"
+  # The social stand-in approves logins whose redirect comes back to this machine only: the
+  # login is offered to pages opened on the machine itself.
+  [ "${host}" = 127.0.0.1 ] && query="${query}&social=http://${host}:${social_port}"
   echo "web.sh: open ${origin}/?${query}"
   python3 tools/web_serve.py --bind "${bind}" --port "${port}" --dir build/web
 }

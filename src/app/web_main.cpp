@@ -3,7 +3,7 @@
 // query (for tests and operators) steps its own frames instead and hands the page its summary.
 //
 // Query options: autoplay=N, seed=S, online=1, game=ws://HOST:PORT, backend=http://HOST:PORT,
-// speech=http://HOST:PORT.
+// speech=http://HOST:PORT, social=http://HOST:PORT (the social network's stand-in).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -291,6 +291,17 @@ int main() {
             engine::Settings::set(TextToSpeech::kSpeechUrlSetting, speech);
         else
             problem = "speech=" + speech + " is not an http:// address";
+    }
+    if (const std::string social = app::query("social"); !social.empty()) {
+        if (app::isHttpAddress(social)) {
+            std::string host = social;
+            while (!host.empty() && host.back() == '/') host.pop_back();
+            engine::Settings::set("social.graph", host);
+            engine::Settings::set("social.login_url", host + "/dialog/oauth");
+            engine::Settings::set("social.token_url", host + "/oauth/access_token");
+        } else {
+            problem = "social=" + social + " is not an http:// address";
+        }
     }
     if (!problem.empty()) {
         std::fprintf(stderr, "brightstake: %s\n", problem.c_str());

@@ -73,6 +73,31 @@ class GameServer:
         self.log.close()
 
 
+class SocialStandIn:
+    """The social network's stand-in on a free port, approving its one test user's logins."""
+
+    def __init__(self, directory):
+        program = os.path.join(BINARY_DIR, "servers", "social", "brightstake-social")
+        if not os.path.exists(program):
+            raise unittest.SkipTest(f"no social stand-in in {BINARY_DIR}")
+        config = os.path.join(directory, "social.json")
+        with open(config, "w") as f:
+            json.dump({"users": [{"id": "1001", "name": "Ann Lee", "email": "ann@example.com"}], "login_user": "1001"}, f)
+        self.log = open(os.path.join(directory, "social.log"), "w+")
+        self.process = subprocess.Popen([program, "--port", "0", "--config", config], stdout=subprocess.PIPE,
+                                        stderr=self.log, text=True)
+        line = self.process.stdout.readline()
+        self.port = int(line.split()[-1].rsplit(":", 1)[-1]) if line.strip() else 0
+        if not self.port:
+            raise RuntimeError("the social stand-in did not start: " + line)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+        self.process.stdout.close()
+        self.log.close()
+
+
 def tap(page, box):
     """A finger's tap at the middle of [left, top, width, height]."""
     x, y = box[0] + box[2] / 2, box[1] + box[3] / 2
@@ -208,6 +233,17 @@ class WebClientTest(unittest.TestCase):
         page.send("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True,
                                                          "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
         page.wait_for(f"{turn} === 'none'", 10, "the game after turning")
+
+    def test_the_social_login_opens_a_window_and_comes_back_logged_in(self):
+        directory = tempfile.TemporaryDirectory(prefix="brightstake-web-")
+        self.addCleanup(directory.cleanup)
+        social = SocialStandIn(directory.name)
+        self.addCleanup(social.close)
+        page = self.open(f"social=http://127.0.0.1:{social.port}")
+        page.wait_for("document.body.dataset.home === '1'", 120, "the home screen")
+        tap(page, page.wait_for("bsPage.button('loginfacebook')", 30, "the login button"))
+        # The window opens on the stand-in, which approves at once and sends it back to login.html.
+        page.wait_for("bsPage.socialLoggedIn === true", 60, "the login")
 
     def test_a_query_option_that_is_not_an_address_is_reported(self):
         page = self.open("game=http://127.0.0.1:1")

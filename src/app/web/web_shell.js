@@ -57,6 +57,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       var el = document.getElementById('summary');
       if (el) el.textContent = json;
     },
+    login: function (ok) { page.socialLoggedIn = !!ok; },
     error: function (text) {
       page.error = text;
       note(text);
@@ -65,6 +66,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     // Filled in below when the browser can suspend a WebAssembly stack.
     suspend: function () { return 0; },
   };
+  page.socialLoggedIn = null;
 
   // ---- the profile in IndexedDB -----------------------------------------------------------
   function openDb() {
@@ -185,6 +187,42 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       Module.bsPage.error('the autoplay stopped: ' + e);
     });
   });
+
+  // ---- the social login's window ----------------------------------------------------------
+  // The login page opens in a popup; its redirect comes to login.html, which hands the answer
+  // back by message (from this page's own origin only). Closing the window is a cancel.
+  var login = {win: null, timer: null, deadline: 0};
+  function loginAnswer(query) {
+    if (!login.win && !login.timer) return;
+    clearInterval(login.timer);
+    login.timer = null;
+    var arg = allocateUTF8(query);
+    Module._bs_web_login_answer(arg);
+    _free(arg);
+  }
+  window.addEventListener('message', function (event) {
+    if (event.origin !== location.origin || !event.data || typeof event.data.brightstakeLogin !== 'string') return;
+    loginAnswer(event.data.brightstakeLogin);
+  });
+  Module.bsLogin = {
+    open: function (url, seconds) {
+      this.close();
+      var win = window.open(url, 'brightstake-login', 'popup,width=480,height=640');
+      if (!win) return 0;
+      login.win = win;
+      login.deadline = performance.now() + seconds * 1000;
+      login.timer = setInterval(function () {
+        if (login.win && login.win.closed) loginAnswer('error=closed');
+        else if (performance.now() > login.deadline) loginAnswer('error=timeout');
+      }, 500);
+      return 1;
+    },
+    close: function () {
+      if (login.timer) { clearInterval(login.timer); login.timer = null; }
+      if (login.win && !login.win.closed) login.win.close();
+      login.win = null;
+    },
+  };
 
   // ---- sound ------------------------------------------------------------------------------
   // Each source is one decoded buffer; the context starts with the player's first touch, as
