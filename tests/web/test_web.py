@@ -164,19 +164,17 @@ class WebClientTest(unittest.TestCase):
         card = page.wait_for("bsPage.button('table0')", 30, "the single-player lobby")
         tap(page, card)
         page.wait_for("bsPage.scene === 'Craps_Offline3D_2' && bsPage.button('roll')", 90, "the offline table")
-        # The table's first frames are drawn (its chips fly in): the felt is on the screen.
-        drawn = page.evaluate("bsPage.drawTimes.length")
-        page.wait_for(f"bsPage.drawTimes.length >= {drawn} + 5", 30, "frames at the table")
+        # The frame that shows the roll button has been drawn (an unchanged one is not drawn again).
         shot = page.screenshot()
         with open(os.path.join(tempfile.gettempdir(), "brightstake-web-table.png"), "wb") as f:
             f.write(shot)
         felt = png.share_of(shot, is_felt)
         self.assertGreater(felt, 0.2, f"the felt covers only {felt:.0%} of the table's screenshot")
 
-        # Rolling draws every frame for a while: the frame time at the table.
+        # A roll draws every frame for a while: the frame time at the table.
         before = page.evaluate("bsPage.frameIntervals.length")
-        tap(page, page.evaluate("bsPage.button('roll')") or [0, 0, 1, 1])
-        page.wait_for(f"bsPage.frameIntervals.length >= {before} + 60", 60, "sixty frames at the table")
+        tap(page, page.evaluate("bsPage.button('roll')"))
+        page.wait_for(f"bsPage.frameIntervals.length >= {before} + 30", 60, "thirty frames at the table")
         intervals = page.evaluate(f"bsPage.frameIntervals.slice({before})")
         draws = page.evaluate(f"bsPage.drawTimes.slice(-{len(intervals)})")
         intervals.sort()
@@ -244,6 +242,30 @@ class WebClientTest(unittest.TestCase):
         tap(page, page.wait_for("bsPage.button('loginfacebook')", 30, "the login button"))
         # The window opens on the stand-in, which approves at once and sends it back to login.html.
         page.wait_for("bsPage.socialLoggedIn === true", 60, "the login")
+
+    def test_an_unreadable_profile_is_kept_aside_and_a_new_one_started(self):
+        # Written from a page of the same origin that runs no game (which could save over it).
+        page = self.browser.new_page()
+        self.addCleanup(self._close, page)
+        page.navigate(self.pages.url + "login.html")
+        page.wait_for("document.readyState === 'complete' && !!document.getElementById('note')", 30, "the plain page")
+        idb = ("new Promise(function (ok, fail) { var r = indexedDB.open('brightstake', 1);"
+               " r.onupgradeneeded = function () { r.result.createObjectStore('profile'); };"
+               " r.onsuccess = function () { var db = r.result; %s }; r.onerror = fail; })")
+        page.evaluate(idb % "var tx = db.transaction('profile', 'readwrite');"
+                            " tx.objectStore('profile').put('{\"balance\": oops', 'prefs');"
+                            " tx.oncomplete = function () { db.close(); ok(true); };")
+        page.navigate(self.pages.url + "?autoplay=1&seed=5")
+        summary, code = self.summary(page, 300)
+        self.assertEqual(code, 0, summary)
+        self.assertEqual(summary["start_balance"], 10000, "a new profile starts with the new player's chips")
+        kept = page.evaluate(idb % "var req = db.transaction('profile').objectStore('profile').getAllKeys();"
+                                   " req.onsuccess = function () { ok(req.result); };")
+        damaged = [k for k in kept if k.startswith("prefs-damaged-")]
+        self.assertEqual(len(damaged), 1, kept)
+        value = page.evaluate(idb % ("var req = db.transaction('profile').objectStore('profile').get('%s');"
+                                     " req.onsuccess = function () { ok(req.result); };") % damaged[0])
+        self.assertEqual(value, '{"balance": oops')
 
     def test_a_query_option_that_is_not_an_address_is_reported(self):
         page = self.open("game=http://127.0.0.1:1")

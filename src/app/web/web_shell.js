@@ -119,6 +119,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     _free(out);
     return text ? JSON.parse(text) : null;
   };
+  // A record the game cannot read is kept aside under a key of its own, never overwritten.
+  Module.bsKeepPrefsAside = function () {
+    if (!db || !Module.bsPrefsRecord) return;
+    try {
+      db.transaction(STORE, 'readwrite').objectStore(STORE).put(Module.bsPrefsRecord, KEY + '-damaged-' + Date.now());
+    } catch (e) {}
+  };
   // How many writes are still under way (for tests that reload the page after a save).
   page.pendingWrites = function () { return (writing ? 1 : 0) + (waiting !== null ? 1 : 0); };
 

@@ -23,6 +23,7 @@ EM_JS(int, bs_web_prefs_store, (const char* text), {
     if (!Module.bsStorePrefs) return 0;
     return Module.bsStorePrefs(UTF8ToString(text)) ? 1 : 0;
 });
+EM_JS(void, bs_web_prefs_keep_aside, (), { if (Module.bsKeepPrefsAside) Module.bsKeepPrefsAside(); });
 EM_JS(char*, bs_web_prefs_problem, (), {
     var text = Module.bsPrefsProblem || "";
     var size = lengthBytesUTF8(text) + 1;
@@ -48,6 +49,8 @@ WebPreferences::WebPreferences(std::string_view stored) {
         values_ = *values;
         stored_ = std::move(*values);
     } else {
+        // Kept aside before anything overwrites it.
+        bs_web_prefs_keep_aside();
         notice_ = "Your saved game in this browser could not be read, so a new one was started.";
     }
 }
