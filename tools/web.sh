@@ -6,7 +6,8 @@
 #   tools/web.sh test [BUILD]      builds the page and plays it in headless Chromium against the
 #                                   game server of a desktop build (default build/debug)
 #   tools/web.sh serve [PORT] [--bind ADDRESS]
-#                                   builds, starts the local servers as tools/play.sh does, and
+#                                   builds, starts the local servers as tools/play.sh does (those
+#                                   not already listening on their ports), and
 #                                   serves the page on 127.0.0.1:PORT (default 8080); --bind
 #                                   0.0.0.0 lets a phone on the same network open it
 #
@@ -63,8 +64,13 @@ serve() {
     esac
   done
   build build/web
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "${BRIGHTSTAKE_JOBS:-$(nproc)}" --target brightstake-game brightstake-backend brightstake-speech brightstake-social
+  # The servers of the release build (built here), or of another build: BRIGHTSTAKE_SERVERS_BUILD.
+  local servers="${BRIGHTSTAKE_SERVERS_BUILD:-build/release}"
+  if [ "${servers}" = build/release ]; then
+    tools/setup.sh
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "${BRIGHTSTAKE_JOBS:-$(nproc)}" --target brightstake-game brightstake-backend brightstake-speech brightstake-social
+  fi
   # The address the page's player reaches this machine by: loopback, or this machine's own
   # address on the network when the page is served to other devices.
   local host=127.0.0.1
@@ -83,24 +89,24 @@ serve() {
   local speech_host=()
   [ "${bind}" != 127.0.0.1 ] && speech_host=(--host "${bind}")
   if ! listening "${speech_port}"; then
-    build/release/servers/speech/brightstake-speech --port "${speech_port}" "${speech_host[@]}" --allow-origin "${origin}" >/dev/null 2>&1 &
+    ${servers}/servers/speech/brightstake-speech --port "${speech_port}" "${speech_host[@]}" --allow-origin "${origin}" >/dev/null 2>&1 &
     pids+=($!)
   fi
   if ! listening "${game_port}"; then
     mkdir -p "${BRIGHTSTAKE_GAME_DATA:-game-data}"
-    build/release/servers/game/brightstake-game --port "${game_port}" "${server_bind[@]}" --allow-origin "${origin}" \
+    ${servers}/servers/game/brightstake-game --port "${game_port}" "${server_bind[@]}" --allow-origin "${origin}" \
       --data-dir "${BRIGHTSTAKE_GAME_DATA:-game-data}" >>game-server.log 2>&1 &
     pids+=($!)
   fi
   local social_port="${BRIGHTSTAKE_SOCIAL_PORT:-8010}"
   if ! listening "${social_port}"; then
-    build/release/servers/social/brightstake-social --port "${social_port}" "${server_bind[@]}" >/dev/null 2>&1 &
+    ${servers}/servers/social/brightstake-social --port "${social_port}" "${server_bind[@]}" >/dev/null 2>&1 &
     pids+=($!)
   fi
   local backend_data="${BRIGHTSTAKE_BACKEND_DATA:-${XDG_DATA_HOME:-${HOME}/.local/share}/brightstake/backend}"
   mkdir -p "${backend_data}"
   if ! listening "${backend_port}"; then
-    build/release/servers/backend/brightstake-backend --port "${backend_port}" "${server_bind[@]}" --allow-origin "${origin}" \
+    ${servers}/servers/backend/brightstake-backend --port "${backend_port}" "${server_bind[@]}" --allow-origin "${origin}" \
       --data-dir "${backend_data}" --graph-url "http://127.0.0.1:${social_port}" >/dev/null 2>&1 &
     pids+=($!)
   fi
