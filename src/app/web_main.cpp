@@ -219,8 +219,10 @@ EMSCRIPTEN_KEEPALIVE void bs_web_visibility(int visible) {
         return;
     }
     // Back from a hidden tab: the online table asks where the game is and goes on from there.
-    if (theApp->engine.activeScene().name() == bs::kMultiplayerTableScene && bs::CoreSocket::Open())
+    if (theApp->engine.activeScene().name() == bs::kMultiplayerTableScene && bs::CoreSocket::Open()) {
+        bs::engine::DebugLog::write("page: shown again; the table asks the server where the game is");
         bs::CoreSocket::Send(bs::ZoRequest::DynamicRequest{"table_info"});
+    }
 }
 
 // The button of that name as [left, top, width, height] in CSS pixels when a tap would press

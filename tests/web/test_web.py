@@ -204,6 +204,17 @@ class WebClientTest(unittest.TestCase):
             server = GameServer(directory)
             try:
                 page = self.open(f"autoplay=3&seed=11&online=1&game=ws://127.0.0.1:{server.port}")
+                # At the table the page is hidden and shown again, as a player switching apps does:
+                # the table asks where the game is and plays on.
+                page.wait_for("bsPage.scene === 'Craps_Multiplayer3D2'", 120, "the online table")
+                page.evaluate("(function () { var state = 'visible';"
+                              " Object.defineProperty(document, 'visibilityState', {get: function () { return state; },"
+                              " configurable: true});"
+                              " state = 'hidden'; document.dispatchEvent(new Event('visibilitychange'));"
+                              " state = 'visible'; document.dispatchEvent(new Event('visibilitychange')); })()")
+                page.wait_for("true", 1)
+                self.assertTrue(any("the table asks the server where the game is" in text for _, text in page.console),
+                                "the table did not ask for its state on return")
                 summary, code = self.summary(page, 300)
             finally:
                 server.close()
