@@ -25,6 +25,7 @@
 #include "engine/run_loop.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
+#include "engine/widgets.h"
 #include "home/home_controller.h"
 #include "multiplayer/net/core_socket.h"
 #include "offline/autoplay.h"
@@ -235,6 +236,17 @@ EMSCRIPTEN_KEEPALIVE char* bs_web_button(const char* name) {
                   std::to_string((*b)[3]) + "]";
     char* out = static_cast<char*>(std::malloc(box.size() + 1));
     std::memcpy(out, box.c_str(), box.size() + 1);
+    return out;
+}
+
+// The text of the first text field of that name (for scripted checks); the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* bs_web_field_text(const char* name) {
+    std::string text;
+    if (theApp)
+        if (bs::engine::GameObject* object = theApp->engine.find(name))
+            if (const auto* field = object->get<bs::engine::InputField>()) text = field->text;
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
 }
 

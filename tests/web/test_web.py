@@ -278,6 +278,21 @@ class WebClientTest(unittest.TestCase):
                                      " req.onsuccess = function () { ok(req.result); };") % damaged[0])
         self.assertEqual(value, '{"balance": oops')
 
+    def test_a_text_field_raises_the_keyboard_and_takes_what_is_typed(self):
+        page = self.open()
+        page.wait_for("document.body.dataset.home === '1'", 120, "the home screen")
+        tap(page, page.evaluate("bsPage.button('feedback')"))
+        tap(page, page.wait_for("bsPage.button('feedbackText')", 30, "the feedback field"))
+        page.wait_for("document.activeElement && document.activeElement.id === 'keyboard'", 10, "the keyboard")
+        page.send("Input.insertText", {"text": "Hi dealer"})
+        for key in ("Backspace", "Backspace"):
+            page.send("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "code": key, "windowsVirtualKeyCode": 8})
+            page.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": key, "windowsVirtualKeyCode": 8})
+        try:
+            page.wait_for("bsPage.fieldText('feedbackText') === 'Hi deal'", 10, "the typed text in the field")
+        except TimeoutError:
+            self.fail("the field holds %r" % page.evaluate("bsPage.fieldText('feedbackText')"))
+
     def test_a_query_option_that_is_not_an_address_is_reported(self):
         page = self.open("game=http://127.0.0.1:1")
         error = page.wait_for("window.bsPage && bsPage.error", 60, "the page's error")

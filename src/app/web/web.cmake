@@ -16,7 +16,7 @@ set(BS_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
 # -O2 at the link keeps the names of the imports and exports, which the page wraps.
 target_link_options(brightstake PRIVATE -O2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bs_web_visibility,_bs_web_autoplay,_bs_web_button,_bs_web_login_answer
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bs_web_visibility,_bs_web_autoplay,_bs_web_button,_bs_web_field_text,_bs_web_login_answer
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,allocateUTF8
   -sENVIRONMENT=web
   --pre-js ${BS_WEB_SHELL}/web_shell.js

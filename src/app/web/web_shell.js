@@ -126,6 +126,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       db.transaction(STORE, 'readwrite').objectStore(STORE).put(Module.bsPrefsRecord, KEY + '-damaged-' + Date.now());
     } catch (e) {}
   };
+  // The text of a game's text field (for scripted checks).
+  page.fieldText = function (name) {
+    if (!Module.calledRun) return null;
+    var arg = allocateUTF8(name);
+    var out = Module._bs_web_field_text(arg);
+    _free(arg);
+    var text = UTF8ToString(out);
+    _free(out);
+    return text;
+  };
   // How many writes are still under way (for tests that reload the page after a save).
   page.pendingWrites = function () { return (writing ? 1 : 0) + (waiting !== null ? 1 : 0); };
 
@@ -194,6 +204,41 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       Module.bsPage.error('the autoplay stopped: ' + e);
     });
   });
+
+  // ---- the keyboard ---------------------------------------------------------------------
+  // A phone shows its keyboard for a focused text field of the page: this one stands in for
+  // the game's field being edited. Its text is handed over as typed and the field kept empty.
+  var typed = '';
+  var keyboard = null;
+  function keyboardField() {
+    if (keyboard) return keyboard;
+    keyboard = document.createElement('input');
+    keyboard.id = 'keyboard';
+    keyboard.type = 'text';
+    keyboard.setAttribute('autocomplete', 'off');
+    keyboard.setAttribute('autocapitalize', 'off');
+    keyboard.setAttribute('spellcheck', 'false');
+    keyboard.addEventListener('input', function (e) {
+      if (e.inputType === 'deleteContentBackward') typed += '\b';
+      else if (e.data) typed += e.data;
+      else if (keyboard.value) typed += keyboard.value;
+      keyboard.value = '';
+    });
+    keyboard.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter') { typed += '\r'; e.preventDefault(); }
+      else if (e.key === 'Backspace' && !keyboard.value) { typed += '\b'; e.preventDefault(); }
+    });
+    document.body.appendChild(keyboard);
+    return keyboard;
+  }
+  Module.bsKeyboard = {
+    show: function (show) {
+      var field = keyboardField();
+      if (show) field.focus({preventScroll: true}); else field.blur();
+    },
+    take: function () { var text = typed; typed = ''; return text; },
+    keep: function (rest) { typed = rest + typed; },
+  };
 
   // ---- the social login's window ----------------------------------------------------------
   // The login page opens in a popup; its redirect comes to login.html, which hands the answer

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/engine.h"
@@ -46,6 +47,21 @@ bool mapKey(const char* code, engine::Key& out) {
     return true;
 }
 
+// clang-format off
+// The page's own text field (web_shell.js) raises a phone's keyboard while a game field has
+// the keyboard; what is typed into it comes back here: text, "\b" for a deletion, "\r" for Enter.
+EM_JS(void, bs_web_keyboard_show, (int show), { if (Module.bsKeyboard) Module.bsKeyboard.show(!!show); });
+EM_JS(char*, bs_web_keyboard_take, (), {
+    var text = Module.bsKeyboard ? Module.bsKeyboard.take() : "";
+    if (!text) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+});
+EM_JS(void, bs_web_keyboard_keep, (const char* rest), { if (Module.bsKeyboard) Module.bsKeyboard.keep(UTF8ToString(rest)); });
+// clang-format on
+
 }  // namespace
 
 struct WebCanvas::Impl {
@@ -61,6 +77,8 @@ struct WebCanvas::Impl {
     std::vector<PageEvent> events;
     // The finger that acts as the pointer; -1 while no finger is down.
     long touchId = -1;
+    // Whether the page's text field has the keyboard (a game field is being edited).
+    bool keyboardShown = false;
     bool rendered = false;
     std::uint64_t shownFingerprint = 0;
     engine::Vec2 shownSize;
@@ -134,6 +152,8 @@ struct WebCanvas::Impl {
 
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
         auto* d = static_cast<Impl*>(self);
+        // While a field is edited, the page's text field takes the keys.
+        if (d->keyboardShown) return EM_FALSE;
         engine::Key key;
         const bool mapped = mapKey(e->code, key);
         if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
@@ -277,6 +297,29 @@ void WebCanvas::beginFrame(engine::Engine& engine) {
     }
     d.events.clear();
     d.pointer.move(d.nodes, engine.input.pointerPosition());
+    // What was typed into the page's text field goes to the field being edited.
+    // A frame takes the text typed before a key, or one key (a key is down or not in a frame,
+    // and a field deletes before it adds the frame's text): the rest waits for the next frames.
+    if (char* typed = bs_web_keyboard_take()) {
+        const std::string all = typed;
+        std::free(typed);
+        const auto special = all.find_first_of("\b\r");
+        const std::string text = all.substr(0, special);
+        if (!text.empty()) {
+            engine.input.type(text);
+            if (special != std::string::npos) bs_web_keyboard_keep(all.substr(special).c_str());
+        } else if (special != std::string::npos) {
+            const engine::Key key = all[special] == '\b' ? engine::Key::Backspace : engine::Key::Return;
+            engine.input.pressKey(key);
+            engine.input.releaseKey(key);
+            if (special + 1 < all.size()) bs_web_keyboard_keep(all.substr(special + 1).c_str());
+        }
+    }
+    const bool editing = d.pointer.focused() != nullptr;
+    if (editing != d.keyboardShown) {
+        d.keyboardShown = editing;
+        bs_web_keyboard_show(editing ? 1 : 0);
+    }
 }
 
 void WebCanvas::endFrame(engine::Engine& engine) {
@@ -310,9 +353,11 @@ std::optional<std::array<float, 4>> WebCanvas::buttonBox(engine::Engine& engine,
     for (const UiNode& n : nodes) {
         if (n.object->name != name || n.alpha <= 0 || !n.interactable) continue;
         const auto* button = n.object->get<engine::Button>();
-        if (!button || !button->canBePressed()) continue;
+        const auto* field = n.object->get<engine::InputField>();
+        if (button ? !button->canBePressed() : !(field && field->interactable && field->isActiveAndEnabled())) continue;
         const engine::Vec3 centre = n.toScreen.transformPoint({0, 0, 0});
-        if (hitTest(nodes, {centre.x, centre.y}).button != button) continue;
+        const UiHit hit = hitTest(nodes, {centre.x, centre.y});
+        if (button ? hit.button != button : hit.field != field) continue;
         const engine::Vec3 a = n.toScreen.transformPoint({-n.size.x / 2, -n.size.y / 2, 0});
         const engine::Vec3 b = n.toScreen.transformPoint({n.size.x / 2, n.size.y / 2, 0});
         const float s = static_cast<float>(d.scale);

@@ -35,9 +35,9 @@ public:
     void beginFrame(engine::Engine& engine) override;
     void endFrame(engine::Engine& engine) override;
 
-    // Where the button of that name is, in CSS pixels from the page's top-left (left, top,
-    // width, height), when a tap at its centre would press it: shown, enabled and not under a
-    // loading screen or a dialog. For scripted checks and the page's own readiness.
+    // Where the button (or text field) of that name is, in CSS pixels from the page's top-left
+    // (left, top, width, height), when a tap at its centre would reach it: shown, enabled and not
+    // under a loading screen or a dialog. For scripted checks and the page's own readiness.
     std::optional<std::array<float, 4>> buttonBox(engine::Engine& engine, std::string_view name) const;
 
     long long framesDrawn() const;
