@@ -29,7 +29,6 @@
 #include "home/home_controller.h"
 #include "multiplayer/net/core_socket.h"
 #include "offline/autoplay.h"
-#include "platform/headless/headless.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_preferences.h"
@@ -102,7 +101,6 @@ struct WebApp {
     Options options;
     bool online = false;
     engine::Engine engine;
-    platform::HeadlessPlatform headless;
     platform::WebPreferences prefs{platform::WebPreferences::loadedRecord()};
     platform::WebHttp http;
     platform::WebSockets sockets;

@@ -8,7 +8,7 @@ target_include_directories(brightstake PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(brightstake PRIVATE
   bs_app_services bs_services
   bs_multiplayer_table bs_offline bs_home bs_multiplayer_lobby bs_net_client bs_presentation bs_profile
-  bs_platform_web bs_platform_headless bs_engine bs_warnings)
+  bs_platform_web bs_engine bs_warnings)
 set_target_properties(brightstake PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BS_WEB_OUT})
 set(BS_WEB_SHELL ${CMAKE_CURRENT_SOURCE_DIR}/web)
 # The fonts go where the renderer looks for them on the desktop.
