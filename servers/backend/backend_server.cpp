@@ -148,12 +148,15 @@ namespace {
 using Session = servers::HttpSession<http::string_body>;
 using Response = Session::Response;
 
-Response makeResponse(const ApiResponse& answer, unsigned version, bool keepAlive) {
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+Response makeResponse(const ApiResponse& answer, unsigned version, bool keepAlive, const HeaderList& cors = {}) {
     Response response(static_cast<http::status>(answer.status), version);
     response.set(http::field::server, "brightstake-backend");
     response.set(http::field::content_type, answer.contentType);
     response.set(http::field::cache_control, "no-store");
     if (!answer.allow.empty()) response.set(http::field::allow, answer.allow);
+    for (const auto& [name, value] : cors) response.set(name, value);
     response.keep_alive(keepAlive);
     response.body() = answer.body;
     response.prepare_payload();
@@ -219,6 +222,22 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
             Session::Request&& request) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
+    // A web page's requests: the browser asks first (a preflight) and shows the page only the
+    // answers the backend allows it.
+    const std::string origin(request[http::field::origin]);
+    HeaderList cors = shared->settings.webOrigins.answerHeaders(origin);
+    if (request.method() == http::verb::options && !origin.empty()) {
+        std::string allowHeaders = "Authorization, Content-Type";
+        for (const char* header : kSocialTokenHeaders) allowHeaders += std::string(", ") + header;
+        ApiResponse answer;
+        answer.route = "preflight";
+        cors = shared->settings.webOrigins.preflightHeaders(origin, "GET, POST, PATCH, OPTIONS", allowHeaders);
+        answer.status = cors.empty() ? 403 : 204;
+        if (cors.empty()) answer.body = "{\"message\":\"This page may not use the backend\",\"payload\":null,\"success\":false}";
+        shared->metrics.record(answer.route, answer.status,
+                               std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
+        return session->respond(makeResponse(answer, version, keepAlive, cors), "");
+    }
     ApiRequest call;
     call.method = std::string(request.method_string());
     call.target = std::string(request.target());
@@ -230,7 +249,7 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
         }
     }
     call.body = std::move(request.body());
-    net::post(workers, [shared, session, call = std::move(call), version, keepAlive]() mutable {
+    net::post(workers, [shared, session, call = std::move(call), version, keepAlive, cors = std::move(cors)]() mutable {
         ApiResponse answer;
         try {
             answer = serve(*shared, call);
@@ -245,7 +264,7 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
         }
         shared->metrics.record(answer.route, answer.status,
                                std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
-        session->respond(makeResponse(answer, version, keepAlive), answer.note.empty() ? "" : "(" + answer.note + ")");
+        session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
     });
 }
 

@@ -65,6 +65,11 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         s.secret = secret;
         return {};
     }
+    if (name == "allow-origin") {
+        std::string error;
+        if (!s.webOrigins.add(value, error)) return source + ": " + error;
+        return {};
+    }
     if (name == "graph-url") {
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return bad("an http(s) address");
         s.graphUrl = value;
@@ -168,7 +173,8 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
                                          std::pair{"BRIGHTSTAKE_BACKEND_SECRET", "secret"},
                                          std::pair{"BRIGHTSTAKE_BACKEND_SECRET_FILE", "secret-file"},
                                          std::pair{"BRIGHTSTAKE_BACKEND_INSTANCES", "instances"},
-                                         std::pair{"BRIGHTSTAKE_BACKEND_GRAPH_URL", "graph-url"}}) {
+                                         std::pair{"BRIGHTSTAKE_BACKEND_GRAPH_URL", "graph-url"},
+                                         std::pair{"BRIGHTSTAKE_BACKEND_ALLOW_ORIGIN", "allow-origin"}}) {
         const auto value = env ? env(variable) : std::nullopt;
         if (!value || value->empty()) continue;
         if (auto error = apply(settings, name, *value, variable); !error.empty()) {
@@ -260,6 +266,8 @@ std::string backendUsage() {
            "  --graph-url    the social network's graph, where social logins are checked\n"
            "  --secret-file  a file holding the secret that signs session tokens (shared with the game servers)\n"
            "  --instances    backends of this deployment (default 1); above 1 a shared secret is required\n"
+           "  --allow-origin web pages (comma-separated origins such as http://host:8080) the browser lets\n"
+           "                 call the backend, besides loopback pages (env BRIGHTSTAKE_BACKEND_ALLOW_ORIGIN)\n"
            "  reply          stores an operator's answer in the account's feedback chat\n"
            "  feedback       lists the feedback chat, oldest first, of every account or one\n"
            "  wallet         shows an account's balance, held chips and newest ledger entries\n"

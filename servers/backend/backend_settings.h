@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/web_origins.h"
+
 namespace bs::backend {
 
 inline constexpr unsigned short kDefaultBackendPort = 8000;
@@ -34,6 +36,7 @@ struct BackendSettings {
     std::string serviceSecretFile;
     int leaseSeconds = 120;        // a seat's hold lives this long past its last checkpoint
     int giftRequestsPerDay = 1;    // chip requests one player may send one friend a day
+    servers::WebOrigins webOrigins;  // the web pages the browser lets call this backend (loopback ones and --allow-origin)
 };
 
 struct SettingsParse {

@@ -50,6 +50,12 @@ void Connection::readRequest() {
 void Connection::onRequest(beast::error_code ec) {
     if (ec) return;  // a client that never finished asking: nothing to answer
     if (!websocket::is_upgrade(parser_->get())) return answerHttp();
+    // A browser says which page opens the socket; a page the server does not know is refused.
+    if (const auto origin = parser_->get()[http::field::origin];
+        !origin.empty() && !shared_.settings.webOrigins.allows(std::string_view(origin.data(), origin.size()))) {
+        note(Refused::BadFields, "a page of origin " + std::string(origin.substr(0, 100)) + " may not connect");
+        return answerHttp(http::status::forbidden, "This page may not connect to the game server.\n");
+    }
     if (shared_.metrics.connections.load() >= static_cast<std::int64_t>(shared_.settings.maxConnections)) {
         note(Refused::Room, "too many connections");
         return closeNow();
@@ -77,7 +83,7 @@ std::string Connection::healthText(bool& ready) const {
            (shared_.settings.backendUrl.empty() ? R"(,"backend":"none")" : R"(,"backend":"ledger")") + "}\n";
 }
 
-void Connection::answerHttp() {
+void Connection::answerHttp(std::optional<http::status> refusal, std::string_view why) {
     const auto& request = parser_->get();
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(request.version());
@@ -89,7 +95,9 @@ void Connection::answerHttp() {
         response->set(http::field::content_type, type);
         response->body() = std::move(body);
     };
-    if (target == "/drain") {
+    if (refusal) {
+        answer(*refusal, "text/plain", std::string(why));
+    } else if (target == "/drain") {
         // Taking a node out of service is the operator's, from the machine itself.
         beast::error_code ec;
         const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);

@@ -55,7 +55,8 @@ public:
 private:
     void readRequest();
     void onRequest(boost::beast::error_code ec);
-    void answerHttp();
+    // The answer to a plain HTTP request, or the refusal of an upgrade with that status.
+    void answerHttp(std::optional<boost::beast::http::status> refusal = std::nullopt, std::string_view why = {});
     std::string healthText(bool& ready) const;
     bool isDraining() const { return shared_.draining != nullptr && shared_.draining->load(); }
     servers::LogFields logFields() const;

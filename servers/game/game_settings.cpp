@@ -121,6 +121,13 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
         if (s.serviceSecret.empty()) return "service_secret_file: the file holds no secret";
         return {};
     }
+    if (name == "allow_origin") {
+        std::string list;
+        if (auto e = text(list); !e.empty()) return e;
+        std::string error;
+        if (!s.webOrigins.add(list, error)) return "allow_origin: " + error;
+        return {};
+    }
     if (name == "session_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
@@ -249,7 +256,8 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
     for (const auto& [name, value] : options) {
         if (name == "config") continue;
         const bool isText = name == "bind" || name == "data_dir" || name == "session_secret_file" ||
-                            name == "service_secret_file" || name == "backend_url" || name == "node_id";
+                            name == "service_secret_file" || name == "backend_url" || name == "node_id" ||
+                            name == "allow_origin";
         const Json parsed = isText ? Json(value) : optionValue(value);
         if (auto e = applyScalar(settings, name, parsed); !e.empty()) {
             result.error = "--" + name + ": " + e;
@@ -307,6 +315,8 @@ std::string gameUsage() {
            "  --backend-timeout-seconds  one call to the backend before it is retried (5)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "  --instances            game servers of this deployment (1); above 1 the session secret is required\n"
+           "  --allow-origin         web pages (comma-separated origins such as http://host:8080) whose browsers\n"
+           "                         may connect, besides loopback pages; connections without an Origin always may\n"
            "Serves the game over WebSocket, GET /health (/health/live, /health/ready) and GET /metrics on the\n"
            "same port; POST /drain from the server's own machine stops it taking seats.\n";
 }

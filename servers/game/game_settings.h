@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/web_origins.h"
+
 namespace bs::game {
 
 inline constexpr unsigned short kDefaultGamePort = 5566;
@@ -67,6 +69,9 @@ struct GameSettings {
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     int instances = 1;              // game servers of this deployment; above 1 the secret is required
     double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good
+    // The web pages whose browsers may connect (loopback ones and allow_origin); a connection
+    // without an Origin is not a browser's and is not judged by it.
+    servers::WebOrigins webOrigins;
 
     std::vector<RoomSpec> rooms;        // the lobby's rooms, in order
     std::vector<RoomSpec> tournaments;  // "tournament_1" to "tournament_3"

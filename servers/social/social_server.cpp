@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "common/web_origins.h"
+
 namespace bs::social {
 
 namespace net = boost::asio;
@@ -42,6 +44,20 @@ private:
             return;
         }
         const auto& request = parser_->get();
+        // The game's page in a browser on this machine exchanges its login code and reads the
+        // graph from here: loopback pages get the CORS answers, their preflights included.
+        static const servers::WebOrigins loopbackPages;
+        const std::string origin(request[http::field::origin]);
+        auto cors = loopbackPages.answerHeaders(origin);
+        if (request.method() == http::verb::options && !origin.empty()) {
+            cors = loopbackPages.preflightHeaders(origin, "GET, POST, OPTIONS", "Authorization, Content-Type");
+            auto response = std::make_shared<http::response<http::string_body>>(
+                cors.empty() ? http::status::forbidden : http::status::no_content, request.version());
+            for (const auto& [name, value] : cors) response->set(name, value);
+            response->keep_alive(request.keep_alive());
+            response->prepare_payload();
+            return write(response);
+        }
         GraphRequest call{std::string(request.method_string()), std::string(request.target()),
                           std::string(request[http::field::authorization]), request.body(),
                           std::string(request[http::field::content_type])};
@@ -55,10 +71,15 @@ private:
         response->set(http::field::server, "brightstake-social");
         response->set(http::field::content_type, reply.contentType);
         if (!reply.location.empty()) response->set(http::field::location, reply.location);
+        for (const auto& [name, value] : cors) response->set(name, value);
         response->keep_alive(request.keep_alive());
         response->body() = reply.body;
         response->prepare_payload();
-        response_ = response;
+        write(response);
+    }
+
+    void write(std::shared_ptr<http::response<http::string_body>> response) {
+        response_ = std::move(response);
         http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code writeError, std::size_t) {
             if (writeError) return;
             if (self->response_->need_eof()) {

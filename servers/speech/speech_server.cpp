@@ -131,30 +131,36 @@ void serve(const std::shared_ptr<SpeechServer::Shared>& shared, net::thread_pool
     const bool keepAlive = request.keep_alive();
     const std::string target(request.target());
     const std::string path = target.substr(0, target.find('?'));
+    // A web page gets the answers only from a server that allows the page.
+    const auto cors = shared->settings.webOrigins.answerHeaders(std::string(request[http::field::origin]));
+    auto withCors = [cors](Response response) {
+        for (const auto& [name, value] : cors) response.set(name, value);
+        return response;
+    };
     if (path == "/health" || path == "/health/live" || path == "/health/ready" || path == "/metrics") {
         if (request.method() != http::verb::get) {
-            return session->respond(textResponse(http::status::method_not_allowed, "Method not allowed: use GET.", version, keepAlive));
+            return session->respond(withCors(textResponse(http::status::method_not_allowed, "Method not allowed: use GET.", version, keepAlive)));
         }
         if (path == "/metrics") {
             Response response = textResponse(http::status::ok, "", version, keepAlive);
             response.set(http::field::content_type, "text/plain; version=0.0.4; charset=utf-8");
             response.body() = std::make_shared<const std::string>(metricsText(*shared));
             response.prepare_payload();
-            return session->respond(std::move(response));
+            return session->respond(withCors(std::move(response)));
         }
         const bool ready = !shared->stopping.load();
         const std::string body = std::string(R"({"status":")") + (ready ? "ok" : "stopping") + R"(","live":true,"ready":)" +
                                  (ready ? "true" : "false") + R"(,"connections":)" + std::to_string(shared->sessions.open()) + "}";
         const bool answerReady = path == "/health/ready";
-        return session->respond(
-            jsonResponse(answerReady && !ready ? http::status::service_unavailable : http::status::ok, body, version, keepAlive));
+        return session->respond(withCors(
+            jsonResponse(answerReady && !ready ? http::status::service_unavailable : http::status::ok, body, version, keepAlive)));
     }
 
     Route route = routeRequest(request.method(), target, shared->settings.maxTextChars);
-    if (!route.job) return session->respond(textResponse(route.status, route.message, version, keepAlive), "text/plain");
+    if (!route.job) return session->respond(withCors(textResponse(route.status, route.message, version, keepAlive)), "text/plain");
 
     const std::string key = route.job->cacheKey();
-    if (auto audio = shared->cache.find(key)) return session->respond(audioResponse(audio, version, keepAlive), "audio/mpeg cache=hit");
+    if (auto audio = shared->cache.find(key)) return session->respond(withCors(audioResponse(audio, version, keepAlive)), "audio/mpeg cache=hit");
 
     // A new phrase never waits behind more than the queue holds: past that the client is
     // asked to come back.
@@ -162,9 +168,9 @@ void serve(const std::shared_ptr<SpeechServer::Shared>& shared, net::thread_pool
         shared->queued.fetch_sub(1);
         ++shared->busyAnswers;
         return session->respond(
-            busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version, keepAlive), "busy");
+            withCors(busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version, keepAlive)), "busy");
     }
-    net::post(renderPool, [shared, session, job = std::move(*route.job), key, version, keepAlive] {
+    net::post(renderPool, [shared, session, job = std::move(*route.job), key, version, keepAlive, withCors] {
         RenderResult result;
         try {
             result = renderPhrase(job);
@@ -175,14 +181,14 @@ void serve(const std::shared_ptr<SpeechServer::Shared>& shared, net::thread_pool
         }
         shared->queued.fetch_sub(1);
         if (!result.ok()) {
-            return session->respond(textResponse(http::status::internal_server_error,
-                                                 "Speech rendering failed: " + result.error, version, keepAlive),
+            return session->respond(withCors(textResponse(http::status::internal_server_error,
+                                                          "Speech rendering failed: " + result.error, version, keepAlive)),
                                     "text/plain cache=miss");
         }
         ++shared->renderings;
         auto audio = std::make_shared<const std::string>(std::move(result.mp3));
         shared->cache.insert(key, audio);
-        session->respond(audioResponse(std::move(audio), version, keepAlive), "audio/mpeg cache=miss");
+        session->respond(withCors(audioResponse(std::move(audio), version, keepAlive)), "audio/mpeg cache=miss");
     });
 }
 

@@ -29,6 +29,11 @@ std::string apply(SpeechServerSettings& settings, const std::string& name, const
         settings.host = value;
         return {};
     }
+    if (name == "allow-origin") {
+        std::string error;
+        if (!settings.webOrigins.add(value, error)) return source + ": " + error;
+        return {};
+    }
     const auto number = parseNumber(value);
     if (name == "port") {
         if (!number || *number > std::numeric_limits<unsigned short>::max()) {
@@ -57,7 +62,8 @@ SettingsParse parseSpeechSettings(const std::vector<std::string>& args, const En
     SettingsParse result;
     SpeechServerSettings settings;
     for (const auto& [variable, name] : {std::pair{"BRIGHTSTAKE_SPEECH_HOST", "host"},
-                                         std::pair{"BRIGHTSTAKE_SPEECH_PORT", "port"}}) {
+                                         std::pair{"BRIGHTSTAKE_SPEECH_PORT", "port"},
+                                         std::pair{"BRIGHTSTAKE_SPEECH_ALLOW_ORIGIN", "allow-origin"}}) {
         const auto value = env ? env(variable) : std::nullopt;
         if (!value || value->empty()) continue;
         if (auto error = apply(settings, name, *value, variable); !error.empty()) {
@@ -84,13 +90,15 @@ SettingsParse parseSpeechSettings(const std::vector<std::string>& args, const En
 
 std::string speechUsage() {
     return "usage: brightstake-speech [--host ADDRESS] [--port PORT] [--cache-entries N] [--cache-bytes N]\n"
-           "                          [--max-connections N] [--render-queue N]\n"
+           "                          [--max-connections N] [--render-queue N] [--allow-origin LIST]\n"
            "  --host           IP address to listen on (default 127.0.0.1; env BRIGHTSTAKE_SPEECH_HOST)\n"
            "  --port           TCP port, 0 for any free one (default 8091; env BRIGHTSTAKE_SPEECH_PORT)\n"
            "  --cache-entries  most phrases kept rendered (default 512; 0 turns the cache off)\n"
            "  --cache-bytes    most bytes of rendered phrases kept (default 33554432)\n"
            "  --max-connections  most connections open at once; more are answered 503 (default 512)\n"
            "  --render-queue   most phrases waiting to be rendered; more are answered 503 (default 16)\n"
+           "  --allow-origin   web pages (comma-separated origins such as http://host:8080) the browser lets\n"
+           "                   play the audio, besides loopback pages (env BRIGHTSTAKE_SPEECH_ALLOW_ORIGIN)\n"
            "Serves GET /translate_tts?ie=UTF-8&tl=LANG&client=tw-ob&q=TEXT as audio/mpeg;\n"
            "LANG is en-US, en, vi-VN, vi, id-ID or id; TEXT is at most 200 characters.\n";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/web_origins.h"
 #include "speech_query.h"
 
 namespace bs::speech {
@@ -26,6 +27,8 @@ struct SpeechServerSettings {
     // Phrases waiting for the speech engine or being rendered; a new phrase beyond it is
     // answered 503 with Retry-After instead of waiting behind them all.
     std::size_t renderQueue = 16;
+    // The web pages the browser lets play the call-outs (loopback ones and --allow-origin).
+    servers::WebOrigins webOrigins;
 };
 
 struct SettingsParse {

@@ -18,6 +18,7 @@ void Runner::step(int frames) { step(frames, frameSeconds_); }
 void Runner::step(int frames, double dt) {
     using clock = std::chrono::steady_clock;
     for (int i = 0; i < frames && !engine_.quitRequested(); ++i) {
+        if (host_) host_->beginFrame(engine_);
         if (mode_ == Mode::RealTime) {
             const auto began = clock::now();
             engine_.frame(dt);
@@ -25,6 +26,7 @@ void Runner::step(int frames, double dt) {
         } else {
             engine_.frame(dt);
         }
+        if (host_) host_->endFrame(engine_);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/run_loop.h"
 
 namespace bs::engine {
 
@@ -41,11 +42,15 @@ public:
 
     Engine& engine() { return engine_; }
     double frameSeconds() const { return frameSeconds_; }
+    // A platform's side of each frame the runner steps (a browser page that must get its events
+    // and draw while the frames run); null: none.
+    void setHost(FrameHost* host) { host_ = host; }
 
 private:
     Engine& engine_;
     Mode mode_;
     double frameSeconds_;
+    FrameHost* host_ = nullptr;
 };
 
 }  // namespace bs::engine

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -224,8 +225,18 @@ public:
 double tidy(float v) {
     if (v == 0) return 0.0;
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
     return std::strtod(std::string(buffer, end).c_str(), nullptr);
+#else
+    // Without floating-point to_chars (the browser build's library): the fewest digits that
+    // read back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buffer, nullptr) == v) break;
+    }
+    return std::strtod(buffer, nullptr);
+#endif
 }
 
 ordered vec(Vector3 v) { return ordered::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }

@@ -280,6 +280,50 @@ TEST_P(Defences, PlayersCannotWriteOperatorRepliesAndTokensStayOutOfTheLog) {
     EXPECT_EQ(log.find(socialToken), std::string::npos);
 }
 
+// A browser shows a page only the answers that name the page's origin: loopback pages and the
+// operator's listed ones get them, others get nothing to read and a refused preflight.
+TEST_P(Defences, WebPagesOfOtherOriginsGetNoCorsHeaders) {
+    startBackend({"--allow-origin", "https://play.example, http://tablet.example:8080"});
+    const struct {
+        const char* origin;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:8080", true},       {"http://localhost:5173", true},
+        {"http://[::1]:8080", true},           {"https://play.example", true},
+        {"http://tablet.example:8080", true},  {"http://tablet.example:8081", false},
+        {"https://evil.example", false},       {"http://127.0.0.1.evil.example", false},
+        {"null", false},
+    };
+    for (const auto& c : cases) {
+        const Reply plain = get("/metrics", {{"Origin", c.origin}});
+        EXPECT_EQ(plain.status, 200u) << c.origin;
+        EXPECT_EQ(plain.headers.count("Access-Control-Allow-Origin") ? plain.headers.at("Access-Control-Allow-Origin") : "",
+                  c.allowed ? c.origin : "")
+            << c.origin;
+        EXPECT_EQ(plain.headers.count("Vary") ? plain.headers.at("Vary") : "", "Origin") << c.origin;
+
+        Reply preflight = call(http::verb::options, "/usercreate", {},
+                                     {{"Origin", c.origin}, {"Access-Control-Request-Method", "POST"},
+                                      {"Access-Control-Request-Headers", "authorization, content-type"}});
+        if (c.allowed) {
+            EXPECT_EQ(preflight.status, 204u) << c.origin << ": " << preflight.body;
+            EXPECT_EQ(preflight.headers["Access-Control-Allow-Origin"], c.origin);
+            EXPECT_NE(preflight.headers["Access-Control-Allow-Methods"].find("PATCH"), std::string::npos);
+            const std::string allowed = preflight.headers["Access-Control-Allow-Headers"];
+            for (const char* header : {"Authorization", "Content-Type", "X-Social-Token"})
+                EXPECT_NE(allowed.find(header), std::string::npos) << header;
+        } else {
+            expectRefused(preflight, 403, c.origin);
+            EXPECT_EQ(preflight.headers.count("Access-Control-Allow-Origin"), 0u) << c.origin;
+        }
+    }
+    // A client that is not a browser sends no Origin and gets no CORS headers at all.
+    const Reply native = get("/metrics");
+    EXPECT_EQ(native.headers.count("Access-Control-Allow-Origin"), 0u);
+    // The preflight stores nothing: no account was made by it.
+    EXPECT_EQ(count(*database(), "accounts"), 0);
+}
+
 TEST_P(Defences, ARequestThatTricklesInIsDroppedAtTheTimeLimit) {
     startBackend({"--request-timeout-seconds", "1"});
     testhttp::Connection slow(port_);

@@ -58,6 +58,8 @@ TEST(BackendSettings, RefusesBadValuesWithTheReason) {
         {{"--config", "/nonexistent/backend.json"}, "cannot read the config file"},
         {{"--colour", "red"}, "unknown setting colour"},
         {{"--port"}, "needs a value"},
+        {{"--allow-origin", "play.example"}, "is not an origin"},
+        {{"--allow-origin", "http://127.0.0.1:8080/index.html"}, "is not an origin"},
         {{"reply", "--message", "hi"}, "reply needs --user"},
         {{"reply", "--user", "4"}, "reply needs --message"},
         {{"reply", "--user", "x", "--message", "hi"}, "not an account id"},

@@ -25,6 +25,7 @@ struct Reply {
     std::string location;
     std::string body;
     bool keepAlive = false;
+    std::map<std::string, std::string> headers;  // every header of the reply, by its name as sent
 
     // The body as JSON (discarded when it is not JSON).
     Json json() const { return Json::parse(body, nullptr, false); }
@@ -63,9 +64,11 @@ public:
         parser.body_limit(64 * 1024 * 1024);
         http::read(stream_, buffer_, parser);
         const auto& response = parser.get();
-        return {response.result_int(), std::string(response[http::field::content_type]),
-                std::string(response[http::field::allow]), std::string(response[http::field::location]),
-                response.body(), response.keep_alive()};
+        Reply reply{response.result_int(), std::string(response[http::field::content_type]),
+                    std::string(response[http::field::allow]), std::string(response[http::field::location]),
+                    response.body(), response.keep_alive(), {}};
+        for (const auto& field : response) reply.headers[std::string(field.name_string())] = std::string(field.value());
+        return reply;
     }
 
     tcp::socket& socket() { return stream_.socket(); }

@@ -227,6 +227,44 @@ TEST_F(GameServerTest, AHalfOpenConnectionIsPingedThenClosed) {
     EXPECT_FALSE(alive->closed());
 }
 
+// A browser names the page that opens the socket: pages the server does not know are refused
+// before the game starts; clients that are not browsers send no Origin and always connect.
+TEST_F(GameServerTest, BrowsersOfOtherPagesAreRefusedAtTheUpgrade) {
+    startServer({"--allow-origin", "https://play.example"});
+    const struct {
+        const char* origin;  // empty: none sent
+        bool opens;
+    } cases[] = {
+        {"", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:5173", true},
+        {"https://play.example", true},
+        {"https://evil.example", false},
+        {"http://127.0.0.1.evil.example:8080", false},
+        {"null", false},
+    };
+    for (const auto& c : cases) {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+        beast::http::request<beast::http::empty_body> upgrade{beast::http::verb::get, "/", 11};
+        upgrade.set(beast::http::field::host, "127.0.0.1");
+        upgrade.set(beast::http::field::upgrade, "websocket");
+        upgrade.set(beast::http::field::connection, "upgrade");
+        upgrade.set(beast::http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+        upgrade.set(beast::http::field::sec_websocket_version, "13");
+        if (*c.origin) upgrade.set(beast::http::field::origin, c.origin);
+        beast::http::write(stream, upgrade);
+        beast::flat_buffer buffer;
+        beast::http::response<beast::http::string_body> response;
+        beast::http::read(stream, buffer, response);
+        EXPECT_EQ(response.result_int(), c.opens ? 101u : 403u) << c.origin;
+    }
+    // Those refused never held a connection; a seat is still taken as ever.
+    auto player = seated("8301");
+    EXPECT_FALSE(player->closed());
+}
+
 TEST_F(GameServerTest, ASessionSecretRequiresAValidSignedToken) {
     const std::string secret = "a-secret-shared-with-the-backend";
     startServer({}, {"BRIGHTSTAKE_SESSION_SECRET=" + secret});

@@ -22,6 +22,7 @@ struct Reply {
     std::string allow;
     std::string body;
     std::string retryAfter;
+    std::string allowOrigin;  // Access-Control-Allow-Origin
 };
 
 // One connection to 127.0.0.1:port that can carry several requests.
@@ -60,7 +61,8 @@ public:
         const auto& response = parser.get();
         return {response.result_int(), std::string(response[http::field::content_type]),
                 std::string(response[http::field::allow]), response.body(),
-                std::string(response[http::field::retry_after])};
+                std::string(response[http::field::retry_after]),
+                std::string(response[http::field::access_control_allow_origin])};
     }
 
 private:

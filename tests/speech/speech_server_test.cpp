@@ -181,6 +181,35 @@ TEST_F(SpeechServerTest, StopsCleanlyAndStartsAgain) {
     EXPECT_EQ(get("/translate_tts?q=hi").status, 200u);
 }
 
+// A web page plays the call-outs only from a server that names the page's origin.
+TEST(SpeechServerOrigins, AnswersNameOnlyTheAllowedPages) {
+    SpeechServerSettings settings;
+    settings.port = 0;
+    std::string error;
+    ASSERT_TRUE(settings.webOrigins.add("https://play.example", error)) << error;
+    SpeechServer server(settings, [](const std::string&) {});
+    ASSERT_EQ(server.start(), "");
+    const struct {
+        const char* origin;
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080", "/translate_tts?q=hi", "http://127.0.0.1:8080"},
+        {"https://play.example", "/translate_tts?q=hi", "https://play.example"},
+        {"https://play.example", "/nowhere", "https://play.example"},
+        {"https://evil.example", "/translate_tts?q=hi", ""},
+        {"http://localhost.evil.example", "/translate_tts?q=hi", ""},
+    };
+    for (const auto& c : cases) {
+        testing::Connection connection(server.port());
+        const Reply reply = connection.sendRaw(std::string("GET ") + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " +
+                                               c.origin + "\r\n\r\n");
+        EXPECT_EQ(reply.allowOrigin, c.expected) << c.origin << " " << c.target;
+        EXPECT_NE(reply.status, 0u);
+    }
+    server.stop();
+}
+
 TEST(SpeechServerStart, ReportsAPortThatIsTaken) {
     SpeechServerSettings settings;
     settings.port = 0;

@@ -58,6 +58,8 @@ TEST(SpeechSettings, RejectsUnusableValues) {
         {{"--max-connections", "0"}, {}, "from 1 to 1000000"},
         {{"--render-queue", "0x10"}, {}, "from 1 to 1000000"},
         {{}, {{"BRIGHTSTAKE_SPEECH_PORT", "-1"}}, "BRIGHTSTAKE_SPEECH_PORT"},
+        {{"--allow-origin", "*"}, {}, "is not an origin"},
+        {{}, {{"BRIGHTSTAKE_SPEECH_ALLOW_ORIGIN", "play.example"}}, "is not an origin"},
     };
     for (const auto& c : cases) {
         const SettingsParse parsed = parseSpeechSettings(c.args, environment(c.env));
