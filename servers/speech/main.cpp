@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
         std::cerr << "brightstake-speech: " << error << "\n";
         return EXIT_FAILURE;
     }
+    // The first line of standard output is the port, so a caller that asked for port 0 can read it.
+    std::cout << server.port() << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
     logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));

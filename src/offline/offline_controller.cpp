@@ -17,6 +17,7 @@
 #include "table/roll/dice_presentation.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/table_speed.h"
 
 namespace bs {
 namespace {
@@ -147,7 +148,8 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
         t->ResetChipSelection();
         t->showbetbox = true;
     }
-    toast(kRoundStarted, 2);
+    // Above the felt, not over the pass line the player is about to bet on.
+    if (GeneralFX* fx = GeneralFX::instance) fx->ShowToast(kRoundStarted, 2, h ? h->toastpaneltop.get() : nullptr);
 
     ++GameRewards::playerStats.TRoundNo;
     ++GameRewards::RewardsTaskVariable.RoundCount;
@@ -247,10 +249,15 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     rollDice_ = dice;
     SetMarkerAt(dice.total());
 
+    // A tap hurries the throw and the call-out up to the settlement (which closes the window and
+    // plays at the table's speed); another tap hurries the wait after it to the next round.
+    RollHurry::open();
     co_await DICE_ROLLED(dice.dice1, dice.dice2);
     co_await engine::WaitSeconds{1};
     co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
+    RollHurry::open();
     co_await engine::WaitSeconds{5};
+    RollHurry::close();
 
     ROUND_STARTED(IsComeout, Marker);
     if (Craps_Offline3DTable* t = table.get()) t->resetTable();

@@ -174,6 +174,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     ui::place(toasts, {0, -250}, {1000, 200});
     GameObject* toastsCentre = GameObject::create("toastpanelcenter", canvas);
     ui::place(toastsCentre, {0, 0}, {1000, 200});
+    GameObject* toastsTop = GameObject::create("toastpaneltop", canvas);
+    ui::place(toastsTop, {0, 400}, {1000, 120});
 
     GameObject* scene = GameObject::create("OfflineScene");
     scene->setActive(false);
@@ -187,6 +189,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         h.last5Parent = strip;
         h.toastpanel = toasts;
         h.toastpanelcenter = toastsCentre;
+        h.toastpaneltop = toastsTop;
         h.presenter = presenter;
     });
     auto* manager = scene->addWith<Craps_Offline3DManager>([&](Craps_Offline3DManager& m) {

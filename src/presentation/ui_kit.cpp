@@ -1,11 +1,31 @@
 // The shared interface kit's builders.
 #include "presentation/ui_kit.h"
 
+#include <algorithm>
+
 #include "presentation/canvas_scalar_mode.h"
 
 namespace bs::ui {
 
 using engine::GameObject;
+
+TextExtent estimateText(const std::string& text, float fontSize, bool bold) {
+    // Average advance of the game's sans face, in em, with a little room for wide capitals.
+    const float em = bold ? 0.68f : 0.62f;
+    TextExtent extent;
+    int characters = 0, longest = 0;
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            ++extent.lines;
+            characters = 0;
+            continue;
+        }
+        if ((c & 0xC0) != 0x80) ++characters;  // one per UTF-8 code point
+        longest = std::max(longest, characters);
+    }
+    extent.width = static_cast<float>(longest) * em * fontSize;
+    return extent;
+}
 
 void place(GameObject* object, engine::Vec2 at, engine::Vec2 size) {
     object->localPosition = {at.x, at.y, 0};

@@ -38,6 +38,15 @@ inline constexpr float kBodyFont = 40;
 inline constexpr float kTitleFont = 64;
 inline constexpr float kButtonFont = 40;
 
+// About how wide (reference pixels) the longest line of `text` is drawn at `fontSize`, and how
+// many lines it has: for boxes sized to what they hold (toasts, captions). It errs on the wide
+// side for the game's font.
+struct TextExtent {
+    float width = 0;
+    int lines = 1;
+};
+TextExtent estimateText(const std::string& text, float fontSize, bool bold = false);
+
 // Places an object: centre relative to the parent's centre, and its rectangle.
 void place(engine::GameObject* object, engine::Vec2 at, engine::Vec2 size);
 

@@ -10,6 +10,7 @@
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/table_assets.h"
+#include "table/table_speed.h"
 #include "table/table_templates.h"
 
 namespace bs {
@@ -278,6 +279,8 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
     }
     bar.root->addWith<ChipBarLook>([&](ChipBarLook& look) { look.table = built.table; });
     makeBettingTools(built.canvas, built.table);
+    // Between the seat's panel and the chips: the table's speed, one press per step.
+    makeTableSpeedButton(built.canvas, {-270, -470});
     built.seatTable->block1 = built.seats[0];
     built.seatTable->block2 = built.seats[1];
     built.seatTable->block3 = built.seats[2];
