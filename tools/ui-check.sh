@@ -95,6 +95,7 @@ BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/but
 PATH="$out/bin:$PATH" \
   "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
+client_started=$(date +%s.%N)
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
 
@@ -156,9 +157,32 @@ tap_spot() {
   sleep 0.4
 }
 
+# Whether the button map names the button right now (no waiting).
+on_screen() {
+  [ -f "$out/buttons.json" ] && python3 - "$out/buttons.json" "$1" <<'PY'
+import json, sys
+try:
+    rects = json.load(open(sys.argv[1]))
+except Exception:
+    sys.exit(1)
+sys.exit(0 if sys.argv[2] in rects else 1)
+PY
+}
+# Waits up to $2 seconds until the shell condition $1 holds.
+wait_until() {
+  local condition="$1" seconds="$2"
+  for _ in $(seq $((seconds * 5))); do
+    eval "$condition" && return 0
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
+    sleep 0.2
+  done
+  return 1
+}
 # The home screen (the no-server notice first, when there is one).
 if button OK 120 >/dev/null; then shot home-notice; click OK; fi
 button offlinemode >/dev/null || fail "the home screen did not come"
+home_seconds=$(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$client_started" "$(date +%s.%N)")
+echo "ui-check: the home screen came ${home_seconds} s after the start (with the servers)"
 sleep 1
 shot home
 home_idle=$(idle_cpu)
@@ -253,6 +277,45 @@ click payout
 sleep 1
 shot payouts
 click payoutsclose
+sleep 0.5
+
+# The roll cycle: seconds from pressing ROLL until ROLL can be pressed again for the next bets,
+# at each table speed (the speed button steps normal, fast, fastest and back to normal) and at
+# normal speed with a tap on the felt every 0.4 s while the roll is shown.
+now() { date +%s.%N; }
+roll_cycle() {  # [tap]
+  local start end
+  start=$(now)
+  click roll
+  wait_until "! on_screen roll" 10 || fail "ROLL stayed pressable during the roll"
+  while ! on_screen roll; do
+    if [ "${1:-}" = tap ]; then
+      xdotool mousemove "$((width * 45 / 100))" "$((height * 40 / 100))" click 1
+      sleep 0.4
+    else
+      sleep 0.1
+    fi
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[2]) - float(sys.argv[1]) < 60 else 1)" "$start" "$(now)" ||
+      fail "the roll did not come back within a minute"
+  done
+  end=$(now)
+  python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$start" "$end"
+}
+cycle_normal=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+cycle_fast=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+cycle_fastest=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+shot table-speed
+cycle_tap=$(roll_cycle tap)
+echo "ui-check: roll cycle (ROLL to ROLL): normal ${cycle_normal} s, fast ${cycle_fast} s, fastest ${cycle_fastest} s, normal with the hurry tap ${cycle_tap} s"
+python3 -c "import sys; n, t = map(float, sys.argv[1:]); sys.exit(0 if t < n * 0.75 else 1)" "$cycle_normal" "$cycle_tap" ||
+  fail "the hurry tap did not shorten the roll"
 
 grep -h 'no picture named\|cannot be read' "$out/data/debug.log" >"$out/missing-pictures.txt" || true
 missing=$(wc -l <"$out/missing-pictures.txt")
@@ -291,27 +354,6 @@ ok = ok and repeated > 0.005 and recleared > 0.005
 sys.exit(0 if ok else 1)
 PY
 
-# Whether the button map names the button right now (no waiting).
-on_screen() {
-  [ -f "$out/buttons.json" ] && python3 - "$out/buttons.json" "$1" <<'PY'
-import json, sys
-try:
-    rects = json.load(open(sys.argv[1]))
-except Exception:
-    sys.exit(1)
-sys.exit(0 if sys.argv[2] in rects else 1)
-PY
-}
-# Waits up to $2 seconds until the shell condition $1 holds.
-wait_until() {
-  local condition="$1" seconds="$2"
-  for _ in $(seq $((seconds * 5))); do
-    eval "$condition" && return 0
-    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
-    sleep 0.2
-  done
-  return 1
-}
 # The fractions "x y w h" of the window that a piece of the map covers, for shotcheck regions;
 # with four more fractions, only that part of the piece.
 region_of() {
@@ -502,6 +544,33 @@ PY
 }
 gifts_check
 
+# The start without any server: a second client on a fresh profile, pointed at a port where
+# nothing listens, until its home screen (or the no-server notice) can be pressed.
+home_without_servers() {
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  client_pid=""
+  local dead_port map="$out/buttons-alone.json"
+  dead_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$out/data-alone"
+  printf 'backend.production = http://127.0.0.1:%s/\ngame.host = 127.0.0.1\ngame.port = %s\n' "$dead_port" "$dead_port" >"$out/alone.conf"
+  local started
+  started=$(date +%s.%N)
+  BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 BRIGHTSTAKE_WINDOW_BUTTON_MAP="$map" \
+    "$client" --data-dir "$out/data-alone" --width "$width" --height "$height" --settings "$out/alone.conf" \
+    >"$out/client-alone.log" 2>&1 &
+  client_pid=$!
+  for _ in $(seq 300); do
+    if [ -f "$map" ] && python3 -c "import json, sys; r = json.load(open(sys.argv[1])); sys.exit(0 if 'offlinemode' in r or 'OK' in r else 1)" "$map" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$started" "$(date +%s.%N)"
+}
+alone_seconds=$(home_without_servers)
+echo "ui-check: the home screen came ${alone_seconds} s after the start without any server"
+
 cat <<NOTE
 ui-check: passed (screenshots in $out)
   home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
@@ -514,6 +583,7 @@ ui-check: passed (screenshots in $out)
   table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
   payouts.png           the payouts page read from the rules library's tables
   table-after.png       the next round's betting view with the settled balance
+  table-speed.png       the betting view after the speed button went round once: SPEED 1x beside the chips
   panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
   panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
   panel-feedback.png    the feedback chat: the conversation list, the message field and SEND

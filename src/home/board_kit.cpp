@@ -25,9 +25,7 @@ PanelFrame makePanelFrame(GameObject* canvas, const std::string& objectName, con
     GameObject* ribbon = ui::makePanel(frame.card, "Ribbon", {cardSize.x, 110}, ui::kButtonAltColour,
                                        {0, cardSize.y / 2 - 61});
     ui::makeText(ribbon, "Title", title, {}, {cardSize.x - 500, 100}, 60)->bold = true;
-    engine::Button* back = ui::makeButton(ribbon, "back", "BACK", {cardSize.x / 2 - 130, 0}, {200, 80},
-                                          ui::kBarBackColour);
-    back->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    ui::makeCloseButton(ribbon, "back", {cardSize.x, 0}, {70, 0});
     return frame;
 }
 

@@ -368,8 +368,7 @@ HomeSceneDailyTask* buildDailyTaskPanel(GameObject* canvas) {
         tab->addListener(daily, [daily, i] { daily->ChoseTab(i); });
         daily->tabButtons[static_cast<std::size_t>(i)] = tab->gameObject()->get<engine::Image>();
     }
-    engine::Button* close = ui::makeButton(card, "dailytaskback", "X", {740, 420}, {100, 90}, ui::kBarBackColour);
-    close->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* close = ui::makeCloseButton(card, "dailytaskback", {1640, 960}, {80, 60});
     close->addListener(daily, [daily] { daily->Hide(); });
 
     GameObject* content = GameObject::create("Content", card);

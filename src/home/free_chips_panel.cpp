@@ -251,7 +251,7 @@ CountdownTexts makeCountdown(GameObject* parent, const std::string& caption, eng
 }
 
 GameObject* makeCongrats(GameObject* parent, engine::Text** amountText, const std::string& buttonName) {
-    GameObject* pop = ui::makePanel(parent, "congratsPanel", {760, 420}, {0.1f, 0.13f, 0.18f, 0.98f});
+    GameObject* pop = ui::makePanel(parent, "congratsPanel", {760, 420}, {0.1f, 0.13f, 0.18f, 1});
     ui::makePanel(pop, "Rim", {760, 10}, kGold, {0, 205});
     ui::makeText(pop, "Title", "CONGRATULATIONS!", {0, 120}, {720, 80}, 56, kGold)->bold = true;
     ui::makeText(pop, "YouWon", "You won", {0, 40}, {720, 50}, 36, kSoft);
@@ -382,8 +382,7 @@ GiftsPanel* buildFreeChipsPanel(GameObject* canvas) {
     gifts->toggleLabel = toggle->gameObject()->find("Label")->get<engine::Text>();
     gifts->toggleLabel->fontSize = 36;
     toggle->addListener(gifts, [gifts] { gifts->Toggle(); });
-    engine::Button* close = ui::makeButton(card, "freechipsclose", "X", {680, 375}, {100, 90}, ui::kBarBackColour);
-    close->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* close = ui::makeCloseButton(card, "freechipsclose", {1500, 880});
     close->addListener(gifts, [gifts] { gifts->Hide(); });
     return gifts;
 }

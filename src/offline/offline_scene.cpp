@@ -35,8 +35,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr Vec2 kTopButton{180, 80};
-// The dark buttons' plate colour: a little lighter than the bars, since the plate's greys darken it.
-constexpr Color kDarkButton{0.2f, 0.23f, 0.29f, 1};
 
 const char* kRulesText =
     "PASS LINE wins on 7 or 11 on the come-out and loses on 2, 3 or 12; any other total is the point, "
@@ -65,7 +63,7 @@ GameObject* makeRulesPage(GameObject* canvas, Craps_Offline3DManager* manager) {
     GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
     ui::makeText(page, "Title", "HOW TO PLAY", {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
     ui::makeText(page, "RulesText", kRulesText, {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
-    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener([manager] {
+    ui::makeCloseButton(page, "rulesclose", {1300, 860})->addListener([manager] {
         manager->OnRulesBtnClick();
     });
     page->setActive(false);
@@ -89,7 +87,7 @@ GameObject* makePayoutsPage(GameObject* canvas) {
         ui::makeText(row, "Pays", rows[i].pays, {300, 0}, {170, 46}, 28, ui::kButtonColour, engine::Text::Align::Right)
             ->bold = true;
     }
-    engine::Button* close = ui::makeButton(page, "payoutsclose", "CLOSE", {0, -385}, {260, 84}, ui::kButtonAltColour);
+    engine::Button* close = ui::makeCloseButton(page, "payoutsclose", {1720, 900});
     close->addListener([page] { page->setActive(false); });
     page->setActive(false);
     return page;
@@ -122,6 +120,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, camera);
     GameObject* canvas = ui::makeCanvas();
     makeGeneralFX();
+    // First on the canvas, so that everything of the top bar lies on it.
+    GameObject* topBar = makeTopBarBackdrop(canvas);
 
     // The table layer first: the table, the seat and the dealer exist before the scene classes.
     TableLayerOptions options;
@@ -151,9 +151,9 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     netGain->setActive(false);
 
     engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, "table/button_back", ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts", kDarkButton);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts");
     engine::Button* done = topButton(canvas, "done", "DONE", {650, 480}, "table/button_done");
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules", kDarkButton);
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules");
     engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
     roll->gameObject()->get<engine::Image>()->sprite = "table/button_roll";
     if (auto* label = roll->gameObject()->find("Label"))
@@ -219,6 +219,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     done->addListener([manager] { manager->OnDoneBtnClick(); });
     rules->addListener([manager] { manager->OnRulesBtnClick(); });
     back->addListener([handler] { handler->goBack(); });
+    makeBetViewBack(canvas, back->gameObject(), [handler] { handler->goBack(); });
+    showTopBarBackdropWith(topBar, back->gameObject());
 
     // The table's own loading screen covers everything until the table model is up.
     LoadingScreenGameScene* loading = makeLoadingScreenGameScene(canvas);

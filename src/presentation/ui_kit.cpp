@@ -27,6 +27,25 @@ TextExtent estimateText(const std::string& text, float fontSize, bool bold) {
     return extent;
 }
 
+void ShownWith::update() {
+    const engine::GameObject* o = other.get();
+    const bool show = o && o->activeSelf() != whileHidden;
+    for (const auto& child : gameObject()->children())
+        if (child->activeSelf() != show) child->setActive(show);
+}
+
+engine::Button* makeCloseButton(GameObject* parent, const std::string& name, engine::Vec2 parentSize, engine::Vec2 inset) {
+    engine::Button* close = makeButton(parent, name, "X", {parentSize.x / 2 - inset.x, parentSize.y / 2 - inset.y},
+                                       kCloseButtonSize, kBarBackColour);
+    if (GameObject* label = close->gameObject()->find("Label"))
+        if (auto* text = label->get<engine::Text>()) {
+            text->color = kTextColour;
+            text->fontSize = 52;
+            text->bold = true;
+        }
+    return close;
+}
+
 void place(GameObject* object, engine::Vec2 at, engine::Vec2 size) {
     object->localPosition = {at.x, at.y, 0};
     object->size = size;

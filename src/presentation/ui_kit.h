@@ -21,7 +21,7 @@ inline constexpr engine::Vec2 kReference{1920, 1080};
 inline constexpr const char* kCanvasTag = "canvas";
 
 // The game's palette.
-inline constexpr engine::Color kPanelColour{0.06f, 0.09f, 0.13f, 0.94f};
+inline constexpr engine::Color kPanelColour{0.06f, 0.09f, 0.13f, 1.0f};
 inline constexpr engine::Color kBackdropColour{0.02f, 0.16f, 0.09f, 1.0f};
 inline constexpr engine::Color kButtonColour{0.86f, 0.66f, 0.19f, 1.0f};
 inline constexpr engine::Color kButtonAltColour{0.62f, 0.18f, 0.16f, 1.0f};
@@ -76,6 +76,16 @@ engine::Button* makeButton(engine::GameObject* parent, const std::string& name, 
                            engine::Vec2 at = {}, engine::Vec2 size = kButtonSize,
                            engine::Color colour = kButtonColour);
 
+// Keeps its object's children shown exactly while `other` is shown (or, with `whileHidden`,
+// while it is hidden): a backdrop that comes and goes with the buttons on it, or a button that
+// stands in for another one in the views where that one is put away.
+class ShownWith : public engine::Behaviour<ShownWith> {
+public:
+    engine::Ref<engine::GameObject> other;
+    bool whileHidden = false;
+    void update() override;
+};
+
 // A horizontal bar: the object is the background, its child "Fill" the filled Image
 // (fillAmount 0 to 1, growing from the left).
 struct FillBar {
@@ -84,6 +94,12 @@ struct FillBar {
 };
 FillBar makeFillBar(engine::GameObject* parent, const std::string& name, engine::Vec2 at = {},
                     engine::Vec2 size = kBarSize, engine::Color fillColour = kBarFillColour);
+
+// The one close button of every panel: a dark square with a white X, centred `inset` in from
+// the top-right corner of a parent of `parentSize`.
+inline constexpr engine::Vec2 kCloseButtonSize{100, 90};
+engine::Button* makeCloseButton(engine::GameObject* parent, const std::string& name, engine::Vec2 parentSize,
+                                engine::Vec2 inset = {70, 65});
 
 engine::InputField* makeInputField(engine::GameObject* parent, const std::string& name,
                                    const std::string& placeholder, engine::Vec2 at = {},

@@ -126,7 +126,7 @@ void HouseAds::open(bool rewardedAd) {
     if (!engine::Engine::exists()) return;
     const HousePromotion& promo = nextPromotion();
     GameObject* canvas = ui::makeCanvas(kOverlay, 100);
-    GameObject* screen = ui::makeScreen(canvas, "HouseAdScreen", {0.03f, 0.05f, 0.09f, 0.97f});
+    GameObject* screen = ui::makeScreen(canvas, "HouseAdScreen", {0.03f, 0.05f, 0.09f, 1});
     if (auto* face = screen->get<engine::Image>()) face->modal = true;
     ui::makeImage(screen, "HouseAdRibbon", "", {0, 300}, {1920, 150}, ui::kButtonAltColour);
     ui::makeText(screen, kTitle, promo.title, {0, 300}, {1800, 140}, 88)->bold = true;

@@ -19,6 +19,7 @@
 #include "platform/gl/frame_builder.h"
 #include "platform/gl/text_layout.h"
 #include "platform/gl/ui_layout.h"
+#include "presentation/general_fx.h"
 #include "profile/game_rewards.h"
 
 // Mesa's drivers keep allocations for the life of the process; they are not the game's leaks.
@@ -201,6 +202,52 @@ TEST_F(PanelsRenderTest, TheTournamentPanelFitsItsLabelsOpenAndLocked) {
         EXPECT_EQ(overflowing(panel.gameObject()), std::vector<std::string>{}) << balance;
     }
     shoot("tournament");
+}
+
+}  // namespace
+}  // namespace bs
+
+namespace bs {
+namespace {
+
+// Whether `g` lies under `root` (or is it).
+bool under(const GameObject* g, const GameObject* root) {
+    for (; g; g = g->parent())
+        if (g == root) return true;
+    return false;
+}
+
+// What the renderer draws after a dialog's face that is not part of the dialog: each of these
+// would show undimmed above the dialog's shade.
+std::vector<std::string> drawnOverTheShade(engine::Engine& engine, GameObject* dialog) {
+    std::vector<platform::UiNode> nodes;
+    platform::collectInterface(engine, {1280, 720}, nodes);
+    std::vector<std::string> out;
+    bool after = false;
+    for (const platform::UiNode& node : nodes) {
+        if (node.object == dialog) after = true;
+        else if (after && !under(node.object, dialog) && node.object->get<engine::Image>()) out.push_back(node.object->name);
+    }
+    EXPECT_TRUE(after) << "the dialog is not drawn";
+    return out;
+}
+
+TEST_F(PanelsRenderTest, ADialogsShadeCoversEveryCardOfTheHomeScreen) {
+    for (const char* panel : {"", "rewards", "tournamentmode"}) {
+        SCOPED_TRACE(*panel ? panel : "the home screen");
+        if (*panel) {
+            ASSERT_TRUE(runner->press(panel));
+        }
+        runner->step(2);
+        GeneralFX::instance->ShowDialog("Are you sure you want to exit?");
+        runner->step(2);
+        std::vector<GameObject*> dialogs = runner->findAll("PopDialog");
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(drawnOverTheShade(*engine, dialogs.back()), std::vector<std::string>{});
+        shoot(std::string("dialog-over-") + (*panel ? panel : "home"));
+        engine::destroyImmediate(dialogs.back());
+        runner->step(1);
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ GameObject* makeRulesPage(GameObject* canvas, Craps_MultiplayerScene3DManager* m
                  "runs out; the dice are the server's. Every seat's bets are settled by the same rules "
                  "as the offline tables. Tap a chip, then the layout; tap CLEAR, then a bet, to take it back.",
                  {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
-    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)->addListener(manager, [manager] {
+    ui::makeCloseButton(page, "rulesclose", {1300, 860})->addListener(manager, [manager] {
         manager->OnRulesBtnClick();
     });
     page->setActive(false);
@@ -93,14 +93,22 @@ Clock makeClock(GameObject* canvas) {
     Clock c;
     c.group = GameObject::create("Timer", canvas);
     ui::place(c.group, {-850, 205}, {170, 170});
-    ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f})->raycastTarget = false;
-    ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f})->raycastTarget = false;
+    engine::Image* back = ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f});
+    back->raycastTarget = false;
+    engine::Image* track = ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f});
+    track->raycastTarget = false;
     c.ring = ui::makeImage(c.group, "ring", "", {0, -60}, {140, 16}, Color{1.0f, 0.85f, 0.2f, 1});
     c.ring->filled = true;
     c.ring->fillAmount = 0;
     c.ring->raycastTarget = false;
     c.text = ui::makeText(c.group, "clockText", "", {0, 15}, {150, 90}, 60);
     c.text->bold = true;
+    // A clock with nothing to count shows no empty box.
+    for (engine::Image* part : {back, track})
+        part->gameObject()->addWith<BackdropWhileShowing>([&](BackdropWhileShowing& b) {
+            b.content = c.text->gameObject();
+            b.opacity = part->color.a;
+        });
     c.group->setActive(false);
     return c;
 }
@@ -140,6 +148,8 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     GameObject* camera = makeCamera();
     GameObject* canvas = ui::makeCanvas();
     makeGeneralFX();
+    // First on the canvas, so that everything of the top bar lies on it.
+    GameObject* topBar = makeTopBarBackdrop(canvas);
 
     TableLayerOptions options;
     options.canvas = canvas;
@@ -170,9 +180,9 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     netGain->setActive(false);
 
     engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
-    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, ui::kBarBackColour);
+    engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480});
     engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
-    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, ui::kBarBackColour);
+    engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480});
     const PrivateRoomPieces room = makePrivateRoom(canvas);
 
     GameObject* rewardParent = GameObject::create("RewardToastParent", canvas);
@@ -221,6 +231,8 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     rules->addListener([manager] { manager->OnRulesBtnClick(); });
     payout->addListener([manager] { manager->OnRulesBtnClick(); });
     back->addListener([handler] { handler->goBack(); });
+    makeBetViewBack(canvas, back->gameObject(), [handler] { handler->goBack(); });
+    showTopBarBackdropWith(topBar, back->gameObject());
     room.invite->addListener([manager] { manager->OnButtonClick("invite"); });
     room.refresh->addListener([manager] { manager->OnButtonClick("refresh"); });
 
