@@ -178,11 +178,12 @@ wait_until() {
   done
   return 1
 }
-# The home screen (the no-server notice first, when there is one).
-if button OK 120 >/dev/null; then shot home-notice; click OK; fi
-button offlinemode >/dev/null || fail "the home screen did not come"
+# The home screen (the no-server notice first, when there is one); how long the start took.
+wait_until "on_screen offlinemode || on_screen OK" 60 || fail "the home screen did not come"
 home_seconds=$(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$client_started" "$(date +%s.%N)")
 echo "ui-check: the home screen came ${home_seconds} s after the start (with the servers)"
+if button OK 10 >/dev/null; then shot home-notice; click OK; fi
+button offlinemode >/dev/null || fail "the home screen did not come"
 sleep 1
 shot home
 home_idle=$(idle_cpu)

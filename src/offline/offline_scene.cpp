@@ -145,8 +145,10 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     limit->bold = true;
     GameObject* strip = makeLastRollsStrip(canvas);
     const FacePanel faces = makeFacePanel(canvas);
-    GameObject* netGain = ui::makePanel(canvas, "NetGain", {640, 90}, {0, 0, 0, 0.6f}, {0, 385});
-    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {620, 80}, 52);
+    // In the top bar, between the last-rolls strip and HISTORY: clear of the felt's numbers and
+    // of the chips' amount tags.
+    GameObject* netGain = ui::makePanel(canvas, "NetGain", {540, 70}, {0, 0, 0, 0.6f}, {70, 425});
+    engine::Text* netGainText = ui::makeText(netGain, "NetGainText", "", {}, {520, 66}, 44);
     netGainText->bold = true;
     netGain->setActive(false);
 

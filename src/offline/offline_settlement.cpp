@@ -17,6 +17,7 @@
 #include "table/seat_table.h"
 #include "table/settlement_presenter.h"
 #include "table/table_speed.h"
+#include "table/win_banner.h"
 
 namespace bs {
 
@@ -38,6 +39,7 @@ void Craps_Offline3DController::showNetGain(std::int64_t bets, std::int64_t winn
         text->text = netGainText(bets, winnings);
         text->color = netGainColour(bets, winnings);
     }
+    if (WinBanner* banner = WinBanner::instance) banner->celebrate(bets, winnings);
 }
 
 void Craps_Offline3DController::setWinRate() {

@@ -43,7 +43,7 @@ std::vector<std::string> GeneralFX::defaultClips() {
     return {"buttonclick",   "click_button_sound", "close_button_sound",  "popup",         "bgmusic",
             "betsound",      "win_bet_sound",      "dealer_chip_collect", "dice_sound",    "timersingle",
             "timerdouble",   "level_up_sound",     "rewards_popup_sound", "bonus",         "spinwheelslow",
-            "spinwheelmid",  "spinwheelfast",      "cheatbox"};
+            "spinwheelmid",  "spinwheelfast",      "cheatbox",            "big_win"};
 }
 
 void GeneralFX::awake() { instance = this; }

@@ -42,6 +42,8 @@ public:
 
     // The last fetched chat history and gifts.
     std::vector<FeedbackPayload> chatlist;
+    // Whether the last history fetch got the backend's answer (an empty history included).
+    bool chatFetched = false;
     std::vector<GiftsPayload> RecievGift;
 
     // Screens above this one plug in here (all optional).

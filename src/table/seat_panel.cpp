@@ -94,7 +94,7 @@ void CrapsSeatBlock3D::update() {
         r->money = LocalPlayer::balance();
         UpdateOnce = true;
     }
-    if (engine::Text* t = moneyText.get()) t->text = "$" + ToKMBT(shownMoney());
+    if (engine::Text* t = moneyText.get()) t->text = countedMoneyText();
     if (engine::Text* t = totalWinsText.get()) t->text = "+$" + ToKMBT(r->RoundTotalWins);
     if (engine::Text* t = totalbetsText.get()) t->text = "$" + ToKMBT(r->totalBets);
     if (!r->screenOn)
@@ -106,6 +106,14 @@ void CrapsSeatBlock3D::update() {
         setShown(betBox, boxes && r->totalBets > 0);
         setShown(Winbox, !boxes && r->totalWins > 0);
     }
+}
+
+std::string CrapsSeatBlock3D::countedMoneyText() {
+    if (countUpLeft_ > 0) {
+        const double step = countUpRate_ * engine::Time::unscaledDeltaTime();
+        countUpLeft_ = std::max<std::int64_t>(0, countUpLeft_ - std::max<std::int64_t>(1, static_cast<std::int64_t>(step)));
+    }
+    return "$" + ToKMBT(shownMoney() - countUpLeft_);
 }
 
 engine::Task CrapsSeatBlock3D::LoadProfilePicture() {

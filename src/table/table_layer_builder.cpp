@@ -11,6 +11,7 @@
 #include "table/seat_table.h"
 #include "table/table_assets.h"
 #include "table/table_speed.h"
+#include "table/win_banner.h"
 #include "table/table_templates.h"
 
 namespace bs {
@@ -281,6 +282,7 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
     makeBettingTools(built.canvas, built.table);
     // Between the seat's panel and the chips: the table's speed, one press per step.
     makeTableSpeedButton(built.canvas, {-270, -470});
+    makeWinBanner(built.canvas);
     built.seatTable->block1 = built.seats[0];
     built.seatTable->block2 = built.seats[1];
     built.seatTable->block3 = built.seats[2];

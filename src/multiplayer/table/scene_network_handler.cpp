@@ -23,6 +23,7 @@
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/win_banner.h"
 
 namespace bs {
 namespace {
@@ -529,6 +530,7 @@ engine::Task Craps_SceneNetworkHandler3D::settleRoll(bool comeRoll, int marker) 
                                                                    : engine::Color{0.3f, 0.95f, 0.4f, 1};
             }
             if (local.roundWins > local.roundBets && !loadingShows()) speak("YOU. WIN!");
+            if (WinBanner* banner = WinBanner::instance) banner->celebrate(local.roundBets, local.roundWins);
         } else if (!seat.kept.won.empty()) {
             CrapsSeatBlock3D* v = seatView(seat.seat);
             if (engine::GameObject* box = v ? v->Winbox.get() : nullptr) box->setActive(true);
