@@ -30,6 +30,9 @@ inline constexpr engine::Color kButtonTextColour{0.08f, 0.06f, 0.02f, 1.0f};
 inline constexpr engine::Color kBarBackColour{0.14f, 0.16f, 0.2f, 1.0f};
 inline constexpr engine::Color kBarFillColour{0.25f, 0.78f, 0.35f, 1.0f};
 
+// The portrait of a player who has chosen none.
+inline constexpr const char* kDefaultAvatar = "avatars/guest";
+
 // Standard sizes.
 inline constexpr engine::Vec2 kButtonSize{260, 96};
 inline constexpr engine::Vec2 kDialogSize{1000, 560};

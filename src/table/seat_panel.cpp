@@ -10,6 +10,7 @@
 #include "engine/settings.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "presentation/ui_kit.h"
 #include "profile/money_text.h"
 #include "table/craps_table.h"
 #include "table/seat_table.h"
@@ -57,6 +58,7 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 void CrapsSeatBlock3D::clearPicture() {
     if (engine::Image* img = image.get()) {
         img->sprite.clear();
+        img->pictureBytes.reset();
         img->color = engine::Color::clear();
     }
     avatarPicture.clear();
@@ -155,7 +157,7 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
         engine::HttpRequest get;
         get.url = engine::Settings::get("social.graph", "https://graph.facebook.com") + "/" + encodePathSegment(r->fbID) +
                   "/picture?type=large";
-        http->send(std::move(get), [self, request](const engine::HttpResponse& reply) {
+        http->send(std::move(get), [self, request, fb = r->fbID](const engine::HttpResponse& reply) {
             CrapsSeatBlock3D* seat = self.get();
             if (!seat || request != seat->pictureRequest_) return;
             engine::Image* picture = seat->image.get();
@@ -166,7 +168,12 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
                 return;
             }
             seat->avatarPicture = reply.body;
-            if (picture) picture->color = engine::Color::white();
+            // The downloaded bytes are the picture: without them the seat showed a white square.
+            if (picture) {
+                picture->sprite = "social_picture_" + fb;
+                picture->pictureBytes = std::make_shared<const std::string>(reply.body);
+                picture->color = engine::Color::white();
+            }
         });
     } else if (r->PlayerAvatarId >= 0) {
         const auto i = static_cast<std::size_t>(r->PlayerAvatarId);
@@ -175,7 +182,10 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
             img->color = engine::Color::white();
         }
     } else if (img) {
-        img->color = engine::Color::clear();
+        // A player who has chosen no picture yet shows the game's default portrait.
+        img->sprite = ui::kDefaultAvatar;
+        img->pictureBytes.reset();
+        img->color = engine::Color::white();
     }
 }
 
