@@ -155,6 +155,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, "table/button_back", ui::kButtonAltColour);
     engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480}, "table/button_payouts");
     engine::Button* done = topButton(canvas, "done", "DONE", {650, 480}, "table/button_done");
+    addViewSwitchIcon(done);
     engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480}, "table/button_rules");
     engine::Button* roll = ui::makeButton(canvas, "roll", "ROLL", {850, -455}, {190, 140}, {0.2f, 0.62f, 0.3f, 1});
     roll->gameObject()->get<engine::Image>()->sprite = "table/button_roll";

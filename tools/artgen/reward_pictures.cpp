@@ -170,6 +170,30 @@ void drawSlide(const Canvas& c, const Slide& s) {
     c.text(s.headline, w * 0.5, h * 0.16, h * 0.11, Face::Bold, Rgb::hex(0x2A1A06), w * 0.78);
 }
 
+// The view button's picture: a camera between two arrows, closer and farther.
+void drawViewSwitch(const Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double s = c.width();
+    const Rgb ink = Rgb::hex(0x1A1206);
+    c.roundedRect(s * 0.22, s * 0.36, s * 0.56, s * 0.38, s * 0.07);
+    c.fill(ink);
+    c.roundedRect(s * 0.38, s * 0.27, s * 0.2, s * 0.12, s * 0.03);
+    c.fill(ink);
+    c.circle(s * 0.5, s * 0.55, s * 0.13);
+    c.fill(Rgb{1, 1, 1, 1});
+    c.circle(s * 0.5, s * 0.55, s * 0.08);
+    c.fill(ink);
+    // The arrows: in on the left, out on the right.
+    for (int side : {-1, 1}) {
+        const double x = s * 0.5 + side * s * 0.4;
+        cairo_move_to(cr, x - side * s * 0.08, s * 0.45);
+        cairo_line_to(cr, x + side * s * 0.06, s * 0.55);
+        cairo_line_to(cr, x - side * s * 0.08, s * 0.65);
+        cairo_close_path(cr);
+        c.fill(ink);
+    }
+}
+
 }  // namespace
 
 void addRewardPictures(std::vector<PictureRecipe>& out) {
@@ -189,6 +213,7 @@ void addRewardPictures(std::vector<PictureRecipe>& out) {
         out.push_back({"chest_frame_" + std::to_string(i), "mystery chest body, frame " + std::to_string(i), 256, 148,
                        [glow](Canvas& c) { drawChestBody(c, glow); }});
     }
+    out.push_back({"icons/view_switch", "the view button: a camera between arrows in and out", 64, 64, drawViewSwitch});
     out.push_back({"chest_lid", "the mystery chest's rounded lid", 256, 72, drawChestLid});
     static constexpr std::array<Slide, 3> kSlides{{
         {"ads/slide0", "house ad: the dice in the air over the pass line", "ROLL THE DICE!", 6, 5, 4},

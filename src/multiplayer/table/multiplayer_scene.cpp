@@ -182,6 +182,7 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     engine::Button* back = topButton(canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour);
     engine::Button* payout = topButton(canvas, "payout", "PAYOUTS", {-650, 480});
     engine::Button* done = topButton(canvas, "done", "DONE", {650, 480});
+    addViewSwitchIcon(done);
     engine::Button* rules = topButton(canvas, "rules", "RULES", {850, 480});
     const PrivateRoomPieces room = makePrivateRoom(canvas);
 

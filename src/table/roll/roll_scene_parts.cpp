@@ -128,6 +128,17 @@ engine::Button* makeBetViewBack(GameObject* canvas, GameObject* back, std::funct
     return button;
 }
 
+void addViewSwitchIcon(engine::Button* done) {
+    if (!done) return;
+    GameObject* button = done->gameObject();
+    const engine::Vec2 size = button->size;
+    ui::makeImage(button, "ViewIcon", "icons/view_switch", {-size.x / 2 + 34, 0}, {48, 48})->raycastTarget = false;
+    if (GameObject* caption = button->find("Label")) {
+        caption->localPosition.x = 22;
+        caption->size = {size.x - 60, size.y};
+    }
+}
+
 GameObject* makeTopBarBackdrop(GameObject* canvas) {
     GameObject* holder = GameObject::create("TopBarBackdrop", canvas);
     GameObject* bar = ui::makePanel(holder, "TopBar", {1920, 150}, {0.02f, 0.03f, 0.05f, 0.72f}, {0, 465});

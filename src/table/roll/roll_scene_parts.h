@@ -53,6 +53,10 @@ public:
 // above the seats there and does what BACK does.
 engine::Button* makeBetViewBack(engine::GameObject* canvas, engine::GameObject* back, std::function<void()> press);
 
+// DONE switches the camera between the betting view and the whole table: a camera picture on
+// the button's left says so, its caption moved over to make room.
+void addViewSwitchIcon(engine::Button* done);
+
 // A dark bar across the top of the screen behind the top buttons, shown with `back` (in the
 // views where the felt's print would lie under them). Made before the top bar's pieces.
 engine::GameObject* makeTopBarBackdrop(engine::GameObject* canvas);
