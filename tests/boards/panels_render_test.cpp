@@ -7,6 +7,7 @@
 #include <set>
 
 #include "offline_ui/ui_fixture.h"
+#include "support/label_ink.h"
 #include "support/offscreen_shots.h"
 
 #include "engine/datetime.h"
@@ -85,6 +86,15 @@ struct PanelsRenderTest : uitest::UiTest, testsupport::OffscreenShots {
 
     void shoot(const std::string& name) { shootAt(*engine, "panel-shots", name); }
 
+    // No two labels of the panel draw over each other, at 16:9 and at 4:3.
+    void noOverlaps(GameObject* panel) {
+        for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+            EXPECT_EQ(testsupport::overlappingLabels(testsupport::labelInks(*engine, *builder, size, panel)),
+                      std::vector<std::string>{});
+        }
+    }
+
     static DashboardPayload row(std::int64_t id, const std::string& name, const std::string& level,
                                 const std::string& balance, const std::string& avatar) {
         DashboardPayload p;
@@ -117,6 +127,7 @@ TEST_F(PanelsRenderTest, TheLeaderboardWithTwelveRowsFitsItsLabels) {
     rank.WGlobalContainer->scrollBy(200);
     runner->step(1);
     EXPECT_EQ(overflowing(rank.gameObject()), std::vector<std::string>{});
+    noOverlaps(rank.gameObject());
     shoot("ranking");
 }
 
@@ -136,16 +147,19 @@ TEST_F(PanelsRenderTest, GiftsFriendsAndTheChatFitTheirLabels) {
     gifts.showGifts(waiting);
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-received");
     gifts.OnUIButtonClick("send");
     gifts.OnFriendsData(true, R"({"data":[{"id":"1002","name":"Blair Friend"},{"id":"1003","name":"Christopherson Q"},
                                           {"id":"1004","name":"Di"}]})");
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-friends");
     gifts.OnSendButtonClick("1003");
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-amounts");
     gifts.Hide();
 
@@ -167,6 +181,7 @@ TEST_F(PanelsRenderTest, GiftsFriendsAndTheChatFitTheirLabels) {
     chat.feedbackText->text = "A message of fifty-four characters, which is the most!!";
     runner->step(1);
     EXPECT_EQ(overflowing(chat.gameObject()), std::vector<std::string>{});
+    noOverlaps(chat.gameObject());
     shoot("feedback");
 }
 
@@ -186,10 +201,12 @@ TEST_F(PanelsRenderTest, TheStatisticsScreenAndItsEditBoxFitTheirLabels) {
     stats.playerrank->text = "Rank : 123456";
     runner->step(1);
     EXPECT_EQ(overflowing(stats.gameObject()), std::vector<std::string>{});
+    noOverlaps(stats.gameObject());
     shoot("statistics");
     stats.onEditBoxDIsplay();
     runner->step(1);
     EXPECT_EQ(overflowing(stats.EditBox), std::vector<std::string>{});
+    noOverlaps(stats.EditBox);
     shoot("statistics-edit");
 }
 
@@ -200,6 +217,7 @@ TEST_F(PanelsRenderTest, TheTournamentPanelFitsItsLabelsOpenAndLocked) {
         panel.Display();
         runner->step(1);
         EXPECT_EQ(overflowing(panel.gameObject()), std::vector<std::string>{}) << balance;
+        noOverlaps(panel.gameObject());
     }
     shoot("tournament");
 }
