@@ -554,10 +554,12 @@ home_without_servers() {
   local dead_port map="$out/buttons-alone.json"
   dead_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   mkdir -p "$out/data-alone"
-  printf 'backend.production = http://127.0.0.1:%s/\ngame.host = 127.0.0.1\ngame.port = %s\n' "$dead_port" "$dead_port" >"$out/alone.conf"
+  printf 'backend.production = http://127.0.0.1:%s/\ngame.host = 127.0.0.1\ngame.port = %s\nnetwork.online = 1\n' "$dead_port" "$dead_port" >"$out/alone.conf"
   local started
   started=$(date +%s.%N)
+  mkdir -p "$out/shots-alone"
   BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 BRIGHTSTAKE_WINDOW_BUTTON_MAP="$map" \
+  BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots-alone" \
     "$client" --data-dir "$out/data-alone" --width "$width" --height "$height" --settings "$out/alone.conf" \
     >"$out/client-alone.log" 2>&1 &
   client_pid=$!
@@ -572,16 +574,37 @@ home_without_servers() {
 alone_seconds=$(home_without_servers)
 echo "ui-check: the home screen came ${alone_seconds} s after the start without any server"
 
+# What the home screen says with the network up and no server: QUICK PLAY names the game server,
+# RANKING and FEEDBACK say they cannot be reached and offer a retry.
+alone_press() {  # button name in the second client's map
+  local at
+  at=$(python3 -c "import json, sys; r = json.load(open(sys.argv[1])).get(sys.argv[2]); print(int(r[0] + r[2] / 2), int(r[1] + r[3] / 2)) if r else sys.exit(1)" "$out/buttons-alone.json" "$1" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086
+  xdotool mousemove $at sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+}
+alone_shot=0
+alone_shoot() {
+  alone_shot=$((alone_shot + 1))
+  xdotool key F12
+  for _ in $(seq 50); do [ -f "$out/shots-alone/shot-$alone_shot.png" ] && break; sleep 0.1; done
+  cp "$out/shots-alone/shot-$alone_shot.png" "$out/$1.png" 2>/dev/null || echo "ui-check: no screenshot $1"
+}
+while alone_press OK; do sleep 0.8; done
+sleep 1
+if alone_press quickplay; then sleep 1; alone_shoot alone-quickplay; alone_press OK || true; sleep 8; fi
+if alone_press ranking; then sleep 4; alone_shoot alone-ranking; alone_press back || true; sleep 1; fi
+if alone_press feedback; then sleep 3; alone_shoot alone-feedback; alone_press back || true; fi
+
 cat <<NOTE
 ui-check: passed (screenshots in $out)
   home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
   home-dialog.png       the exit dialog over the home screen; everything around it lies under its shade
   lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock
-  table-empty.png       the table in the betting view: felt, rails, rack, carpet, puck OFF, chip buttons
+  table-empty.png       the betting view: felt, rails, rack, puck OFF, chip buttons, SPEED, BACK in the corner, RULES lit, the default portrait, no empty strip box
   table-before.png      one chip on the pass line, its amount tag beside it
   table-bets.png        bets on every kind of spot open on the come-out, in two chip colours
   table-clear-mode.png  clear mode: no chip raised, the clear button lit, the hint shown
-  table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
+  table-settled.png     the roll's faces, the dealer's call-out in a caption sized to it, the bar behind the top buttons
   payouts.png           the payouts page read from the rules library's tables
   table-after.png       the next round's betting view with the settled balance
   table-speed.png       the betting view after the speed button went round once: SPEED 1x beside the chips
@@ -598,4 +621,7 @@ ui-check: passed (screenshots in $out)
   online-exit.png       the exit dialog over the online table
   home-gift-badge.png   the home screen after the social login: the badge on GIFTS counts the waiting gift
   panel-gifts.png       the gifts panel's received page with the friend's gift, its COLLECT and IGNORE
+  alone-quickplay.png   without servers, network up: QUICK PLAY says the game server cannot be reached
+  alone-ranking.png     without servers: the board's error line and its RETRY instead of LOADING
+  alone-feedback.png    without servers: the chat says it cannot be reached, with RETRY
 NOTE
