@@ -93,7 +93,10 @@ void showAvatar(engine::Image* image, int avatarIndex) {
     if (!image) return;
     const HomeSceneUIHandler* home = HomeSceneUIHandler::Instance;
     if (!home || avatarIndex < 0 || avatarIndex >= static_cast<int>(home->AvtarSprite.size())) {
-        clearPicture(image);
+        // No portrait chosen (or none by that number): the game's default one.
+        image->pictureBytes.reset();
+        image->sprite = ui::kDefaultAvatar;
+        image->color = engine::Color::white();
         return;
     }
     image->pictureBytes.reset();

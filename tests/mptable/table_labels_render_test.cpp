@@ -10,6 +10,7 @@
 
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/table/multiplayer_scene.h"
+#include "offline/offline_controller.h"
 #include "offline/offline_manager.h"
 #include "offline/offline_scene.h"
 #include "offline/singleplayer_lobby.h"
@@ -69,9 +70,14 @@ TEST_F(TableLabelsTest, TheOfflineTablesLabelsNeverOverlap) {
     openTable(kOfflineTableScene, buildOfflineTableScene);
     putChips();
     check("offline-bets");
-    // The whole table, with the top bar's BACK and PAYOUTS on their backdrop.
+    // The whole table, with the top bar's BACK and PAYOUTS on their backdrop and the longest
+    // net gain the label may show.
     Craps_Offline3DManager::instance->startCameraSwitch(CameraViews::AnimationView);
     runner->advance(3);
+    Craps_Offline3DController* round = Craps_Offline3DController::instance;
+    ASSERT_NE(round, nullptr);
+    round->NetGain->setActive(true);
+    round->NetGainText->text = Craps_Offline3DController::netGainText(999'990'000, 0);
     check("offline-table");
 }
 
