@@ -185,8 +185,11 @@ CrapsSeatBlock3D* makeSeat(GameObject* seats, TableMode mode, int index, const T
     seat->index = index;
     // The players sit along the near edge; the dealer's rack is on the far side.
     const float x = isMultiplayer(mode) ? -2.1f + 1.4f * static_cast<float>(index) : 0.9f;
+    // Where the seat's chips go home: in front of its panel, so a win slides towards the
+    // player's own money (the offline seat's panel is bottom left, as the first online seat's).
+    const float homeX = isMultiplayer(mode) ? x : -2.1f;
     GameObject* home = GameObject::create("PlayerPosObject", g);
-    home->localPosition = {x, 0.05f, 2.1f};
+    home->localPosition = {homeX, 0.05f, 2.1f};
     GameObject* rack = GameObject::create("chipsStack", g);
     rack->localPosition = {x * 0.3f, 0.05f, -1.75f};
     seat->PlayerPosObject = home;
