@@ -95,6 +95,7 @@ BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots" BRIGHTSTAKE_WINDOW_BUTTON_MAP="$out/but
 PATH="$out/bin:$PATH" \
   "$client" --data-dir "$out/data" --width "$width" --height "$height" --seed 5 "${settings[@]}" >"$out/client.log" 2>&1 &
 client_pid=$!
+client_started=$(date +%s.%N)
 
 fail() { echo "ui-check: $*" >&2; tail -n 20 "$out/client.log" >&2 || true; exit 1; }
 
@@ -156,8 +157,32 @@ tap_spot() {
   sleep 0.4
 }
 
-# The home screen (the no-server notice first, when there is one).
-if button OK 120 >/dev/null; then shot home-notice; click OK; fi
+# Whether the button map names the button right now (no waiting).
+on_screen() {
+  [ -f "$out/buttons.json" ] && python3 - "$out/buttons.json" "$1" <<'PY'
+import json, sys
+try:
+    rects = json.load(open(sys.argv[1]))
+except Exception:
+    sys.exit(1)
+sys.exit(0 if sys.argv[2] in rects else 1)
+PY
+}
+# Waits up to $2 seconds until the shell condition $1 holds.
+wait_until() {
+  local condition="$1" seconds="$2"
+  for _ in $(seq $((seconds * 5))); do
+    eval "$condition" && return 0
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
+    sleep 0.2
+  done
+  return 1
+}
+# The home screen (the no-server notice first, when there is one); how long the start took.
+wait_until "on_screen offlinemode || on_screen OK" 60 || fail "the home screen did not come"
+home_seconds=$(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$client_started" "$(date +%s.%N)")
+echo "ui-check: the home screen came ${home_seconds} s after the start (with the servers)"
+if button OK 10 >/dev/null; then shot home-notice; click OK; fi
 button offlinemode >/dev/null || fail "the home screen did not come"
 sleep 1
 shot home
@@ -253,6 +278,45 @@ click payout
 sleep 1
 shot payouts
 click payoutsclose
+sleep 0.5
+
+# The roll cycle: seconds from pressing ROLL until ROLL can be pressed again for the next bets,
+# at each table speed (the speed button steps normal, fast, fastest and back to normal) and at
+# normal speed with a tap on the felt every 0.4 s while the roll is shown.
+now() { date +%s.%N; }
+roll_cycle() {  # [tap]
+  local start end
+  start=$(now)
+  click roll
+  wait_until "! on_screen roll" 10 || fail "ROLL stayed pressable during the roll"
+  while ! on_screen roll; do
+    if [ "${1:-}" = tap ]; then
+      xdotool mousemove "$((width * 45 / 100))" "$((height * 40 / 100))" click 1
+      sleep 0.4
+    else
+      sleep 0.1
+    fi
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[2]) - float(sys.argv[1]) < 60 else 1)" "$start" "$(now)" ||
+      fail "the roll did not come back within a minute"
+  done
+  end=$(now)
+  python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$start" "$end"
+}
+cycle_normal=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+cycle_fast=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+cycle_fastest=$(roll_cycle)
+click tableSpeed
+sleep 0.3
+shot table-speed
+cycle_tap=$(roll_cycle tap)
+echo "ui-check: roll cycle (ROLL to ROLL): normal ${cycle_normal} s, fast ${cycle_fast} s, fastest ${cycle_fastest} s, normal with the hurry tap ${cycle_tap} s"
+python3 -c "import sys; n, t = map(float, sys.argv[1:]); sys.exit(0 if t < n * 0.75 else 1)" "$cycle_normal" "$cycle_tap" ||
+  fail "the hurry tap did not shorten the roll"
 
 grep -h 'no picture named\|cannot be read' "$out/data/debug.log" >"$out/missing-pictures.txt" || true
 missing=$(wc -l <"$out/missing-pictures.txt")
@@ -291,27 +355,6 @@ ok = ok and repeated > 0.005 and recleared > 0.005
 sys.exit(0 if ok else 1)
 PY
 
-# Whether the button map names the button right now (no waiting).
-on_screen() {
-  [ -f "$out/buttons.json" ] && python3 - "$out/buttons.json" "$1" <<'PY'
-import json, sys
-try:
-    rects = json.load(open(sys.argv[1]))
-except Exception:
-    sys.exit(1)
-sys.exit(0 if sys.argv[2] in rects else 1)
-PY
-}
-# Waits up to $2 seconds until the shell condition $1 holds.
-wait_until() {
-  local condition="$1" seconds="$2"
-  for _ in $(seq $((seconds * 5))); do
-    eval "$condition" && return 0
-    kill -0 "$client_pid" 2>/dev/null || fail "the client ended early"
-    sleep 0.2
-  done
-  return 1
-}
 # The fractions "x y w h" of the window that a piece of the map covers, for shotcheck regions;
 # with four more fractions, only that part of the piece.
 region_of() {
@@ -502,18 +545,69 @@ PY
 }
 gifts_check
 
+# The start without any server: a second client on a fresh profile, pointed at a port where
+# nothing listens, until its home screen (or the no-server notice) can be pressed.
+home_without_servers() {
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  client_pid=""
+  local dead_port map="$out/buttons-alone.json"
+  dead_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$out/data-alone"
+  printf 'backend.production = http://127.0.0.1:%s/\ngame.host = 127.0.0.1\ngame.port = %s\nnetwork.online = 1\n' "$dead_port" "$dead_port" >"$out/alone.conf"
+  local started
+  started=$(date +%s.%N)
+  mkdir -p "$out/shots-alone"
+  BRIGHTSTAKE_RENDER_SAMPLES=1 BRIGHTSTAKE_RENDER_SHADOW_MAP=0 BRIGHTSTAKE_WINDOW_BUTTON_MAP="$map" \
+  BRIGHTSTAKE_WINDOW_SHOT_DIR="$out/shots-alone" \
+    "$client" --data-dir "$out/data-alone" --width "$width" --height "$height" --settings "$out/alone.conf" \
+    >"$out/client-alone.log" 2>&1 &
+  client_pid=$!
+  for _ in $(seq 300); do
+    if [ -f "$map" ] && python3 -c "import json, sys; r = json.load(open(sys.argv[1])); sys.exit(0 if 'offlinemode' in r or 'OK' in r else 1)" "$map" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$started" "$(date +%s.%N)"
+}
+alone_seconds=$(home_without_servers)
+echo "ui-check: the home screen came ${alone_seconds} s after the start without any server"
+
+# What the home screen says with the network up and no server: QUICK PLAY names the game server,
+# RANKING and FEEDBACK say they cannot be reached and offer a retry.
+alone_press() {  # button name in the second client's map
+  local at
+  at=$(python3 -c "import json, sys; r = json.load(open(sys.argv[1])).get(sys.argv[2]); print(int(r[0] + r[2] / 2), int(r[1] + r[3] / 2)) if r else sys.exit(1)" "$out/buttons-alone.json" "$1" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086
+  xdotool mousemove $at sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+}
+alone_shot=0
+alone_shoot() {
+  alone_shot=$((alone_shot + 1))
+  xdotool key F12
+  for _ in $(seq 50); do [ -f "$out/shots-alone/shot-$alone_shot.png" ] && break; sleep 0.1; done
+  cp "$out/shots-alone/shot-$alone_shot.png" "$out/$1.png" 2>/dev/null || echo "ui-check: no screenshot $1"
+}
+while alone_press OK; do sleep 0.8; done
+sleep 1
+if alone_press quickplay; then sleep 1; alone_shoot alone-quickplay; alone_press OK || true; sleep 8; fi
+if alone_press ranking; then sleep 4; alone_shoot alone-ranking; alone_press back || true; sleep 1; fi
+if alone_press feedback; then sleep 3; alone_shoot alone-feedback; alone_press back || true; fi
+
 cat <<NOTE
 ui-check: passed (screenshots in $out)
   home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
   home-dialog.png       the exit dialog over the home screen; everything around it lies under its shade
   lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock
-  table-empty.png       the table in the betting view: felt, rails, rack, carpet, puck OFF, chip buttons
+  table-empty.png       the betting view: felt, rails, rack, puck OFF, chip buttons, SPEED, BACK in the corner, RULES lit, the default portrait, no empty strip box
   table-before.png      one chip on the pass line, its amount tag beside it
   table-bets.png        bets on every kind of spot open on the come-out, in two chip colours
   table-clear-mode.png  clear mode: no chip raised, the clear button lit, the hint shown
-  table-settled.png     the roll's faces, the net gain, the dealer's call-out as a caption, the win labels
+  table-settled.png     the roll's faces, the dealer's call-out in a caption sized to it, the bar behind the top buttons
   payouts.png           the payouts page read from the rules library's tables
   table-after.png       the next round's betting view with the settled balance
+  table-speed.png       the betting view after the speed button went round once: SPEED 1x beside the chips
   panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
   panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
   panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
@@ -527,4 +621,7 @@ ui-check: passed (screenshots in $out)
   online-exit.png       the exit dialog over the online table
   home-gift-badge.png   the home screen after the social login: the badge on GIFTS counts the waiting gift
   panel-gifts.png       the gifts panel's received page with the friend's gift, its COLLECT and IGNORE
+  alone-quickplay.png   without servers, network up: QUICK PLAY says the game server cannot be reached
+  alone-ranking.png     without servers: the board's error line and its RETRY instead of LOADING
+  alone-feedback.png    without servers: the chat says it cannot be reached, with RETRY
 NOTE

@@ -92,7 +92,7 @@ std::string speechUsage() {
     return "usage: brightstake-speech [--host ADDRESS] [--port PORT] [--cache-entries N] [--cache-bytes N]\n"
            "                          [--max-connections N] [--render-queue N] [--allow-origin LIST]\n"
            "  --host           IP address to listen on (default 127.0.0.1; env BRIGHTSTAKE_SPEECH_HOST)\n"
-           "  --port           TCP port, 0 for any free one (default 8091; env BRIGHTSTAKE_SPEECH_PORT)\n"
+           "  --port           TCP port, 0 for any free one, printed as the first line (default 8091; env BRIGHTSTAKE_SPEECH_PORT)\n"
            "  --cache-entries  most phrases kept rendered (default 512; 0 turns the cache off)\n"
            "  --cache-bytes    most bytes of rendered phrases kept (default 33554432)\n"
            "  --max-connections  most connections open at once; more are answered 503 (default 512)\n"

@@ -131,8 +131,9 @@ engine::GameObject* makeRunServices() {
 }
 
 void connectRunServices() {
-    GeneralManager::RigsterUser = [] {
-        if (CoreWebAPI* api = CoreWebAPI::instance) api->startTask(api->RigsterUser());
+    GeneralManager::RigsterUser = []() -> engine::TaskHandle {
+        if (CoreWebAPI* api = CoreWebAPI::instance) return api->startTask(api->RigsterUser());
+        return {};
     };
     HomeSceneController::connections.RigsterUser = registerWithBackend;
     HomeSceneController::connections.UpdateUserSeesion = uploadSession;

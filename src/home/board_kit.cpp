@@ -25,9 +25,7 @@ PanelFrame makePanelFrame(GameObject* canvas, const std::string& objectName, con
     GameObject* ribbon = ui::makePanel(frame.card, "Ribbon", {cardSize.x, 110}, ui::kButtonAltColour,
                                        {0, cardSize.y / 2 - 61});
     ui::makeText(ribbon, "Title", title, {}, {cardSize.x - 500, 100}, 60)->bold = true;
-    engine::Button* back = ui::makeButton(ribbon, "back", "BACK", {cardSize.x / 2 - 130, 0}, {200, 80},
-                                          ui::kBarBackColour);
-    back->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    ui::makeCloseButton(ribbon, "back", {cardSize.x, 0}, {70, 0});
     return frame;
 }
 
@@ -95,7 +93,10 @@ void showAvatar(engine::Image* image, int avatarIndex) {
     if (!image) return;
     const HomeSceneUIHandler* home = HomeSceneUIHandler::Instance;
     if (!home || avatarIndex < 0 || avatarIndex >= static_cast<int>(home->AvtarSprite.size())) {
-        clearPicture(image);
+        // No portrait chosen (or none by that number): the game's default one.
+        image->pictureBytes.reset();
+        image->sprite = ui::kDefaultAvatar;
+        image->color = engine::Color::white();
         return;
     }
     image->pictureBytes.reset();

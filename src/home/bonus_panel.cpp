@@ -156,8 +156,8 @@ HomeSceneBouns* buildBonusPanel(GameObject* canvas) {
 
     GameObject* card = ui::makePanel(panel, "Card", {1240, 820}, ui::kPanelColour);
     ui::makeImage(card, "Ribbon", "", {0, 345}, {1240, 130}, ui::kButtonAltColour);
-    ui::makeText(card, "Title", "BONUS", {0, 345}, {900, 110}, ui::kTitleFont)->bold = true;
-    GameObject* wallet = ui::makePanel(card, "Wallet", {300, 70}, ui::kBarBackColour, {440, 345});
+    ui::makeText(card, "Title", "BONUS", {0, 345}, {500, 110}, ui::kTitleFont)->bold = true;
+    GameObject* wallet = ui::makePanel(card, "Wallet", {300, 70}, ui::kBarBackColour, {-430, 345});
     bonus->BalanceText = ui::makeText(wallet, "BalanceText", "", {}, {290, 64}, 40, kGold);
     bonus->BalanceText->bold = true;
 
@@ -196,8 +196,7 @@ HomeSceneBouns* buildBonusPanel(GameObject* canvas) {
     engine::Button* roll = ui::makeButton(card, "bonusroll", "SPIN", {410, -80}, {300, 110});
     roll->gameObject()->find("Label")->get<engine::Text>()->bold = true;
     roll->addListener(bonus, [bonus] { bonus->OnUIButtonClick("bouns"); });
-    engine::Button* back = ui::makeButton(card, "bonusback", "BACK", {410, -210}, {300, 96}, ui::kButtonAltColour);
-    back->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* back = ui::makeCloseButton(card, "bonusback", {1240, 820});
     back->addListener(bonus, [bonus] { bonus->OnUIButtonClick("back"); });
     return bonus;
 }

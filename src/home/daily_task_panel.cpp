@@ -46,6 +46,8 @@ constexpr engine::Color kSoft{0.85f, 0.88f, 0.9f, 1.0f};
 constexpr engine::Color kRow{0.1f, 0.13f, 0.18f, 1.0f};
 constexpr engine::Color kGrey{0.34f, 0.36f, 0.4f, 1.0f};
 constexpr engine::Color kDoneGreen{0.2f, 0.62f, 0.3f, 1.0f};
+// A badge not yet earned: its picture in shadow.
+constexpr engine::Color kUnearned{0.32f, 0.33f, 0.36f, 0.9f};
 
 }  // namespace
 
@@ -203,9 +205,16 @@ void HomeSceneDailyTask::ChoseTab(int TabIndex) {
     if (TabIndex < 0 || TabIndex > 2) return;
     currentTab = TabIndex;
     styleTabs(TabIndex);
-    if (TabIndex == 2 && BadgesTab)
+    if (TabIndex == 2 && BadgesTab) {
         if (GameObject* caption = BadgesTab->find("Caption"))
             caption->get<engine::Text>()->text = "Badges earned: " + std::to_string(GameRewards::playerStats.BadgesNo);
+        // The earned badges in their colours, the others dim.
+        for (int i = 0; i < 6; ++i)
+            if (GameObject* tile = BadgesTab->find("Badge" + std::to_string(i)))
+                if (GameObject* medal = tile->find("Medal"))
+                    medal->get<engine::Image>()->color =
+                        i < GameRewards::playerStats.BadgesNo ? engine::Color::white() : kUnearned;
+    }
     show(DailytaskTab, TabIndex == 0);
     show(RewardTab, TabIndex == 1);
     show(BadgesTab, TabIndex == 2);
@@ -336,8 +345,9 @@ void buildBadgesTab(GameObject* tab) {
         const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
         const float y = 50.0f - 260.0f * static_cast<float>(i / 3);
         GameObject* tile = ui::makePanel(tab, std::string("Badge") + std::to_string(i), {400, 220}, kRow, {x, y});
-        GameObject* medal = ui::makePanel(tile, "Medal", {110, 110}, kGrey, {0, 30});
-        ui::makePanel(medal, "Inner", {80, 80}, {0.22f, 0.24f, 0.28f, 1});
+        // Drawn dim until earned (see ChoseTab).
+        ui::makeImage(tile, "Medal", "badges/badge" + std::to_string(i), {0, 25}, {130, 130}, kUnearned)->raycastTarget =
+            false;
         ui::makeText(tile, "Name", names[i], {0, -65}, {380, 50}, 32, kSoft)->bold = true;
     }
 }
@@ -368,8 +378,7 @@ HomeSceneDailyTask* buildDailyTaskPanel(GameObject* canvas) {
         tab->addListener(daily, [daily, i] { daily->ChoseTab(i); });
         daily->tabButtons[static_cast<std::size_t>(i)] = tab->gameObject()->get<engine::Image>();
     }
-    engine::Button* close = ui::makeButton(card, "dailytaskback", "X", {740, 420}, {100, 90}, ui::kBarBackColour);
-    close->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* close = ui::makeCloseButton(card, "dailytaskback", {1640, 960}, {80, 60});
     close->addListener(daily, [daily] { daily->Hide(); });
 
     GameObject* content = GameObject::create("Content", card);

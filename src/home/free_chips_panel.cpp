@@ -251,7 +251,7 @@ CountdownTexts makeCountdown(GameObject* parent, const std::string& caption, eng
 }
 
 GameObject* makeCongrats(GameObject* parent, engine::Text** amountText, const std::string& buttonName) {
-    GameObject* pop = ui::makePanel(parent, "congratsPanel", {760, 420}, {0.1f, 0.13f, 0.18f, 0.98f});
+    GameObject* pop = ui::makePanel(parent, "congratsPanel", {760, 420}, {0.1f, 0.13f, 0.18f, 1});
     ui::makePanel(pop, "Rim", {760, 10}, kGold, {0, 205});
     ui::makeText(pop, "Title", "CONGRATULATIONS!", {0, 120}, {720, 80}, 56, kGold)->bold = true;
     ui::makeText(pop, "YouWon", "You won", {0, 40}, {720, 50}, 36, kSoft);
@@ -340,12 +340,11 @@ GiftsPanel* buildFreeChipsPanel(GameObject* canvas) {
     ui::place(mysteryPanel, {0, -50}, {1500, 740});
     auto* mystery = mysteryPanel->add<MysteryGiftAnimation>();
     GameObject* chest = ui::makePanel(mysteryPanel, "Chest", {420, 420}, {0, 0, 0, 0}, {-330, -20});
-    mystery->MystryGiftSingleFrame = ui::makeImage(chest, "MystryGiftSingleFrame", "chest_frame_0", {0, -60},
+    mystery->MystryGiftSingleFrame = ui::makeImage(chest, "MystryGiftSingleFrame", "chest_frame_0", {0, -95},
                                                    {380, 220}, {0.55f, 0.32f, 0.12f, 1});
-    ui::makePanel(chest, "Band", {380, 26}, kGold, {0, -20});
-    ui::makePanel(chest, "Lock", {60, 70}, kGold, {0, -50});
-    GameObject* lid = ui::makePanel(chest, "Lid", {400, 110}, {0.47f, 0.26f, 0.1f, 1}, {0, 70});
-    ui::makePanel(lid, "LidBand", {400, 20}, kGold, {0, -40});
+    // The lid is a picture of its own, so it can lift off the body when the chest opens.
+    GameObject* lid = ui::makePanel(chest, "Lid", {396, 112}, {0.6f, 0.36f, 0.15f, 1}, {0, 70});
+    lid->get<engine::Image>()->sprite = "chest_lid";
     mystery->lid = lid;
     for (int i = 0; i < 10; ++i) {
         const float glow = 0.55f + 0.04f * static_cast<float>(i);
@@ -382,8 +381,7 @@ GiftsPanel* buildFreeChipsPanel(GameObject* canvas) {
     gifts->toggleLabel = toggle->gameObject()->find("Label")->get<engine::Text>();
     gifts->toggleLabel->fontSize = 36;
     toggle->addListener(gifts, [gifts] { gifts->Toggle(); });
-    engine::Button* close = ui::makeButton(card, "freechipsclose", "X", {680, 375}, {100, 90}, ui::kBarBackColour);
-    close->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* close = ui::makeCloseButton(card, "freechipsclose", {1500, 880});
     close->addListener(gifts, [gifts] { gifts->Hide(); });
     return gifts;
 }

@@ -1,7 +1,10 @@
 // The home screen's connection loops and the splash's grace period.
 #include "home/home_controller.h"
 
+#include <algorithm>
+
 #include "engine/datetime.h"
+#include "engine/engine.h"
 #include "home/home_ui_handler.h"
 #include "multiplayer/net/core_socket.h"
 #include "multiplayer/net/server_response_handler.h"
@@ -79,6 +82,12 @@ void HomeSceneController::UseCoreSocket() {
     };
 }
 
+double HomeSceneController::retryWait(int failedInRow) {
+    double wait = kRetrySeconds;
+    for (int i = 1; i < failedInRow && wait < kLongestRetrySeconds; ++i) wait *= 2;
+    return std::min(wait, kLongestRetrySeconds);
+}
+
 bool HomeSceneController::splashShowing() {
     HomeSceneUIHandler* ui = HomeSceneUIHandler::Instance;
     engine::GameObject* splash = ui ? ui->SplashLoadingscreen : nullptr;
@@ -100,28 +109,44 @@ void HomeSceneController::OnValidInfo() {
 }
 
 engine::Task HomeSceneController::registrationLoop() {
+    int failed = 0;
     while (networkReachable() && LocalPlayer::serverID().empty()) {
         if (!connections.RigsterUser) {
             CrapsGameVar::LogString("home: no backend client to register the player with yet");
             co_return;
         }
         co_await connections.RigsterUser();
-        co_await engine::WaitRealSeconds{kRetrySeconds};
+        if (LocalPlayer::serverID().empty()) ++failed;
+        co_await engine::WaitRealSeconds{retryWait(failed)};
     }
 }
 
 engine::Task HomeSceneController::splashCheck() {
-    co_await engine::WaitSeconds{kSplashGraceSeconds};
+    const engine::Clock& clock = engine::Engine::current().clock;
+    const double started = clock.time();
+    const bool* attempted = &connectAttempted_;
+    co_await engine::WaitUntil{[&clock, started, attempted] {
+        if (clock.time() - started >= kSplashGraceSeconds) return true;
+        const bool connecting = connections.socketConnecting && connections.socketConnecting();
+        return *attempted && networkReachable() && !connecting && !socketOpen();
+    }};
     if (!splashShowing()) co_return;
     closeSplash();
     if (!networkReachable() && GeneralFX::instance) GeneralFX::instance->ShowNonDestroyDialog(kNoServerDialog);
 }
 
 engine::Task HomeSceneController::reconnectLoop() {
+    int refused = 0;
     while (networkReachable()) {
         const bool connecting = connections.socketConnecting && connections.socketConnecting();
-        if (!socketOpen() && !connecting && connections.connectSocket) connections.connectSocket();
-        co_await engine::WaitRealSeconds{kRetrySeconds};
+        if (socketOpen()) refused = 0;
+        if (!socketOpen() && !connecting && connections.connectSocket) {
+            // The attempt before this one did not hold.
+            if (connectAttempted_) ++refused;
+            connections.connectSocket();
+            connectAttempted_ = true;
+        }
+        co_await engine::WaitRealSeconds{retryWait(refused)};
     }
 }
 

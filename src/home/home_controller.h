@@ -44,6 +44,10 @@ public:
 
     static constexpr double kSplashGraceSeconds = 6;
     static constexpr double kRetrySeconds = 3;
+    // While a server keeps refusing, each retry waits twice as long as the one before, up to this.
+    static constexpr double kLongestRetrySeconds = 30;
+    // The wait before the next try after `failedInRow` failures in a row.
+    static double retryWait(int failedInRow);
     static constexpr const char* kNoServerDialog =
         "Sorry we were unable to connect to game server.\n"
         "Please check your internet connectivity ,you can play in offline mode now.";
@@ -66,10 +70,13 @@ public:
     void OnValidInfo();
 
     engine::Task registrationLoop();
+    // Closes the splash after the grace period, or as soon as the first connection attempt
+    // has failed while the network is there (the server's answer closes it when it succeeds).
     engine::Task splashCheck();
     engine::Task reconnectLoop();
 
 private:
+    bool connectAttempted_ = false;
     static bool socketOpen();
     static bool splashShowing();
     static void closeSplash();

@@ -22,6 +22,8 @@ using engine::GameObject;
 GameObject* makeCardPanel(GameObject* parent, const std::string& name, const std::string& title,
                           const std::string& message) {
     GameObject* card = ui::makePanel(parent, name, {1000, 600}, ui::kPanelColour);
+    // A dialog like the others: the screen behind lies under its shade and waits for it.
+    card->get<engine::Image>()->modal = true;
     ui::makeImage(card, "Ribbon", "", {0, 240}, {1000, 120}, ui::kButtonAltColour);
     ui::makeText(card, "Title", title, {0, 240}, {960, 110}, ui::kTitleFont)->bold = true;
     ui::makeText(card, "Message", message, {0, 60}, {920, 160}, 40);

@@ -140,6 +140,7 @@ void HomeSceneRank::Display() {
     onTabClick(0);
 
     for (engine::Text* t : {timeLeftHrText, timeLeftMinText, timeLeftSecText, dayLeftText}) setText(t, "");
+    show(weeklyReset, false);
 
     if (localRank && localRank->gameObject()->activeInHierarchy()) fillOwnRank(localRank, 0, false);
 }
@@ -188,6 +189,7 @@ void HomeSceneRank::innerTab(int index, bool tournament) {
     RankElement* own = tournament ? Tournmentrank : localRank;
     boards::selectTab(globalTab, index == 1);
     boards::selectTab(friendsTab, index == 0);
+    showError(false);
     if (index == 1) {
         show(global, true);
         show(social, false);
@@ -198,11 +200,11 @@ void HomeSceneRank::innerTab(int index, bool tournament) {
         if (!api) return;
         const engine::Ref<HomeSceneRank> self(this);
         if (tournament)
-            api->startTask(api->TournmentLeaderboard([self](const DashboardHeader& h) {
+            boardRequest_ = api->startTask(api->TournmentLeaderboard([self](const DashboardHeader& h) {
                 if (HomeSceneRank* s = self.get()) s->OnTournmentRankingReady(h);
             }));
         else
-            api->startTask(api->UpdateDashboard([self](const DashboardHeader& h) {
+            boardRequest_ = api->startTask(api->UpdateDashboard([self](const DashboardHeader& h) {
                 if (HomeSceneRank* s = self.get()) s->OnRankingReady(h);
             }));
         return;
@@ -276,7 +278,9 @@ void HomeSceneRank::globalReady(const DashboardHeader& result, bool tournament) 
         }
     }
     int rank = 1;
+    bool ownRowListed = false;
     for (const DashboardPayload& entry : result.payload) {
+        if (!LocalPlayer::serverID().empty() && std::to_string(entry.id) == LocalPlayer::serverID()) ownRowListed = true;
         RankElement* row = addRow(list, this, tournament ? 2 : 0);
         const std::int64_t amount = boards::numberOr(tournament ? entry.multibalance : entry.balance, 0);
         row->SetBlockInfo(rank, entry.userid, entry.username, entry.level, amount, avatarOf(entry), tournament,
@@ -289,7 +293,10 @@ void HomeSceneRank::globalReady(const DashboardHeader& result, bool tournament) 
         CrapsGameVar::LogString("leaderboard: own rank \"" + result.message + "\" is not a number");
         return;
     }
-    fillOwnRank(tournament ? Tournmentrank : localRank, static_cast<int>(own), tournament);
+    RankElement* bar = tournament ? Tournmentrank : localRank;
+    fillOwnRank(bar, static_cast<int>(own), tournament);
+    // The player's own row once: the bar under the list only when the list does not hold it.
+    if (bar) bar->gameObject()->setActive(!ownRowListed);
     isDataLoaded = true;
 }
 
@@ -391,6 +398,7 @@ std::array<std::string, 4> HomeSceneRank::countdownTexts(double secondsLeft) {
 
 void HomeSceneRank::showCountdown(double secondsLeft) {
     const auto texts = countdownTexts(secondsLeft);
+    show(weeklyReset, true);
     setText(timeLeftHrText, texts[0]);
     setText(timeLeftMinText, texts[1]);
     setText(timeLeftSecText, texts[2]);
@@ -404,8 +412,24 @@ engine::Task HomeSceneRank::weeklyCountdown(engine::DateTime end) {
     }
 }
 
+void HomeSceneRank::showError(bool shown) {
+    show(errorLine, shown);
+    if (shown) show(loadingText, false);
+}
+
+void HomeSceneRank::retryBoard() {
+    boards::playClip("buttonclick");
+    innerTab(1, istournment);
+}
+
 void HomeSceneRank::update() {
     if (!loadingText) return;
+    // The request ended without a board: say so, with a way to try again.
+    if (!isDataLoaded && boardRequest_.valid() && !boardRequest_.running()) {
+        boardRequest_ = {};
+        showError(true);
+    }
+    if (errorLine && errorLine->activeSelf()) return;
     if (!isDataLoaded) {
         loadingHide_.stop();
         loadingText->setActive(true);

@@ -80,6 +80,11 @@ public:
     engine::Button* globalTab = nullptr;
     engine::Button* friendsTab = nullptr;
     engine::GameObject* loadingText = nullptr;
+    // Shown instead of LOADING when the board could not be fetched, with its RETRY.
+    engine::GameObject* errorLine = nullptr;
+    // The weekly countdown's box, shown once there is a time to count down.
+    engine::GameObject* weeklyReset = nullptr;
+    static constexpr const char* kBoardAway = "The leaderboard cannot be reached right now.";
     engine::Text* timeLeftHrText = nullptr;
     engine::Text* timeLeftMinText = nullptr;
     engine::Text* timeLeftSecText = nullptr;
@@ -122,7 +127,12 @@ public:
     // The countdown texts for `secondsLeft`: hours, minutes, seconds ("{0:00}") and "{0} Days".
     static std::array<std::string, 4> countdownTexts(double secondsLeft);
 
+    // RETRY under the error line: asks for the board of the tab showing again.
+    void retryBoard();
+
 private:
+    engine::TaskHandle boardRequest_;
+    void showError(bool shown);
     void innerTab(int index, bool tournament);
     void globalReady(const DashboardHeader& result, bool tournament);
     void socialReady(const DashboardHeader& result, bool tournament);

@@ -115,6 +115,8 @@ HomeSceneRank* buildRankPanel(GameObject* canvas) {
 
     // The weekly reset, in the right column's top.
     GameObject* clock = ui::makePanel(card, "WeeklyReset", {540, 110}, boards::kRow, {600, 325});
+    screen->weeklyReset = clock;
+    clock->setActive(false);
     ui::makeText(clock, "Caption", "WEEK ENDS IN", {0, 32}, {500, 36}, 26, boards::kSoft);
     screen->dayLeftText = ui::makeText(clock, "dayLeftText", "", {-150, -18}, {200, 56}, 40, ui::kTextColour);
     screen->dayLeftText->bold = true;
@@ -153,6 +155,12 @@ HomeSceneRank* buildRankPanel(GameObject* canvas) {
 
     engine::Text* loading = ui::makeText(card, "LoadingText", "LOADING...", kListAt, {600, 80}, 44, boards::kSoft);
     screen->loadingText = loading->gameObject();
+    GameObject* error = GameObject::create("BoardError", card);
+    ui::place(error, kListAt, {700, 260});
+    ui::makeText(error, "ErrorText", HomeSceneRank::kBoardAway, {0, 50}, {700, 110}, 36, boards::kSoft);
+    ui::makeButton(error, "rankretry", "RETRY", {0, -70}, {240, 90})->addListener(screen, [screen] { screen->retryBoard(); });
+    error->setActive(false);
+    screen->errorLine = error;
 
     // The detail card of the row tapped.
     GameObject* detail = ui::makePanel(card, "DetailCard", {540, 740}, boards::kRow, {600, -110});

@@ -14,6 +14,7 @@
 #include "home/home_screen_statistcs.h"
 #include "home/homescene_feedback.h"
 #include "presentation/general_fx.h"
+#include "presentation/ui_kit.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
 #include "profile/local_player.h"
@@ -190,7 +191,10 @@ void HomeSceneUIHandler::loadPlayerPicture() {
     // No picture chosen, or an index that no built-in avatar has.
     if (avatar < 0 || avatar >= static_cast<int>(AvtarSprite.size())) {
         if (avatar >= 0) CrapsGameVar::LogString("player picture: no avatar " + std::to_string(avatar));
-        clearPicture(PlayerImage);
+        // The game's default portrait until the player picks one.
+        PlayerImage->pictureBytes.reset();
+        PlayerImage->sprite = ui::kDefaultAvatar;
+        PlayerImage->color = engine::Color::white();
         return;
     }
     PlayerImage->pictureBytes.reset();

@@ -31,6 +31,23 @@ void HomesceneFeedback::Display() {
     isActive = true;
     if (feedbackText && !sending_) feedbackText->text.clear();
     gameObject()->setActive(true);
+    if (RoomContainer && boards::listContent(RoomContainer) && boards::listContent(RoomContainer)->childCount() == 0)
+        showStatus(kLoadingChat, false);
+    loop_.stop();
+    loop_ = startTask(refreshLoop());
+}
+
+void HomesceneFeedback::showStatus(const std::string& text, bool withRetry) {
+    if (statusText) {
+        statusText->text = text;
+        statusText->gameObject()->setActive(!text.empty());
+    }
+    if (retryButton) retryButton->setActive(withRetry);
+}
+
+void HomesceneFeedback::retry() {
+    boards::playClip("buttonclick");
+    showStatus(kLoadingChat, false);
     loop_.stop();
     loop_ = startTask(refreshLoop());
 }
@@ -49,8 +66,12 @@ engine::Task HomesceneFeedback::refreshLoop() {
         if (!api) co_return;
         engine::Task fetch = api->FeedbackAllMessage();
         co_await fetch;
+        // A chat that cannot be fetched says so at once, instead of showing an empty list.
+        const bool fetched = api->chatFetched;
+        if (!fetched) showStatus(kChatAway, true);
         co_await engine::WaitSeconds{kRefreshEvery};
         setChatMessages();
+        if (!fetched) showStatus(kChatAway, true);
     }
 }
 
@@ -60,8 +81,15 @@ void HomesceneFeedback::setChatMessages() {
     if (api) api->chatlist.clear();
 }
 
-void HomesceneFeedback::showMessages(const std::vector<FeedbackPayload>& messages) {
+void HomesceneFeedback::showMessages(const std::vector<FeedbackPayload>& history) {
+    if (&history != &shown_) shown_ = history;
+    const std::vector<FeedbackPayload>& messages = shown_;
     boards::clearList(RoomContainer);
+    // A message the history now holds is no longer pending.
+    std::erase_if(pending_, [&messages](const std::string& text) {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&text](const FeedbackPayload& m) { return m.messagetype == "1" && m.message == text; });
+    });
     for (const FeedbackPayload& message : messages) {
         // Each newer message goes on top; a spacer above a player's, below an operator's.
         if (message.messagetype == "1") {
@@ -72,6 +100,12 @@ void HomesceneFeedback::showMessages(const std::vector<FeedbackPayload>& message
             addRow("Admin: " + message.message, false);
         }
     }
+    for (const std::string& text : pending_) {
+        addRow(LocalPlayer::name() + ": " + text + kSendingMark, true);
+        addSpacer();
+    }
+    const GameObject* content = boards::listContent(RoomContainer);
+    showStatus(content && content->childCount() > 0 ? "" : kEmptyChat, false);
 }
 
 void HomesceneFeedback::addRow(const std::string& text, bool fromPlayer) {
@@ -145,6 +179,9 @@ engine::Task HomesceneFeedback::submit(std::string message) {
     CoreWebAPI* api = CoreWebAPI::instance;
     if (!api) co_return;
     sending_ = true;
+    // The message shows in the chat at once, marked as on its way, until the history has it.
+    pending_.push_back(message);
+    showMessages(shown_);
     auto accepted = std::make_shared<bool>(false);
     std::function<void(bool)> done = [accepted](bool ok) { *accepted = ok; };
     engine::Task send = api->SubmitFeekback(message, std::move(done));
@@ -153,6 +190,8 @@ engine::Task HomesceneFeedback::submit(std::string message) {
     // The player learns that the message arrived only once the backend has stored it; until
     // then, and after a failure, the text stays in the field to send again.
     if (!*accepted) {
+        std::erase(pending_, message);
+        showMessages(shown_);
         boards::toast(CoreWebAPI::kRequestFailedToast, 2, gameObject());
         co_return;
     }
@@ -169,6 +208,12 @@ HomesceneFeedback* buildFeedbackPanel(GameObject* canvas) {
     ui::makeText(card, "Intro", "Tell us what you think. Our team answers here.", {-250, 330}, {1100, 60}, 36,
                  boards::kSoft, engine::Text::Align::Left);
     panel->RoomContainer = boards::makeScrollList(card, "RoomContainer", {0, -20}, {1600, 620}, 6);
+    panel->statusText = ui::makeText(card, "ChatStatus", "", {0, 40}, {1400, 80}, 38, boards::kSoft);
+    panel->statusText->gameObject()->setActive(false);
+    engine::Button* retry = ui::makeButton(card, "chatretry", "RETRY", {0, -70}, {240, 90});
+    retry->addListener(panel, [panel] { panel->retry(); });
+    retry->gameObject()->setActive(false);
+    panel->retryButton = retry->gameObject();
     panel->feedbackText = ui::makeInputField(card, "feedbackText", kPlaceholder, {-140, -405}, {1320, 100});
     if (auto* style = panel->feedbackText->gameObject()->add<engine::Text>()) {
         style->fontSize = 38;

@@ -21,6 +21,15 @@ public:
 
     engine::InputField* feedbackText = nullptr;
     engine::ScrollRect* RoomContainer = nullptr;
+    // A line over the list while it has nothing to show: loading, an empty chat, or a chat
+    // that cannot be fetched (then with RETRY).
+    engine::Text* statusText = nullptr;
+    engine::GameObject* retryButton = nullptr;
+    static constexpr const char* kLoadingChat = "Loading the conversation...";
+    static constexpr const char* kEmptyChat = "No messages yet. Write to us below and we will answer here.";
+    static constexpr const char* kChatAway = "The chat cannot be reached right now.";
+    // Shown after a message of the player's that the backend has not listed yet.
+    static constexpr const char* kSendingMark = "  (sending...)";
 
     void awake() override;
     void onDestroy() override;
@@ -36,7 +45,15 @@ public:
     static int utf16Length(const std::string& text);
     bool sending() const { return sending_; }
 
+    // RETRY: fetches the conversation again at once.
+    void retry();
+
 private:
+    // The player's messages sent this visit that the history does not hold yet, shown on top.
+    std::vector<std::string> pending_;
+    // The history as last shown, to show again with a pending message added.
+    std::vector<FeedbackPayload> shown_;
+    void showStatus(const std::string& text, bool withRetry);
     engine::Task refreshLoop();
     engine::Task submit(std::string message);
     void addRow(const std::string& text, bool fromPlayer);

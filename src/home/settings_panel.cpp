@@ -217,12 +217,11 @@ HomeSceneSettings* buildSettingsPanel(GameObject* canvas) {
     update->addListener(settings, [settings] { settings->oNUpdateBtnClick(); });
 
     settings->VersionNo = ui::makeText(card, "VersionNo", "V.", {-420, -390}, {260, 50}, 32, kSoft, engine::Text::Align::Left);
-    engine::Button* back = ui::makeButton(card, "settingsback", "BACK", {0, -370}, {300, 96}, ui::kButtonAltColour);
-    back->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* back = ui::makeCloseButton(card, "settingsback", {1160, 900}, {70, 60});
     wire(back, "back");
 
     // The login pop-up, in front of the card.
-    GameObject* pop = ui::makePanel(panel, "Loginpop", {820, 460}, {0.1f, 0.13f, 0.18f, 0.99f});
+    GameObject* pop = ui::makePanel(panel, "Loginpop", {820, 460}, {0.1f, 0.13f, 0.18f, 1});
     ui::makePanel(pop, "Rim", {820, 10}, kGold, {0, 225});
     ui::makeText(pop, "Title", "LOG IN", {0, 150}, {760, 80}, 56, kGold)->bold = true;
     ui::makeText(pop, "Blurb", "Log in to keep your chips on every device and play with friends.", {0, 40},
@@ -287,8 +286,7 @@ HomeSceneRules* buildRulesPanel(GameObject* canvas) {
             ->bold = true;
         ui::makeText(box, "Body", sections[i].body, {0, -20}, {800, 110}, 25, ui::kTextColour, engine::Text::Align::Left);
     }
-    engine::Button* back = ui::makeButton(card, "rulesback", "BACK", {0, -420}, {300, 96}, ui::kButtonAltColour);
-    back->gameObject()->find("Label")->get<engine::Text>()->color = ui::kTextColour;
+    engine::Button* back = ui::makeCloseButton(card, "rulesback", {1760, 980}, {70, 60});
     back->addListener(rules, [rules] { rules->OnUIButtonClick("back"); });
     return rules;
 }

@@ -42,6 +42,9 @@ public:
                                             "dice/white_4", "dice/white_5", "dice/white_6"};
     bool ExitpanelOpen = false;
     engine::Ref<engine::GameObject> toastpanel, toastpanelcenter;
+    // Above the felt, where the net gain shows after a roll: the round's own notices, clear of
+    // the spots.
+    engine::Ref<engine::GameObject> toastpaneltop;
     // The roll presentation of this scene.
     engine::Ref<DiceRollPresenter> presenter;
 

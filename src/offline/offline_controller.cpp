@@ -20,6 +20,7 @@
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/table_speed.h"
 
 namespace bs {
 namespace {
@@ -152,7 +153,8 @@ void Craps_Offline3DController::ROUND_STARTED(bool comeRoll, int marker) {
         t->ResetChipSelection();
         t->showbetbox = true;
     }
-    toast(kRoundStarted, 2);
+    // Above the felt, not over the pass line the player is about to bet on.
+    if (GeneralFX* fx = GeneralFX::instance) fx->ShowToast(kRoundStarted, 2, h ? h->toastpaneltop.get() : nullptr);
 
     ++GameRewards::playerStats.TRoundNo;
     ++GameRewards::RewardsTaskVariable.RoundCount;
@@ -253,17 +255,22 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
     SetMarkerAt(dice.total());
 
     // A step that fails (a sound, a save) ends the round where it stands: the roll counts as it
-    // fell, the money stays as settled and the next round opens.
+    // fell, the money stays as settled and the next round opens. A tap hurries the throw and the
+    // call-out up to the settlement (which closes the window and plays at the table's speed);
+    // another tap hurries the wait after it to the next round.
     std::exception_ptr failure;
     const int roundsBefore = ledger_.rounds;
     try {
+        RollHurry::open();
         co_await DICE_ROLLED(dice.dice1, dice.dice2);
         co_await engine::WaitSeconds{1};
         co_await ROUND_RESULT(IsComeout, Marker, dice.dice1, dice.dice2);
+        RollHurry::open();
         co_await engine::WaitSeconds{5};
     } catch (...) {
         failure = std::current_exception();
     }
+    RollHurry::close();
     if (failure) endFailedRound(failure, ledger_.rounds == roundsBefore);
 
     try {

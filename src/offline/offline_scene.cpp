@@ -26,8 +26,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-// The dark buttons' plate colour: a little lighter than the bars, since the plate's greys darken it.
-constexpr Color kDarkButton{0.2f, 0.23f, 0.29f, 1};
 
 const char* kRulesText =
     "PASS LINE wins on 7 or 11 on the come-out and loses on 2, 3 or 12; any other total is the point, "
@@ -58,7 +56,7 @@ GameObject* makePayoutsPage(GameObject* canvas) {
         ui::makeText(row, "Pays", rows[i].pays, {300, 0}, {170, 46}, 28, ui::kButtonColour, engine::Text::Align::Right)
             ->bold = true;
     }
-    engine::Button* close = ui::makeButton(page, "payoutsclose", "CLOSE", {0, -385}, {260, 84}, ui::kButtonAltColour);
+    engine::Button* close = ui::makeCloseButton(page, "payoutsclose", {1720, 900});
     close->addListener([page] { page->setActive(false); });
     page->setActive(false);
     return page;
@@ -88,8 +86,11 @@ TestPanel makeTestPanel(GameObject* canvas) {
 
 void buildOfflineTableScene(engine::Scene& /*scene*/) {
     TableSceneLook look;
-    look.payoutColour = kDarkButton;
-    look.rulesColour = kDarkButton;
+    // In the top bar, between the last-rolls strip and HISTORY: clear of the felt's numbers and
+    // of the chips' amount tags.
+    look.netGainSize = {540, 70};
+    look.netGainAt = {70, 425};
+    look.netGainFont = 44;
     TableSceneFrame frame = beginTableScene(TableMode::Offline, look);
     makeAnimationRig("cameraAnim", KeyAnimationDriver::Rig::Camera, frame.camera);
     GameObject* canvas = frame.canvas;
@@ -110,6 +111,8 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     addPopUpParents(frame);
     GameObject* toastsCentre = GameObject::create("toastpanelcenter", canvas);
     ui::place(toastsCentre, {0, 0}, {1000, 200});
+    GameObject* toastsTop = GameObject::create("toastpaneltop", canvas);
+    ui::place(toastsTop, {0, 400}, {1000, 120});
 
     addSceneObject(frame, TableMode::Offline, "OfflineScene");
     GameObject* scene = frame.scene;
@@ -121,6 +124,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
         h.last5Parent = frame.strip;
         h.toastpanel = frame.toasts;
         h.toastpanelcenter = toastsCentre;
+        h.toastpaneltop = toastsTop;
         h.presenter = frame.presenter;
     });
     auto* manager = scene->addWith<Craps_Offline3DManager>([&](Craps_Offline3DManager& m) {
@@ -149,7 +153,7 @@ void buildOfflineTableScene(engine::Scene& /*scene*/) {
     test.roll->addListener(controller, [controller] { controller->CallFromtestPanel(); });
     frame.done->addListener(manager, [manager] { manager->OnDoneBtnClick(); });
     frame.rules->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
-    frame.back->addListener(handler, [handler] { handler->goBack(); });
+    connectBack(frame, handler, [handler] { handler->goBack(); });
 
     // The table's own loading screen covers everything until the table model is up.
     endTableScene(frame, handler->loadingScreen);

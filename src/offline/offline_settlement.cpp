@@ -13,6 +13,7 @@
 #include "table/settlement_presenter.h"
 #include "table/round_tally.h"
 #include "table/table_speed.h"
+#include "table/win_banner.h"
 
 namespace bs {
 
@@ -38,6 +39,8 @@ engine::Task Craps_Offline3DController::ROUND_RESULT_LOCAL(bool comeRoll, int ma
     d->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
     co_await engine::WaitRealSeconds{tableSeconds(1.5)};
     if (!tableRef) co_return;
+    // A hurried roll has reached its settlement: the chips move at the table's own speed.
+    RollHurry::close();
 
     // 2: the seat's lines, settled. The table model takes the whole result at once; the seat
     // object then shows it line by line.

@@ -1,6 +1,7 @@
 // The presentation service: dialogs, toasts, pop-ups and sounds.
 #include "presentation/general_fx.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/engine.h"
@@ -42,7 +43,7 @@ std::vector<std::string> GeneralFX::defaultClips() {
     return {"buttonclick",   "click_button_sound", "close_button_sound",  "popup",         "bgmusic",
             "betsound",      "win_bet_sound",      "dealer_chip_collect", "dice_sound",    "timersingle",
             "timerdouble",   "level_up_sound",     "rewards_popup_sound", "bonus",         "spinwheelslow",
-            "spinwheelmid",  "spinwheelfast",      "cheatbox"};
+            "spinwheelmid",  "spinwheelfast",      "cheatbox",            "big_win"};
 }
 
 void GeneralFX::awake() { instance = this; }
@@ -166,12 +167,25 @@ engine::GameObject* GeneralFX::openPop(engine::GameObject* templ, engine::GameOb
     return templ->clone(parent);
 }
 
+// The toast's box hugs its message: as wide as the text with a margin, and as tall as its lines.
+void GeneralFX::fitToText(engine::GameObject* toast, const std::string& message) {
+    engine::GameObject* label = toast->childCount() > 0 ? toast->child(0) : nullptr;
+    const engine::Text* text = label ? label->get<engine::Text>() : nullptr;
+    if (!text) return;
+    const ui::TextExtent extent = ui::estimateText(message, text->fontSize, text->bold);
+    const float width = std::clamp(extent.width + 2 * kToastMargin, kToastWidths.x, kToastWidths.y);
+    const float height = static_cast<float>(extent.lines) * text->fontSize * 1.25f + kToastMargin;
+    toast->size = {width, height};
+    label->size = {width - kToastMargin, height - kToastMargin / 2};
+}
+
 engine::GameObject* GeneralFX::ShowToast(const std::string& message, float duration, engine::GameObject* parentPanel) {
     engine::GameObject* toast = openPop(popToast, parentPanel, "toast");
     if (!toast) return nullptr;
     PlayClip("popup");
     toast->localPosition = {0, 0, 0};
     setChildText(toast, 0, message);
+    fitToText(toast, message);
     if (auto* fade = toast->get<Toast>()) fade->duration = duration;
     // Counted in game time from now, whether or not the panel stays shown.
     engine::destroy(toast, duration > 0 ? duration : 0);

@@ -89,6 +89,10 @@ public:
     void onDestroy() override;
 
 private:
+    static constexpr float kToastMargin = 40;
+    // The narrowest and the widest a toast's box becomes.
+    static constexpr engine::Vec2 kToastWidths{280, 1000};
+    static void fitToText(engine::GameObject* toast, const std::string& message);
     // Sources are made per service and never copied with it.
     struct Sources {
         std::vector<std::unique_ptr<engine::AudioSource>> list;

@@ -45,12 +45,23 @@ engine::Task GeneralManager::CheckAndSetSeverId() {
     const bool reachable = services.network && services.network->isReachable();
     if (reachable && LocalPlayer::serverID().empty()) {
         if (RigsterUser)
-            RigsterUser();
+            registration_ = RigsterUser();
         else
             CrapsGameVar::LogString("start-up: no registration available yet");
     }
-    co_await engine::WaitSeconds{kStartDelay};
-    co_await engine::WaitRealSeconds{loadingTime};
+    // Nothing left to wait for: the network is there and the registration (if any) has ended.
+    const engine::Clock& clock = engine::Engine::current().clock;
+    const double started = clock.time();
+    const engine::TaskHandle* registration = &registration_;
+    auto settled = [registration, reachable, &clock, started] {
+        return reachable && !registration->running() && clock.time() - started >= kShortestSplash;
+    };
+    co_await engine::WaitUntil{[&clock, started, &settled] { return settled() || clock.time() - started >= kStartDelay; }};
+    const double realStarted = clock.realTime();
+    const double seconds = loadingTime;
+    co_await engine::WaitUntil{[&clock, realStarted, seconds, &settled] {
+        return settled() || clock.realTime() - realStarted >= seconds;
+    }};
     co_await LoadRealtime(kHomeScene);
 }
 

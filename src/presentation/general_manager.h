@@ -19,9 +19,13 @@ public:
     // Game seconds between the start and the wait of `loadingTime`.
     static constexpr double kStartDelay = 3;
 
-    // Starts the backend registration of a new player; set by the app once the backend
-    // client exists. Called only with the network reachable and no server id in the profile.
-    static inline std::function<void()> RigsterUser;
+    // Game seconds the splash shows at the least when nothing is left to wait for.
+    static constexpr double kShortestSplash = 1;
+
+    // Starts the backend registration of a new player and returns its task; set by the app
+    // once the backend client exists. Called only with the network reachable and no server id
+    // in the profile.
+    static inline std::function<engine::TaskHandle()> RigsterUser;
 
     // Real seconds the splash shows before the home scene starts loading.
     double loadingTime = 5;
@@ -36,9 +40,13 @@ public:
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 
+    // The start-up: with the network reachable the splash moves on as soon as the registration
+    // (when one was started) has ended, successful or not; the waits of kStartDelay and
+    // `loadingTime` are the longest it takes, and the whole of it without a network.
     engine::Task CheckAndSetSeverId();
 
 private:
+    engine::TaskHandle registration_;
     bool duplicate_ = false;
     // The player has been told of the present save problem; cleared once saving works again.
     bool toldSaveProblem_ = false;

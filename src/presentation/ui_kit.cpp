@@ -1,11 +1,50 @@
 // The shared interface kit's builders.
 #include "presentation/ui_kit.h"
 
+#include <algorithm>
+
 #include "presentation/canvas_scalar_mode.h"
 
 namespace bs::ui {
 
 using engine::GameObject;
+
+TextExtent estimateText(const std::string& text, float fontSize, bool bold) {
+    // Average advance of the game's sans face, in em, with a little room for wide capitals.
+    const float em = bold ? 0.68f : 0.62f;
+    TextExtent extent;
+    int characters = 0, longest = 0;
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            ++extent.lines;
+            characters = 0;
+            continue;
+        }
+        if ((c & 0xC0) != 0x80) ++characters;  // one per UTF-8 code point
+        longest = std::max(longest, characters);
+    }
+    extent.width = static_cast<float>(longest) * em * fontSize;
+    return extent;
+}
+
+void ShownWith::update() {
+    const engine::GameObject* o = other.get();
+    const bool show = o && o->activeSelf() != whileHidden;
+    for (const auto& child : gameObject()->children())
+        if (child->activeSelf() != show) child->setActive(show);
+}
+
+engine::Button* makeCloseButton(GameObject* parent, const std::string& name, engine::Vec2 parentSize, engine::Vec2 inset) {
+    engine::Button* close = makeButton(parent, name, "X", {parentSize.x / 2 - inset.x, parentSize.y / 2 - inset.y},
+                                       kCloseButtonSize, kBarBackColour);
+    if (GameObject* label = close->gameObject()->find("Label"))
+        if (auto* text = label->get<engine::Text>()) {
+            text->color = kTextColour;
+            text->fontSize = 52;
+            text->bold = true;
+        }
+    return close;
+}
 
 void place(GameObject* object, engine::Vec2 at, engine::Vec2 size) {
     object->localPosition = {at.x, at.y, 0};

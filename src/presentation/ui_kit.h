@@ -21,7 +21,7 @@ inline constexpr engine::Vec2 kReference{1920, 1080};
 inline constexpr const char* kCanvasTag = "canvas";
 
 // The game's palette.
-inline constexpr engine::Color kPanelColour{0.06f, 0.09f, 0.13f, 0.94f};
+inline constexpr engine::Color kPanelColour{0.06f, 0.09f, 0.13f, 1.0f};
 inline constexpr engine::Color kBackdropColour{0.02f, 0.16f, 0.09f, 1.0f};
 inline constexpr engine::Color kButtonColour{0.86f, 0.66f, 0.19f, 1.0f};
 inline constexpr engine::Color kButtonAltColour{0.62f, 0.18f, 0.16f, 1.0f};
@@ -30,6 +30,9 @@ inline constexpr engine::Color kButtonTextColour{0.08f, 0.06f, 0.02f, 1.0f};
 inline constexpr engine::Color kBarBackColour{0.14f, 0.16f, 0.2f, 1.0f};
 inline constexpr engine::Color kBarFillColour{0.25f, 0.78f, 0.35f, 1.0f};
 
+// The portrait of a player who has chosen none.
+inline constexpr const char* kDefaultAvatar = "avatars/guest";
+
 // Standard sizes.
 inline constexpr engine::Vec2 kButtonSize{260, 96};
 inline constexpr engine::Vec2 kDialogSize{1000, 560};
@@ -37,6 +40,15 @@ inline constexpr engine::Vec2 kBarSize{1100, 36};
 inline constexpr float kBodyFont = 40;
 inline constexpr float kTitleFont = 64;
 inline constexpr float kButtonFont = 40;
+
+// About how wide (reference pixels) the longest line of `text` is drawn at `fontSize`, and how
+// many lines it has: for boxes sized to what they hold (toasts, captions). It errs on the wide
+// side for the game's font.
+struct TextExtent {
+    float width = 0;
+    int lines = 1;
+};
+TextExtent estimateText(const std::string& text, float fontSize, bool bold = false);
 
 // Places an object: centre relative to the parent's centre, and its rectangle.
 void place(engine::GameObject* object, engine::Vec2 at, engine::Vec2 size);
@@ -67,6 +79,16 @@ engine::Button* makeButton(engine::GameObject* parent, const std::string& name, 
                            engine::Vec2 at = {}, engine::Vec2 size = kButtonSize,
                            engine::Color colour = kButtonColour);
 
+// Keeps its object's children shown exactly while `other` is shown (or, with `whileHidden`,
+// while it is hidden): a backdrop that comes and goes with the buttons on it, or a button that
+// stands in for another one in the views where that one is put away.
+class ShownWith : public engine::Behaviour<ShownWith> {
+public:
+    engine::Ref<engine::GameObject> other;
+    bool whileHidden = false;
+    void update() override;
+};
+
 // A horizontal bar: the object is the background, its child "Fill" the filled Image
 // (fillAmount 0 to 1, growing from the left).
 struct FillBar {
@@ -75,6 +97,12 @@ struct FillBar {
 };
 FillBar makeFillBar(engine::GameObject* parent, const std::string& name, engine::Vec2 at = {},
                     engine::Vec2 size = kBarSize, engine::Color fillColour = kBarFillColour);
+
+// The one close button of every panel: a dark square with a white X, centred `inset` in from
+// the top-right corner of a parent of `parentSize`.
+inline constexpr engine::Vec2 kCloseButtonSize{100, 90};
+engine::Button* makeCloseButton(engine::GameObject* parent, const std::string& name, engine::Vec2 parentSize,
+                                engine::Vec2 inset = {70, 65});
 
 engine::InputField* makeInputField(engine::GameObject* parent, const std::string& name,
                                    const std::string& placeholder, engine::Vec2 at = {},

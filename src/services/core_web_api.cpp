@@ -117,9 +117,10 @@ engine::Task CoreWebAPI::RigsterUser() {
     engine::Task step = exchange(std::move(req), reply);
     co_await step;
     if (transportFailed(*reply)) {
-        log("registration failed: " + failureText(*reply));
+        registrationFailures_.failed(failureText(*reply));
         co_return;
     }
+    registrationFailures_.succeeded();
     std::string error;
     const auto header = readRegistration(reply->body, &error);
     if (!header) {

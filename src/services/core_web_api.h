@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/services.h"
 #include "engine/task.h"
+#include "profile/repeated_failure.h"
 #include "services/backend_records.h"
 
 namespace bs {
@@ -45,6 +46,8 @@ public:
 
     // The last fetched chat history and gifts.
     std::vector<FeedbackPayload> chatlist;
+    // Whether the last history fetch got the backend's answer (an empty history included).
+    bool chatFetched = false;
     std::vector<GiftsPayload> RecievGift;
 
     // Screens above this one plug in here (all optional).
@@ -88,7 +91,11 @@ public:
     // Sends one request and waits for its reply (a transport error when there is no client).
     static engine::Task exchange(engine::HttpRequest request, std::shared_ptr<engine::HttpResponse> reply);
 
+    // Registrations that failed in a row (the home screen waits longer between tries).
+    int failedRegistrationsInRow() const { return registrationFailures_.inRow(); }
+
 private:
+    RepeatedFailure registrationFailures_{"registration failed"};
     engine::Task socialAccountCheck(std::string url, std::string restoredDialog);
     engine::Task leaderboard(std::string url, std::function<void(const DashboardHeader&)> callback);
     engine::Task socialBoard(std::string url, std::vector<std::string> ids,

@@ -104,6 +104,7 @@ engine::Task CoreWebAPI::OtherUserData(std::string otheruserid, std::function<vo
 
 engine::Task CoreWebAPI::FeedbackAllMessage() {
     chatlist.clear();
+    chatFetched = false;
     engine::HttpRequest req = request("GET", urlFeedbackChat + encodePathPart(LocalPlayer::serverID()));
     withJson(req);
     withSession(req);
@@ -120,6 +121,7 @@ engine::Task CoreWebAPI::FeedbackAllMessage() {
         log("chat history unreadable: " + error);
         co_return;
     }
+    chatFetched = true;
     if (header->success) chatlist.insert(chatlist.end(), header->payload.begin(), header->payload.end());
 }
 

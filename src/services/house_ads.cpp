@@ -124,13 +124,16 @@ void HouseAds::showInterstitial() {
 
 void HouseAds::open(bool rewardedAd) {
     if (!engine::Engine::exists()) return;
+    const std::size_t slide = nextPromotion_ % kSlides;
     const HousePromotion& promo = nextPromotion();
     GameObject* canvas = ui::makeCanvas(kOverlay, 100);
-    GameObject* screen = ui::makeScreen(canvas, "HouseAdScreen", {0.03f, 0.05f, 0.09f, 0.97f});
+    GameObject* screen = ui::makeScreen(canvas, "HouseAdScreen", {0.03f, 0.05f, 0.09f, 1});
     if (auto* face = screen->get<engine::Image>()) face->modal = true;
     ui::makeImage(screen, "HouseAdRibbon", "", {0, 300}, {1920, 150}, ui::kButtonAltColour);
     ui::makeText(screen, kTitle, promo.title, {0, 300}, {1800, 140}, 88)->bold = true;
-    ui::makeText(screen, "HouseAdText", promo.text, {0, 60}, {1600, 240}, 52);
+    // A picture of the game under the title, the promotion's words below it.
+    ui::makeImage(screen, "HouseAdSlide", "ads/slide" + std::to_string(slide), {0, 112}, {640, 252})->raycastTarget = false;
+    ui::makeText(screen, "HouseAdText", promo.text, {0, -72}, {1600, 96}, 42);
     ui::makeText(screen, "HouseAdBrand", "Brightstake Craps", {0, 470}, {900, 70}, 36, ui::kButtonColour);
 
     auto* view = canvas->add<HouseAdView>();

@@ -22,6 +22,8 @@ class HouseAds : public engine::AdSdk {
 public:
     // Object names of the overlay, for scripted players and tests.
     static constexpr const char* kOverlay = "HouseAd";
+    // The pictures of the game the overlay shows in turn ("ads/slide0" ...).
+    static constexpr std::size_t kSlides = 3;
     static constexpr const char* kCloseButton = "houseadclose";
     static constexpr const char* kCountdown = "HouseAdCountdown";
     static constexpr const char* kTitle = "HouseAdTitle";

@@ -7,6 +7,7 @@
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 #include "profile/play_records.h"
+#include "table/win_banner.h"
 
 namespace bs {
 
@@ -61,6 +62,8 @@ void showNetGain(engine::GameObject* label, engine::Text* text, std::int64_t bet
         text->text = netGainText(bets, winnings);
         text->color = netGainColour(bets, winnings);
     }
+    // A big win gets the table's banner as well.
+    if (WinBanner* banner = WinBanner::instance) banner->celebrate(bets, winnings);
 }
 
 }  // namespace tally

@@ -59,7 +59,15 @@ struct ChipsComingHome {
     ChipsComingHome& operator=(const ChipsComingHome&) = delete;
     ~ChipsComingHome() { arrive(); }
     void arrive() {
-        if (seat && amount > 0) seat->chipsComingHome = std::max<std::int64_t>(0, seat->chipsComingHome - amount);
+        if (seat && amount > 0) {
+            const std::int64_t was = seat->chipsComingHome;
+            seat->chipsComingHome = std::max<std::int64_t>(0, was - amount);
+            // The local panel counts what arrived into its money instead of jumping to it.
+            if (seat->isLocal()) {
+                seat->countUpLeft_ += was - seat->chipsComingHome;
+                seat->countUpRate_ = static_cast<double>(seat->countUpLeft_) / CrapsSeatBlock3D::kCountUpSeconds;
+            }
+        }
         amount = 0;
     }
 };
@@ -283,7 +291,8 @@ engine::Task CrapsSeatBlock3D::LoseLine(std::string line, std::int64_t amount) {
     } else if (stack) {
         engine::destroy(stack);
     }
-    if (isMultiplayer(mode_)) playClip("dealer_chip_collect");
+    // The sweep is heard at both tables: a loss sounds unlike a win.
+    if (isMultiplayer(mode_) || isLocal()) playClip("dealer_chip_collect");
     co_return;
 }
 

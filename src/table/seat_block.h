@@ -89,6 +89,10 @@ public:
     std::int64_t availableMoney() const;
     // What the panel shows: the money with the chips still travelling.
     std::int64_t shownMoney() const;
+    // The local seat's panel counts winnings up as they arrive: what it still has to count.
+    std::int64_t countingUp() const { return countUpLeft_; }
+    // How long the panel takes to count in what arrives at once.
+    static constexpr double kCountUpSeconds = 0.8;
 
     // The seat's bet book (the model's; empty while no seat table is open).
     const rules::BetBook& betValue() const;
@@ -147,6 +151,10 @@ protected:
     explicit CrapsSeatBlock3D(TableMode mode) : mode_(mode) {}
 
 private:
+    std::int64_t countUpLeft_ = 0;
+    double countUpRate_ = 0;  // chips a second
+    // The panel's money text this frame, counting up what has just come home.
+    std::string countedMoneyText();
     friend struct ChipInFlight;
     friend struct ChipsComingHome;
     void clearPicture();

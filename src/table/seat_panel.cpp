@@ -10,6 +10,7 @@
 #include "engine/settings.h"
 #include "profile/craps_game_var.h"
 #include "profile/local_player.h"
+#include "presentation/ui_kit.h"
 #include "profile/money_text.h"
 #include "table/craps_table.h"
 #include "table/seat_table.h"
@@ -57,6 +58,7 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 void CrapsSeatBlock3D::clearPicture() {
     if (engine::Image* img = image.get()) {
         img->sprite.clear();
+        img->pictureBytes.reset();
         img->color = engine::Color::clear();
     }
     avatarPicture.clear();
@@ -94,7 +96,7 @@ void CrapsSeatBlock3D::update() {
         r->money = LocalPlayer::balance();
         UpdateOnce = true;
     }
-    if (engine::Text* t = moneyText.get()) t->text = "$" + ToKMBT(shownMoney());
+    if (engine::Text* t = moneyText.get()) t->text = countedMoneyText();
     if (engine::Text* t = totalWinsText.get()) t->text = "+$" + ToKMBT(r->RoundTotalWins);
     if (engine::Text* t = totalbetsText.get()) t->text = "$" + ToKMBT(r->totalBets);
     if (!r->screenOn)
@@ -106,6 +108,14 @@ void CrapsSeatBlock3D::update() {
         setShown(betBox, boxes && r->totalBets > 0);
         setShown(Winbox, !boxes && r->totalWins > 0);
     }
+}
+
+std::string CrapsSeatBlock3D::countedMoneyText() {
+    if (countUpLeft_ > 0) {
+        const double step = countUpRate_ * engine::Time::unscaledDeltaTime();
+        countUpLeft_ = std::max<std::int64_t>(0, countUpLeft_ - std::max<std::int64_t>(1, static_cast<std::int64_t>(step)));
+    }
+    return "$" + ToKMBT(shownMoney() - countUpLeft_);
 }
 
 engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
@@ -147,7 +157,7 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
         engine::HttpRequest get;
         get.url = engine::Settings::get("social.graph", "https://graph.facebook.com") + "/" + encodePathSegment(r->fbID) +
                   "/picture?type=large";
-        http->send(std::move(get), [self, request](const engine::HttpResponse& reply) {
+        http->send(std::move(get), [self, request, fb = r->fbID](const engine::HttpResponse& reply) {
             CrapsSeatBlock3D* seat = self.get();
             if (!seat || request != seat->pictureRequest_) return;
             engine::Image* picture = seat->image.get();
@@ -158,7 +168,12 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
                 return;
             }
             seat->avatarPicture = reply.body;
-            if (picture) picture->color = engine::Color::white();
+            // The downloaded bytes are the picture: without them the seat showed a white square.
+            if (picture) {
+                picture->sprite = "social_picture_" + fb;
+                picture->pictureBytes = std::make_shared<const std::string>(reply.body);
+                picture->color = engine::Color::white();
+            }
         });
     } else if (r->PlayerAvatarId >= 0) {
         const auto i = static_cast<std::size_t>(r->PlayerAvatarId);
@@ -167,7 +182,10 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
             img->color = engine::Color::white();
         }
     } else if (img) {
-        img->color = engine::Color::clear();
+        // A player who has chosen no picture yet shows the game's default portrait.
+        img->sprite = ui::kDefaultAvatar;
+        img->pictureBytes.reset();
+        img->color = engine::Color::white();
     }
 }
 

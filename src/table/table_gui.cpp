@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "profile/craps_game_var.h"
+#include "table/table_speed.h"
 
 namespace Quillmarsh::Scripts {
 
@@ -104,6 +105,8 @@ bool Craps_TableGUI::raise(Craps_VirtualButtonObject* region) {
 }
 
 bool Craps_TableGUI::MouseRaycast(engine::Vec2 screenPoint) {
+    // While a roll is being shown a tap on the layout hurries it; it is no bet.
+    if (bs::RollHurry::hurry()) return false;
     // The window may report one press both to the catcher and through the input: once a frame.
     const std::int64_t frame = engine::Engine::current().clock.frameCount();
     if (frame == lastPressFrame_) return false;

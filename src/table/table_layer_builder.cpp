@@ -10,6 +10,8 @@
 #include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/table_assets.h"
+#include "table/table_speed.h"
+#include "table/win_banner.h"
 #include "table/table_templates.h"
 
 namespace bs {
@@ -183,8 +185,11 @@ CrapsSeatBlock3D* makeSeat(GameObject* seats, TableMode mode, int index, const T
     seat->index = index;
     // The players sit along the near edge; the dealer's rack is on the far side.
     const float x = isMultiplayer(mode) ? -2.1f + 1.4f * static_cast<float>(index) : 0.9f;
+    // Where the seat's chips go home: in front of its panel, so a win slides towards the
+    // player's own money (the offline seat's panel is bottom left, as the first online seat's).
+    const float homeX = isMultiplayer(mode) ? x : -2.1f;
     GameObject* home = GameObject::create("PlayerPosObject", g);
-    home->localPosition = {x, 0.05f, 2.1f};
+    home->localPosition = {homeX, 0.05f, 2.1f};
     GameObject* rack = GameObject::create("chipsStack", g);
     rack->localPosition = {x * 0.3f, 0.05f, -1.75f};
     seat->PlayerPosObject = home;
@@ -278,6 +283,9 @@ TableLayer buildTableLayer(GameObject* parent, TableMode mode, const TableLayerO
     }
     bar.root->addWith<ChipBarLook>([&](ChipBarLook& look) { look.table = built.table; });
     makeBettingTools(built.canvas, built.table);
+    // Between the seat's panel and the chips: the table's speed, one press per step.
+    makeTableSpeedButton(built.canvas, {-270, -470});
+    makeWinBanner(built.canvas);
     built.seatTable->block1 = built.seats[0];
     built.seatTable->block2 = built.seats[1];
     built.seatTable->block3 = built.seats[2];

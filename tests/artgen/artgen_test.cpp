@@ -111,9 +111,11 @@ TEST(Artgen, PicturesArePngsOfTheirSizeWithSomethingOnThem) {
         EXPECT_EQ(png.substr(12, 4), "IHDR");
         EXPECT_EQ(bigEndian(png, 16), static_cast<unsigned>(r.width));
         EXPECT_EQ(bigEndian(png, 20), static_cast<unsigned>(r.height));
-        // Sizes fit for the screen: nothing larger than the largest place it is shown.
-        EXPECT_LE(r.width, 400);
-        EXPECT_LE(r.height, 256);
+        // Sizes fit for the screen: nothing larger than the largest place it is shown (the
+        // house ads' slides fill much of the screen).
+        const bool slide = r.name.starts_with("ads/");
+        EXPECT_LE(r.width, slide ? 760 : 400);
+        EXPECT_LE(r.height, slide ? 300 : 256);
         // Something is drawn: a fair share of the picture is covered, in more than one colour.
         const Coverage c = coverage(png);
         EXPECT_GT(c.coveredShare, 0.1);

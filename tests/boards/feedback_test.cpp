@@ -64,6 +64,34 @@ TEST_F(FeedbackTest, TheLengthIsCheckedInUtf16Units) {
     EXPECT_EQ(HomesceneFeedback::utf16Length("\xf0\x9f\x8e\xb2"), 2);  // a die: one surrogate pair
 }
 
+TEST_F(FeedbackTest, TheOwnMessageShowsAtOnceMarkedAsSendingUntilTheHistoryHasIt) {
+    openChat();
+    send("The dice feel hot tonight");
+    auto messages = [this] {
+        std::vector<std::string> out;
+        for (engine::GameObject* row : rows(panel().RoomContainer))
+            if (row->name == "TableObject") out.push_back(textOf(row, "Message"));
+        return out;
+    };
+    const std::string mine = LocalPlayer::name() + ": The dice feel hot tonight";
+    EXPECT_EQ(messages(), std::vector<std::string>{mine + HomesceneFeedback::kSendingMark});
+    // Once the history holds it, it is one plain row.
+    ASSERT_TRUE(until([&] { return messages() == std::vector<std::string>{mine}; }, 12));
+    EXPECT_FALSE(panel().statusText->gameObject()->activeSelf());
+}
+
+TEST_F(FeedbackTest, AnEmptyChatAndAChatThatCannotBeFetchedSaySo) {
+    openChat();
+    EXPECT_EQ(panel().statusText->text, HomesceneFeedback::kLoadingChat);
+    ASSERT_TRUE(until([this] { return panel().statusText->text == HomesceneFeedback::kEmptyChat; }, 12));
+    EXPECT_FALSE(panel().retryButton->activeSelf());
+    backend.reset();
+    ASSERT_TRUE(until([this] { return panel().statusText->text == HomesceneFeedback::kChatAway; }, 30));
+    EXPECT_TRUE(panel().statusText->gameObject()->activeSelf());
+    EXPECT_TRUE(runner->press("chatretry"));
+    EXPECT_EQ(panel().statusText->text, HomesceneFeedback::kLoadingChat);
+}
+
 TEST_F(FeedbackTest, SubmittedIsShownOnceTheBackendHasTheMessageAndTheReplyComesOnTop) {
     openChat();
     send("The dice feel hot tonight");

@@ -40,13 +40,30 @@ TEST_F(LeaderboardsTest, TheWeeklyBoardRanksMedalsTheTopThreeAndShowsTheOwnRow) 
     EXPECT_EQ(colourOf(list[2]).b, 0.0f);
     EXPECT_EQ(colourOf(list[1]).b, 1.0f);
     EXPECT_EQ(textOf(list[2], "playername"), "Guest" + me);
-    // The own-rank bar under the list.
+    // The own-rank bar under the list holds the player's figures, and stays away while the
+    // list shows the player's own row: the player is on the board once.
     EXPECT_EQ(textOf(screen().localRank->gameObject(), "playerrank"), "#3");
     EXPECT_EQ(textOf(screen().localRank->gameObject(), "playerbalance"), "$20K");
     EXPECT_FALSE(shown(screen().localRank->gameObject(), "InfoBtn"));
+    EXPECT_FALSE(screen().localRank->gameObject()->activeSelf());
+    EXPECT_TRUE(screen().weeklyReset->activeSelf());
     // The loading text goes 1.5 seconds after the board came.
     runner->advance(1.6);
     EXPECT_FALSE(runner->isShown("LoadingText"));
+}
+
+TEST_F(LeaderboardsTest, ABoardThatCannotBeFetchedSaysSoAndOffersARetry) {
+    openHome();
+    backend.reset();
+    ASSERT_TRUE(runner->press("ranking"));
+    ASSERT_TRUE(until([this] { return screen().errorLine->activeSelf(); }, 30));
+    EXPECT_FALSE(runner->isShown("LoadingText"));
+    EXPECT_EQ(runner->text("ErrorText"), HomeSceneRank::kBoardAway);
+    // No countdown with nothing to count down to.
+    EXPECT_FALSE(screen().weeklyReset->activeSelf());
+    ASSERT_TRUE(runner->press("rankretry"));
+    EXPECT_FALSE(screen().errorLine->activeSelf());
+    ASSERT_TRUE(until([this] { return screen().errorLine->activeSelf(); }, 30));
 }
 
 TEST_F(LeaderboardsTest, TheCountdownRunsToTheEndOfTheWeek) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "offline_ui/ui_fixture.h"
+#include "support/label_ink.h"
 #include "support/offscreen_shots.h"
 
 #include "engine/datetime.h"
@@ -19,6 +20,7 @@
 #include "platform/gl/frame_builder.h"
 #include "platform/gl/text_layout.h"
 #include "platform/gl/ui_layout.h"
+#include "presentation/general_fx.h"
 #include "profile/game_rewards.h"
 
 // Mesa's drivers keep allocations for the life of the process; they are not the game's leaks.
@@ -84,6 +86,15 @@ struct PanelsRenderTest : uitest::UiTest, testsupport::OffscreenShots {
 
     void shoot(const std::string& name) { shootAt(*engine, "panel-shots", name); }
 
+    // No two labels of the panel draw over each other, at 16:9 and at 4:3.
+    void noOverlaps(GameObject* panel) {
+        for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+            EXPECT_EQ(testsupport::overlappingLabels(testsupport::labelInks(*engine, *builder, size, panel)),
+                      std::vector<std::string>{});
+        }
+    }
+
     static DashboardPayload row(std::int64_t id, const std::string& name, const std::string& level,
                                 const std::string& balance, const std::string& avatar) {
         DashboardPayload p;
@@ -116,6 +127,7 @@ TEST_F(PanelsRenderTest, TheLeaderboardWithTwelveRowsFitsItsLabels) {
     rank.WGlobalContainer->scrollBy(200);
     runner->step(1);
     EXPECT_EQ(overflowing(rank.gameObject()), std::vector<std::string>{});
+    noOverlaps(rank.gameObject());
     shoot("ranking");
 }
 
@@ -135,16 +147,19 @@ TEST_F(PanelsRenderTest, GiftsFriendsAndTheChatFitTheirLabels) {
     gifts.showGifts(waiting);
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-received");
     gifts.OnUIButtonClick("send");
     gifts.OnFriendsData(true, R"({"data":[{"id":"1002","name":"Blair Friend"},{"id":"1003","name":"Christopherson Q"},
                                           {"id":"1004","name":"Di"}]})");
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-friends");
     gifts.OnSendButtonClick("1003");
     runner->step(1);
     EXPECT_EQ(overflowing(gifts.gameObject()), std::vector<std::string>{});
+    noOverlaps(gifts.gameObject());
     shoot("gifts-amounts");
     gifts.Hide();
 
@@ -166,6 +181,7 @@ TEST_F(PanelsRenderTest, GiftsFriendsAndTheChatFitTheirLabels) {
     chat.feedbackText->text = "A message of fifty-four characters, which is the most!!";
     runner->step(1);
     EXPECT_EQ(overflowing(chat.gameObject()), std::vector<std::string>{});
+    noOverlaps(chat.gameObject());
     shoot("feedback");
 }
 
@@ -185,10 +201,12 @@ TEST_F(PanelsRenderTest, TheStatisticsScreenAndItsEditBoxFitTheirLabels) {
     stats.playerrank->text = "Rank : 123456";
     runner->step(1);
     EXPECT_EQ(overflowing(stats.gameObject()), std::vector<std::string>{});
+    noOverlaps(stats.gameObject());
     shoot("statistics");
     stats.onEditBoxDIsplay();
     runner->step(1);
     EXPECT_EQ(overflowing(stats.EditBox), std::vector<std::string>{});
+    noOverlaps(stats.EditBox);
     shoot("statistics-edit");
 }
 
@@ -199,8 +217,55 @@ TEST_F(PanelsRenderTest, TheTournamentPanelFitsItsLabelsOpenAndLocked) {
         panel.Display();
         runner->step(1);
         EXPECT_EQ(overflowing(panel.gameObject()), std::vector<std::string>{}) << balance;
+        noOverlaps(panel.gameObject());
     }
     shoot("tournament");
+}
+
+}  // namespace
+}  // namespace bs
+
+namespace bs {
+namespace {
+
+// Whether `g` lies under `root` (or is it).
+bool under(const GameObject* g, const GameObject* root) {
+    for (; g; g = g->parent())
+        if (g == root) return true;
+    return false;
+}
+
+// What the renderer draws after a dialog's face that is not part of the dialog: each of these
+// would show undimmed above the dialog's shade.
+std::vector<std::string> drawnOverTheShade(engine::Engine& engine, GameObject* dialog) {
+    std::vector<platform::UiNode> nodes;
+    platform::collectInterface(engine, {1280, 720}, nodes);
+    std::vector<std::string> out;
+    bool after = false;
+    for (const platform::UiNode& node : nodes) {
+        if (node.object == dialog) after = true;
+        else if (after && !under(node.object, dialog) && node.object->get<engine::Image>()) out.push_back(node.object->name);
+    }
+    EXPECT_TRUE(after) << "the dialog is not drawn";
+    return out;
+}
+
+TEST_F(PanelsRenderTest, ADialogsShadeCoversEveryCardOfTheHomeScreen) {
+    for (const char* panel : {"", "rewards", "tournamentmode"}) {
+        SCOPED_TRACE(*panel ? panel : "the home screen");
+        if (*panel) {
+            ASSERT_TRUE(runner->press(panel));
+        }
+        runner->step(2);
+        GeneralFX::instance->ShowDialog("Are you sure you want to exit?");
+        runner->step(2);
+        std::vector<GameObject*> dialogs = runner->findAll("PopDialog");
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(drawnOverTheShade(*engine, dialogs.back()), std::vector<std::string>{});
+        shoot(std::string("dialog-over-") + (*panel ? panel : "home"));
+        engine::destroyImmediate(dialogs.back());
+        runner->step(1);
+    }
 }
 
 }  // namespace

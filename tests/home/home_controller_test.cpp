@@ -48,6 +48,30 @@ TEST_F(HomeTest, WithNetworkButASilentServerTheSplashClosesWithoutANotice) {
     EXPECT_TRUE(dialogs().empty());
 }
 
+TEST_F(HomeTest, WithNetworkAConnectionAttemptThatFailedClosesTheSplashAtOnce) {
+    bool connecting = false;
+    HomeSceneController::connections.socketOpen = [] { return false; };
+    HomeSceneController::connections.socketConnecting = [&] { return connecting; };
+    HomeSceneController::connections.connectSocket = [&] { connecting = true; };
+    setOnline(true);
+    startHome();
+    runner->advance(1);
+    EXPECT_FALSE(splashClosing()) << "still trying";
+    connecting = false;  // refused
+    runner->step(2);
+    EXPECT_TRUE(splashClosing());
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(HomeTest, RetriesWaitLongerWhileTheServerKeepsRefusing) {
+    struct Case {
+        int failed;
+        double seconds;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 3}, Case{2, 6}, Case{3, 12}, Case{4, 24}, Case{5, 30}, Case{50, 30}})
+        EXPECT_DOUBLE_EQ(HomeSceneController::retryWait(c.failed), c.seconds) << c.failed;
+}
+
 TEST_F(HomeTest, TheServersValidInfoClosesTheSplashEarly) {
     std::function<void()> validInfo;
     HomeSceneController::connections.subscribeValidInfo = [&](std::function<void()> handler) {

@@ -7,6 +7,7 @@
 
 #include "home/home_fixture.h"
 #include "presentation/general_fx.h"
+#include "presentation/ui_kit.h"
 
 namespace bs::uitest {
 namespace {
@@ -32,8 +33,9 @@ TEST_F(HomeTest, TheHeaderShowsTheProfile) {
     // Not logged in: the login button shows, the gift icon has its logged-out look.
     EXPECT_TRUE(runner->isShown("loginfacebook"));
     EXPECT_TRUE(home().GiftImageSprte[0].shownBy(home().giftImage));
-    // No avatar chosen: an empty, see-through picture.
-    EXPECT_EQ(home().PlayerImage->color.a, 0.0f);
+    // No avatar chosen: the game's default portrait.
+    EXPECT_EQ(home().PlayerImage->sprite, ui::kDefaultAvatar);
+    EXPECT_EQ(home().PlayerImage->color.a, 1.0f);
 
     LocalPlayer::balance(999999999);
     LocalPlayer::level(3);
@@ -49,11 +51,10 @@ TEST_F(HomeTest, TheAvatarShowsTheBuiltInPictureOfItsIndex) {
     startHome();
     EXPECT_EQ(home().PlayerImage->sprite, "avatars/avatar3");
     EXPECT_EQ(home().PlayerImage->color.a, 1.0f);
-    // An index no avatar has leaves the picture empty rather than failing.
+    // An index no avatar has shows the default portrait rather than failing.
     LocalPlayer::AvatarIndex(99);
     home().updateUI();
-    EXPECT_EQ(home().PlayerImage->sprite, "");
-    EXPECT_EQ(home().PlayerImage->color.a, 0.0f);
+    EXPECT_EQ(home().PlayerImage->sprite, ui::kDefaultAvatar);
 }
 
 TEST_F(HomeTest, StartResetsThePhaseAndTheGameFlagAndDropsAStaleFacebookPicture) {

@@ -138,7 +138,7 @@ TEST_F(HomeRoadsTest, QuickPlayWithoutAConnectionSaysSoAndARefusedJoinLeavesNoth
     runner->press("lobbyclose");
     runner->advance(8);  // the dialog closes by itself
     ASSERT_TRUE(runner->press("quickplay"));
-    EXPECT_EQ(dialogs().back(), "No internet! Please try again in sometime");
+    EXPECT_EQ(dialogs().back(), HomeSceneQuickPlay::kGameServerAway);
     EXPECT_FALSE(lobby().isActive);
 }
 
@@ -254,10 +254,12 @@ TEST_F(HomeRoadsTest, WithoutNetworkOrServerTheOnlineButtonsSaySoAndOpenNothing)
     EXPECT_FALSE(runner->isShown("PrivateRoomPanel"));
     EXPECT_EQ(dialogs().back(), "You're disconnected from game server, Reconnect?");
     ASSERT_TRUE(runner->press("quickplay"));
-    EXPECT_EQ(dialogs().back(), "No internet! Please try again in sometime");
+    EXPECT_EQ(dialogs().back(), HomeSceneQuickPlay::kGameServerAway);
     // The lobby opens and keeps trying; a room cannot be chosen while disconnected.
     ASSERT_TRUE(runner->press("multiplayermode"));
     EXPECT_TRUE(lobby().isActive);
+    // Its one row waits for the server, and its JOIN rests until then.
+    EXPECT_FALSE(runner->press("join1"));
     lobby().RoomjoinClick(0);
     EXPECT_EQ(dialogs().back(), "You're disconnected from server, Reconnect?");
     runner->press("lobbyclose");
@@ -269,6 +271,10 @@ TEST_F(HomeRoadsTest, WithoutNetworkOrServerTheOnlineButtonsSaySoAndOpenNothing)
     EXPECT_EQ(toasts().back(), "You are Not connected to Internet");
     ASSERT_TRUE(runner->press("multiplayermode"));
     EXPECT_FALSE(lobby().isActive);
+    // Quick play keeps its own words for a network that is down.
+    while (runner->press("OK")) runner->step(1);
+    ASSERT_TRUE(runner->press("quickplay"));
+    EXPECT_EQ(dialogs().back(), "No internet! Please try again in sometime");
     EXPECT_EQ(tableStarts, 0);
 }
 

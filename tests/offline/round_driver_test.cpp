@@ -76,11 +76,14 @@ TEST_F(RoundDriverTest, TestPanelFacesOrSevenWithAToast) {
                           Case{" 2", "5 ", {2, 5}, false}}) {
         controller()->Dice1Input->text = c.first;
         controller()->Dice2Input->text = c.second;
-        const std::size_t before = toasts().size();
+        constexpr const char* kRefused = "Given input was not integer number or valid number,making roll for 7";
+        auto refusals = [&] {
+            const auto shown = toasts();
+            return std::count(shown.begin(), shown.end(), kRefused);
+        };
+        const auto before = refusals();
         EXPECT_EQ(controller()->chooseDice(), c.dice) << c.first << "/" << c.second;
-        const auto now = toasts();
-        const bool shown = now.size() > before &&
-                           now.back() == "Given input was not integer number or valid number,making roll for 7";
+        const bool shown = refusals() > before;
         EXPECT_EQ(shown, c.toast) << c.first << "/" << c.second;
     }
 }

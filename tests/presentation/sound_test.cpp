@@ -14,9 +14,10 @@ struct SoundTest : FxTest {
 };
 
 TEST_F(SoundTest, OneSourcePerClipIsMadeWhenTheServiceStarts) {
-    EXPECT_EQ(fx->audioClips.size(), 18u);
+    EXPECT_EQ(fx->audioClips.size(), 19u);
     EXPECT_EQ(fx->clipIndex("bgmusic"), 4);
     EXPECT_EQ(fx->clipIndex("CheatBox"), 17);
+    EXPECT_EQ(fx->clipIndex("big_win"), 18);
     EXPECT_EQ(fx->clipIndex("nosuchclip"), -1);
 }
 

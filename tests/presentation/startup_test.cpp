@@ -24,7 +24,10 @@ struct StartupTest : EngineTest {
         engine::Settings::set("import.root", (dir.path / "import").string() + "/");
         LocalPlayer::isInitialized = false;
         openPrefs();
-        GeneralManager::RigsterUser = [this] { ++registrations; };
+        GeneralManager::RigsterUser = [this] {
+            ++registrations;
+            return engine::TaskHandle{};
+        };
         engine.scenes.registerScene(kStartupScene, buildStartupScene);
         engine.scenes.registerScene(GeneralManager::kHomeScene,
                                     [](engine::Scene&) { engine::GameObject::create("HomeMarker"); }, 1);
@@ -90,6 +93,42 @@ TEST_F(StartupTest, RegistrationStartsOnlyWithNetworkAndNoServerId) {
         boot();
         EXPECT_EQ(registrations, c.registrations);
         EXPECT_EQ(LocalPlayer::serverID(), c.serverId);
+    }
+}
+
+// A registration that ends after its time (or never, with a negative time).
+struct PendingRegistration : engine::Behaviour<PendingRegistration> {
+    double seconds = 0;
+    engine::Task run() {
+        if (seconds < 0) co_await engine::WaitUntil{[] { return false; }};
+        co_await engine::WaitSeconds{seconds};
+    }
+};
+
+TEST_F(StartupTest, WithANetworkTheSplashMovesOnOnceTheRegistrationHasEnded) {
+    struct Case {
+        const char* serverId;
+        double registrationSeconds;  // negative: it never ends
+        double home;                 // seconds after the start
+    };
+    // Nothing to wait for: the shortest splash; a registration that ends, successful or not:
+    // at its end; one that hangs: the whole 3 + 5 seconds.
+    for (const Case c : {Case{"4711", 0, GeneralManager::kShortestSplash}, Case{"", 2.5, 2.5}, Case{"", -1, 8.0}}) {
+        SCOPED_TRACE(std::string("server id \"") + c.serverId + "\", registration " + std::to_string(c.registrationSeconds));
+        prefs->setString("_serverID", c.serverId);
+        prefs->flush();
+        LocalPlayer::isInitialized = false;
+        platform.network.reachable = true;
+        if (GeneralManager::instance) engine::destroyImmediate(GeneralManager::instance->gameObject());
+        engine::GameObject* holder = engine::GameObject::create("Registration");
+        engine.dontDestroyOnLoad(holder);
+        auto* pending = holder->add<PendingRegistration>();
+        pending->seconds = c.registrationSeconds;
+        GeneralManager::RigsterUser = [pending] { return pending->startTask(pending->run()); };
+        const double started = boot();
+        ASSERT_TRUE(runner.runUntil([&] { return atHome(); }, 9));
+        EXPECT_NEAR(engine.clock.time() - started, c.home, 0.1);
+        engine::destroyImmediate(holder);
     }
 }
 

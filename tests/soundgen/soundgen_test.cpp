@@ -26,7 +26,7 @@ TEST(Soundgen, EveryClipTheGamePlaysHasARecipe) {
     const std::set<std::string> game{"buttonclick", "click_button_sound", "close_button_sound", "popup", "bgmusic",
                                      "betsound", "win_bet_sound", "dealer_chip_collect", "dice_sound", "timersingle",
                                      "timerdouble", "level_up_sound", "rewards_popup_sound", "bonus", "spinwheelslow",
-                                     "spinwheelmid", "spinwheelfast", "cheatbox"};
+                                     "spinwheelmid", "spinwheelfast", "cheatbox", "big_win"};
     std::set<std::string> made;
     for (const ClipRecipe& r : clipRecipes()) EXPECT_TRUE(made.insert(std::string(r.name)).second) << r.name;
     EXPECT_EQ(made, game);
@@ -39,7 +39,13 @@ TEST(Soundgen, ClipsAreShortCleanAndLoud) {
         EXPECT_EQ(s.sampleRate, 22050);
         EXPECT_EQ(s.channels, 1);
         EXPECT_GT(s.seconds(), 0.05);
-        EXPECT_LT(s.seconds(), r.name == "bgmusic" ? 12.0 : 2.5);
+        if (r.name == "bgmusic") {
+            // The music is a piece, not a short loop one hears going round.
+            EXPECT_GE(s.seconds(), 60.0);
+            EXPECT_LT(s.seconds(), 90.0);
+        } else {
+            EXPECT_LT(s.seconds(), 2.5);
+        }
         int peak = 0;
         for (std::int16_t v : s.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 12000);  // clearly audible
@@ -76,7 +82,8 @@ TEST(Soundgen, TheClipsInTheAssetsAreTheGeneratorsOwn) {
             worst = std::max(worst, std::abs(stored.sound->samples[i] - made.samples[i]));
         EXPECT_LE(worst, 2) << file << " is out of date: run brightstake-soundgen";
     }
-    EXPECT_LT(total, 2u * 1024 * 1024);
+    // A minute of music is most of it.
+    EXPECT_LT(total, 4u * 1024 * 1024);
 }
 
 }  // namespace

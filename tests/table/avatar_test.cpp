@@ -4,6 +4,8 @@
 #include "support/echo_server.h"
 #include "table_fixture.h"
 
+#include "presentation/ui_kit.h"
+
 namespace bs::test {
 namespace {
 
@@ -52,7 +54,9 @@ TEST_F(AvatarTest, BuiltInAndBotPictures) {
     engine::Image& builtIn = showAvatar(0, 3, "");
     EXPECT_EQ(builtIn.sprite, "avatars/avatar3");
     EXPECT_EQ(builtIn.color, engine::Color::white());
-    EXPECT_EQ(showAvatar(0, -1, "").color.a, 0);
+    // No picture chosen: the game's default portrait, not an empty square.
+    EXPECT_EQ(showAvatar(0, -1, "").sprite, ui::kDefaultAvatar);
+    EXPECT_EQ(showAvatar(0, -1, "").color, engine::Color::white());
 
     seatPlayer(1, "bot-token", 100);
     record(1).name = "b@t8";
@@ -60,8 +64,8 @@ TEST_F(AvatarTest, BuiltInAndBotPictures) {
     EXPECT_EQ(bot.sprite, "bots/Olivia");
     EXPECT_EQ(bot.color, engine::Color::white());
 
-    record(1).name = "bot";  // no number: shown as a player without a picture
-    EXPECT_EQ(showAvatar(1, -1, "").color.a, 0);
+    record(1).name = "bot";  // no number: shown as a player without a picture of their own
+    EXPECT_EQ(showAvatar(1, -1, "").sprite, ui::kDefaultAvatar);
 }
 
 }  // namespace

@@ -201,9 +201,6 @@ void addInterfacePictures(std::vector<PictureRecipe>& out) {
     for (int i = 0; i < 6; ++i)
         plate(out, "slot_frame_" + std::to_string(i), "bonus lever slot, frame " + std::to_string(i), 24, 256,
               PlateLook::Raised);
-    for (int i = 0; i < 10; ++i)
-        plate(out, "chest_frame_" + std::to_string(i), "mystery chest body, frame " + std::to_string(i), 256, 148,
-              PlateLook::Card);
     plate(out, "collect_0", "daily task collect button, not yet", 200, 80, PlateLook::Flat);
     plate(out, "collect_1", "daily task collect button, ready", 200, 80, PlateLook::Raised);
     plate(out, "reward_collect_0", "achievement collect button, not yet", 200, 80, PlateLook::Flat);

@@ -152,6 +152,10 @@ void addPeoplePictures(std::vector<PictureRecipe>& out) {
         out.push_back({std::string("bots/") + name, std::string("the online bot ") + name, 128, 128,
                        [p](Canvas& c) { drawPerson(c, p); }});
     }
+    // A player who has picked no portrait yet: a friendly face on the felt's green.
+    const Person guest{Rgb::hex(0x1E7A4A), tan, Rgb::hex(0x3A2A1E), Rgb::hex(0xD4A531), Hair::Short, false};
+    out.push_back({"avatars/guest", "the portrait of a player who has chosen none", 128, 128,
+                   [guest](Canvas& c) { drawPerson(c, guest); }});
     out.push_back({"facebook_picture", "the stand-in while a social-network picture is missing", 128, 128, drawStandIn});
 }
 

@@ -13,6 +13,7 @@ const std::vector<PictureRecipe>& pictureRecipes() {
         addPeoplePictures(out);
         addInterfacePictures(out);
         addTablePictures(out);
+        addRewardPictures(out);
         return out;
     }();
     return all;

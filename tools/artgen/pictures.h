@@ -35,5 +35,6 @@ void addDicePictures(std::vector<PictureRecipe>& out);
 void addPeoplePictures(std::vector<PictureRecipe>& out);
 void addInterfacePictures(std::vector<PictureRecipe>& out);
 void addTablePictures(std::vector<PictureRecipe>& out);
+void addRewardPictures(std::vector<PictureRecipe>& out);
 
 }  // namespace bs::artgen

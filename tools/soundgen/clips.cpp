@@ -152,36 +152,65 @@ platform::PcmSound cheatBox() {
     return finish(t, 0.6f);
 }
 
+platform::PcmSound bigWin() {
+    // A big win: a brass-like rising fanfare, a ringing major chord and a shower of coins.
+    Track t(2.2, false);
+    const std::array<int, 5> rise{-9, -5, -2, 3, 7};  // C4 E4 G4 C5 E5
+    for (std::size_t i = 0; i < rise.size(); ++i)
+        tone(t, 0.08 * static_cast<double>(i), noteHz(rise[i]), noteHz(rise[i]), 0.3f, {0.006, 0.05, 0.25}, Wave::Saw);
+    for (int n : {3, 7, 10, 15}) {
+        tone(t, 0.42, noteHz(n), noteHz(n), 0.22f, {0.01, 0.5, 0.9}, Wave::Saw);
+        bell(t, 0.42, noteHz(n + 12), 0.18f, 1.2);
+    }
+    for (int k = 0; k < 14; ++k)
+        bell(t, 0.5 + 0.07 * k, noteHz(19 + (k * 5) % 7), 0.12f, 0.25);
+    t.lowPass(5200);
+    return finish(t);
+}
+
 platform::PcmSound bgMusic() {
-    // Four bars of easy lounge in C at 120 beats a minute: C - Am - F - G, an electric piano
-    // on the off-beats, a round bass, a shaker and a short bell tune. Eight seconds, looped.
+    // Easy lounge in C at 120 beats a minute, 32 bars (64 seconds) in an A A B A form: an
+    // electric piano on the off-beats, a round bass, a shaker and a bell tune that varies from
+    // one pass to the next. The track loops, so every note that rings past the end sounds on
+    // at the start and the loop has no seam.
     constexpr double beat = 0.5;
-    Track t(16 * beat, true);
+    constexpr int kBars = 32;
+    Track t(kBars * 4 * beat, true);
     struct Chord {
         int root;
         std::array<int, 3> tones;
     };
-    const std::array<Chord, 4> chords{{
-        {-33, {-9, -5, -2}},   // C:  C4 E4 G4
-        {-36, {-12, -9, -5}},  // Am: A3 C4 E4
-        {-28, {-16, -12, -9}}, // F:  F3 A3 C4
-        {-26, {-14, -10, -7}}, // G:  G3 B3 D4
-    }};
-    for (std::size_t bar = 0; bar < chords.size(); ++bar) {
+    const Chord C{-33, {-9, -5, -2}}, Am{-36, {-12, -9, -5}}, F{-28, {-16, -12, -9}}, G{-26, {-14, -10, -7}};
+    const Chord Dm{-31, {-19, -16, -12}}, Em{-29, {-17, -14, -10}}, E7{-29, {-17, -13, -10}};
+    const std::array<Chord, 8> a{C, Am, F, G, C, Am, Dm, G};
+    const std::array<Chord, 8> bridge{F, G, Em, Am, Dm, E7, F, G};
+    // The tune: one phrase per bar on the chord's notes; the second half of each A answers the first.
+    const std::array<std::array<int, 4>, 8> tuneA{{{7, 10, 12, 10}, {7, 3, 0, 3}, {5, 8, 12, 8}, {2, 5, 7, 11},
+                                                   {7, 10, 15, 12}, {10, 7, 3, 0}, {5, 8, 5, 2}, {2, 7, 11, 14}}};
+    const std::array<std::array<int, 4>, 8> tuneB{{{8, 12, 15, 12}, {10, 14, 17, 14}, {7, 11, 14, 11}, {12, 10, 7, 3},
+                                                   {5, 8, 12, 8}, {8, 11, 14, 11}, {12, 8, 5, 8}, {14, 11, 7, 2}}};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int section = bar / 8;  // A A B A
+        const int inSection = bar % 8;
+        const bool isBridge = section == 2;
+        const Chord& c = isBridge ? bridge[static_cast<std::size_t>(inSection)] : a[static_cast<std::size_t>(inSection)];
         const double b0 = static_cast<double>(bar) * 4 * beat;
-        const Chord& c = chords[bar];
         for (double off : {0.0, 1.5, 2.5, 3.5})
             for (int n : c.tones) epiano(t, b0 + off * beat, noteHz(n), off == 0 ? 0.11f : 0.08f, 1.1);
         tone(t, b0, noteHz(c.root), noteHz(c.root), 0.35f, {0.005, 0.5, 0.6}, Wave::Triangle);
         tone(t, b0 + 2 * beat, noteHz(c.root + 7), noteHz(c.root + 7), 0.28f, {0.005, 0.3, 0.5}, Wave::Triangle);
+        if (section == 1 || section == 3)  // a walking note into the next bar on the later passes
+            tone(t, b0 + 3.5 * beat, noteHz(c.root + 12), noteHz(c.root + 12), 0.18f, {0.004, 0.1, 0.3}, Wave::Triangle);
         for (int s = 0; s < 8; ++s)
-            noise(t, b0 + s * beat / 2, s % 2 ? 0.05f : 0.025f, {0.002, 0, 0.05}, 0.1f, static_cast<std::uint32_t>(900 + bar * 8 + s));
+            noise(t, b0 + s * beat / 2, s % 2 ? 0.05f : 0.025f, {0.002, 0, 0.05}, 0.1f,
+                  static_cast<std::uint32_t>(900 + bar * 8 + s));
+        const auto& phrase = isBridge ? tuneB[static_cast<std::size_t>(inSection)] : tuneA[static_cast<std::size_t>(inSection)];
+        // The first pass plays the tune plainly, the later ones an octave's sparkle on top.
+        for (std::size_t k = 0; k < 4; ++k) {
+            bell(t, b0 + static_cast<double>(k) * beat, noteHz(phrase[k]), 0.09f, 0.9);
+            if (section == 3 && k % 2 == 0) bell(t, b0 + static_cast<double>(k) * beat, noteHz(phrase[k] + 12), 0.035f, 0.6);
+        }
     }
-    // The tune: one phrase per bar, on the chord's own notes.
-    const std::array<std::array<int, 4>, 4> tune{{{7, 10, 12, 10}, {7, 3, 0, 3}, {5, 8, 12, 8}, {2, 5, 7, 11}}};
-    for (std::size_t bar = 0; bar < tune.size(); ++bar)
-        for (std::size_t k = 0; k < 4; ++k)
-            bell(t, static_cast<double>(bar) * 4 * beat + static_cast<double>(k) * beat, noteHz(tune[bar][k]), 0.09f, 0.9);
     t.lowPass(6000);
     t.normalise(0.55f);
     return t.toPcm();
@@ -195,7 +224,7 @@ const std::vector<ClipRecipe>& clipRecipes() {
         {"click_button_sound", "a softer, rounder button click", clickButtonSound},
         {"close_button_sound", "a falling blip as a panel closes", closeButtonSound},
         {"popup", "a rising two-tone pop as a dialog opens", popup},
-        {"bgmusic", "an eight-second lounge loop", bgMusic},
+        {"bgmusic", "a 64-second lounge loop in A A B A form", bgMusic},
         {"betsound", "a chip set down on the felt", betSound},
         {"win_bet_sound", "a rising bell arpeggio for a win", winBetSound},
         {"dealer_chip_collect", "the dealer sweeping chips together", dealerChipCollect},
@@ -209,6 +238,7 @@ const std::vector<ClipRecipe>& clipRecipes() {
         {"spinwheelmid", "the wheel's pointer knocking faster (loops)", spinWheelMid},
         {"spinwheelfast", "the wheel's pointer knocking fast (loops)", spinWheelFast},
         {"cheatbox", "a two-note chirp", cheatBox},
+        {"big_win", "a rising fanfare with a shower of coins for a big win", bigWin},
     };
     return recipes;
 }

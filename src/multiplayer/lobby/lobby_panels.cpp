@@ -39,7 +39,7 @@ GameObject* makeRowTemplate(GameObject* holder) {
 }  // namespace
 
 HomeSceneMultiplayerLobby* buildMultiplayerLobby(GameObject* canvas) {
-    GameObject* panel = ui::makeScreen(canvas, "MultiplayerLobby", {0.02f, 0.05f, 0.12f, 0.97f});
+    GameObject* panel = ui::makeScreen(canvas, "MultiplayerLobby", {0.02f, 0.05f, 0.12f, 1});
     // Hidden before anything is added, so nothing on it wakes before the player opens it.
     panel->setActive(false);
     ui::makeText(panel, "Title", "MULTIPLAYER", {0, 455}, {1000, 110}, ui::kTitleFont, ui::kButtonColour);

@@ -55,6 +55,9 @@ void MultiplayerLobbyBar::SetRoomBar(const std::string& Tableno, const std::stri
     JoinBtn[status == 0 ? 0 : 1].applyTo(join);
     // A locked row's button is drawn fully transparent and still answers a tap.
     if (join && status != 0) join->color.a = 0;
+    // Before the server has told the rooms there is nothing to join: the button rests, dimmed.
+    if (JoinButton) JoinButton->interactable = isConnected;
+    if (join && status == 0 && !isConnected) join->color.a = 0.35f;
     if (TableName) TableName->text = isConnected ? RoomName : kWaiting;
     if (tablelimit) tablelimit->text = isConnected ? RoomMaxLimit : "----";
     if (TablePlayers) TablePlayers->text = isConnected ? RoomMaxPlayer : "-/-";
@@ -303,8 +306,13 @@ void HomeSceneMultiplayerLobby::onApplicationPause(bool /*paused*/) {
 // ---- quick play ----
 
 void HomeSceneQuickPlay::Load() {
-    if (!CoreSocket::Open() || !CoreSocket::CheckNetwork()) {
+    if (!CoreSocket::CheckNetwork()) {
         if (fx()) fx()->ShowDialog("No internet! Please try again in sometime");
+        return;
+    }
+    // The network is there but the game server is not answering: say so, not "no internet".
+    if (!CoreSocket::Open()) {
+        if (fx()) fx()->ShowDialog(kGameServerAway);
         return;
     }
     if (LoadingScreen) LoadingScreen->setActive(true);

@@ -110,6 +110,9 @@ private:
 class HomeSceneQuickPlay : public engine::Behaviour<HomeSceneQuickPlay> {
 public:
     static constexpr double kJoinDelaySeconds = 3;
+    // Quick play with the network up and no open connection to the game server.
+    static constexpr const char* kGameServerAway =
+        "The game server cannot be reached right now. Please try again in a moment, or play offline.";
     engine::GameObject* LoadingScreen = nullptr;
     // Opens the multiplayer lobby through the home screen's routing.
     engine::Signal<> openLobby;

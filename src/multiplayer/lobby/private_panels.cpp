@@ -20,7 +20,7 @@ GameObject* makeCard(GameObject* parent, const std::string& name, const std::str
 }  // namespace
 
 PrivateRoomLogic* buildPrivateRooms(GameObject* canvas) {
-    GameObject* panel = ui::makeScreen(canvas, "PrivateRoomPanel", {0.02f, 0.08f, 0.09f, 0.97f});
+    GameObject* panel = ui::makeScreen(canvas, "PrivateRoomPanel", {0.02f, 0.08f, 0.09f, 1});
     panel->setActive(false);
     ui::makeText(panel, "Heading", "PRIVATE ROOM", {0, 455}, {1000, 110}, ui::kTitleFont, ui::kButtonColour);
     engine::Button* back = ui::makeButton(panel, "privateback", "BACK", {-800, 455}, {220, 90}, ui::kButtonAltColour);

@@ -21,7 +21,7 @@ std::string sprite(int table, const char* state) { return "tournament_table_" + 
 }  // namespace
 
 HomeSceneTournment* buildTournamentPanel(GameObject* canvas) {
-    GameObject* panel = ui::makeScreen(canvas, "TournamentPanel", {0.05f, 0.03f, 0.1f, 0.97f});
+    GameObject* panel = ui::makeScreen(canvas, "TournamentPanel", {0.05f, 0.03f, 0.1f, 1});
     // Hidden before anything is added, so nothing on it wakes before the player opens it.
     panel->setActive(false);
     ui::makeText(panel, "Title", "TOURNAMENT", {0, 455}, {1000, 110}, ui::kTitleFont, ui::kButtonColour);

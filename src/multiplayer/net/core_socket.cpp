@@ -89,7 +89,9 @@ void CoreSocket::CreateAndConnectSocket() {
 void CoreSocket::wire(engine::WebSocket& client) {
     engine::WebSocket* which = &client;
     client.opened.connect(this, [this, which] {
-        if (which == ws.get()) wasOpen_ = true;
+        if (which != ws.get()) return;
+        wasOpen_ = true;
+        connectFailures_.succeeded();
     });
     client.received.connect(this, [this, which](const std::string& text) {
         if (which != ws.get()) return;
@@ -113,7 +115,7 @@ void CoreSocket::onFailed(engine::WebSocket* client, const std::string& error) {
         if (wasOpen_)
             engine::DebugLog::write("core socket :recv error " + error);
         else
-            log("Core Socket connect error: " + error);
+            connectFailures_.failed(error);
         if (wasOpen_ && CrapsGameVar::IsLogActive) log(std::string("cs recv abort :") + engine::WebSocket::stateName(state));
         return;
     }

@@ -19,6 +19,7 @@
 #include "engine/websocket.h"
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_messages.h"
+#include "profile/repeated_failure.h"
 
 namespace bs {
 
@@ -95,6 +96,9 @@ public:
 
     // Connection attempts made so far (for diagnostics and tests).
     int connectAttempts() const { return connectAttempts_; }
+    // Connects that failed in a row since the last one that opened; the reconnecting callers
+    // wait longer the more there are.
+    int failedConnectsInRow() const { return connectFailures_.inRow(); }
 
     void awake() override;
     void start() override;
@@ -105,6 +109,7 @@ public:
     engine::Task connectionTracker(bool startedConnecting);
 
 private:
+    RepeatedFailure connectFailures_{"Core Socket connect error"};
     void buildServer();
     void wire(engine::WebSocket& client);
     void onFailed(engine::WebSocket* client, const std::string& error);

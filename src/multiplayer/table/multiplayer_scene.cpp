@@ -70,14 +70,22 @@ Clock makeClock(GameObject* canvas) {
     Clock c;
     c.group = GameObject::create("Timer", canvas);
     ui::place(c.group, {-850, 205}, {170, 170});
-    ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f})->raycastTarget = false;
-    ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f})->raycastTarget = false;
+    engine::Image* back = ui::makeImage(c.group, "RingBack", "", {}, {170, 170}, Color{0, 0, 0, 0.55f});
+    back->raycastTarget = false;
+    engine::Image* track = ui::makeImage(c.group, "RingTrack", "", {0, -60}, {140, 16}, Color{1, 1, 1, 0.15f});
+    track->raycastTarget = false;
     c.ring = ui::makeImage(c.group, "ring", "", {0, -60}, {140, 16}, Color{1.0f, 0.85f, 0.2f, 1});
     c.ring->filled = true;
     c.ring->fillAmount = 0;
     c.ring->raycastTarget = false;
     c.text = ui::makeText(c.group, "clockText", "", {0, 15}, {150, 90}, 60);
     c.text->bold = true;
+    // A clock with nothing to count shows no empty box.
+    for (engine::Image* part : {back, track})
+        part->gameObject()->addWith<BackdropWhileShowing>([&](BackdropWhileShowing& b) {
+            b.content = c.text->gameObject();
+            b.opacity = part->color.a;
+        });
     c.group->setActive(false);
     return c;
 }
@@ -122,8 +130,6 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     look.netGainAt = {0, 290};
     look.netGainFont = 48;
     look.platedButtons = false;
-    look.payoutColour = ui::kBarBackColour;
-    look.rulesColour = ui::kBarBackColour;
     Clock clock;
     TableSceneFrame frame = beginTableScene(TableMode::Multiplayer, look, [&clock](TableSceneFrame& f) {
         clock = makeClock(f.canvas);
@@ -173,7 +179,7 @@ void buildMultiplayerTableScene(engine::Scene& /*scene*/) {
     frame.done->addListener(manager, [manager] { manager->OnDoneBtnClick(); });
     frame.rules->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
     frame.payout->addListener(manager, [manager] { manager->OnRulesBtnClick(); });
-    frame.back->addListener(handler, [handler] { handler->goBack(); });
+    connectBack(frame, handler, [handler] { handler->goBack(); });
     room.invite->addListener(manager, [manager] { manager->OnButtonClick("invite"); });
     room.refresh->addListener(manager, [manager] { manager->OnButtonClick("refresh"); });
 

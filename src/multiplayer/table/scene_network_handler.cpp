@@ -25,6 +25,7 @@
 #include "table/scene_dealer.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/win_banner.h"
 
 namespace bs {
 namespace {
@@ -606,6 +607,7 @@ engine::Task Craps_SceneNetworkHandler3D::showSettlement(std::vector<SeatSettlem
         if (seat.seat == 0) {
             tally::showNetGain(NetGain.get(), NetGainText.get(), local.roundBets, local.roundWins);
             if (local.roundWins > local.roundBets && !loadingShows()) speak("YOU. WIN!");
+            if (WinBanner* banner = WinBanner::instance) banner->celebrate(local.roundBets, local.roundWins);
         } else if (!seat.kept.won.empty()) {
             CrapsSeatBlock3D* v = seatView(seat.seat);
             if (engine::GameObject* box = v ? v->Winbox.get() : nullptr) box->setActive(true);

@@ -10,6 +10,9 @@
 namespace bs::platform {
 namespace {
 
+// Mipmap levels of the glyph atlas below the baked one.
+constexpr int kAtlasMipLevels = 2;
+
 GLuint compile(GLenum type, const char* source, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -127,7 +130,12 @@ bool GlRenderer::init(std::string& error, const RendererSettings& settings) {
     glBindTexture(GL_TEXTURE_2D, d.atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Mipmapped, so that print far smaller than it was baked (the felt's labels in the pulled-back
+    // view) is averaged rather than sampled at scattered points; the glyphs' padding keeps two
+    // levels free of their neighbours.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasMipLevels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -243,6 +251,7 @@ void GlRenderer::Impl::syncAssets(FrameBuilder& assets) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, rows, GL_RED, GL_UNSIGNED_BYTE,
                         assets.fonts().pixels() + static_cast<std::ptrdiff_t>(first) * FontAtlas::kSize);
+        glGenerateMipmap(GL_TEXTURE_2D);
     }
 
     const PictureLibrary& pics = assets.pictures();

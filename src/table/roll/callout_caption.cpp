@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kSecondsPerWord = 0.38;
 constexpr double kMinimumSeconds = 2.5;
+// The band: its bottom edge stays put above the chip bar, it grows up and sideways with its text.
+constexpr float kBandBottom = -342;
+constexpr float kBandMargin = 30;
+constexpr float kNarrowest = 420, kWidest = 1400;
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
@@ -62,10 +66,26 @@ double CalloutCaption::secondsFor(std::string_view caption) {
 void CalloutCaption::Show(std::string_view phrase) {
     const std::string text = captionText(phrase);
     if (!enabled() || text.empty()) return;
-    if (engine::Text* t = caption.get()) t->text = text;
+    if (engine::Text* t = caption.get()) {
+        t->text = text;
+        fitBand(*t);
+    }
     gameObject()->setActive(true);
     hiding_.stop();
     hiding_ = startTask(hideAfter(secondsFor(text)));
+}
+
+void CalloutCaption::fitBand(engine::Text& text) {
+    engine::GameObject* band = gameObject();
+    const ui::TextExtent extent = ui::estimateText(text.text, text.fontSize, text.bold);
+    const float inner = kWidest - 2 * kBandMargin;
+    // A call too long for one line takes as many as it needs at the widest band.
+    const int lines = std::max(extent.lines, static_cast<int>(extent.width / inner) + 1);
+    const float width = std::clamp(extent.width + 2 * kBandMargin, kNarrowest, kWidest);
+    const float height = static_cast<float>(lines) * text.fontSize * 1.3f + 2 * kBandMargin / 3;
+    band->size = {width, height};
+    band->localPosition.y = kBandBottom + height / 2;
+    text.gameObject()->size = {width - kBandMargin, height - kBandMargin / 3};
 }
 
 void CalloutCaption::Hide() {

@@ -36,6 +36,8 @@ public:
     static bool enabled();
 
 private:
+    // Sizes the band to the caption: as wide as its text, one line more for each band width it fills.
+    void fitBand(engine::Text& text);
     engine::Task hideAfter(double seconds);
     engine::TaskHandle hiding_;
 };

@@ -18,6 +18,7 @@
 #include "table/roll/throw_library.h"
 #include "table/seat_block.h"
 #include "table/seat_table.h"
+#include "table/table_speed.h"
 
 namespace bs {
 namespace {
@@ -45,6 +46,9 @@ const DiceThrowSO* DiceRollPresenter::throws() const { return library ? library 
 
 engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
     const bool multiplayer = isMultiplayer(mode);
+    // A tap on the table from here on runs the rest of the roll fast (offline the round driver
+    // keeps it open up to the settlement).
+    RollHurry::open();
 
     // 1: the clock ring goes, the camera heads for the dice, the Done button rests.
     if (engine::GameObject* r = ring.get()) r->setActive(false);
@@ -80,10 +84,12 @@ engine::Task DiceRollPresenter::PerformDiceRoll(int dice1, int dice2) {
     if (hooks.updateLastRolls) hooks.updateLastRolls(dice1, dice2);
     if (HistoryPanel* history = HistoryPanel::Instance) history->DuplicateHistoryObject(dice1, dice2);
     addLevelProgress();
+    if (multiplayer) RollHurry::close();
 }
 
 engine::TaskHandle DiceRollPresenter::startPresentation(int dice1, int dice2) {
     running_.stop();
+    RollHurry::close();
     running_ = startTask(PerformDiceRoll(dice1, dice2));
     return running_;
 }

@@ -98,11 +98,69 @@ DiceRig makeDiceRig(GameObject* root) {
     return rig;
 }
 
+void BackdropWhileShowing::update() {
+    bool showing = false;
+    if (const GameObject* c = content.get(); c && c->activeInHierarchy())
+        for (const engine::Image* image : c->getAllInChildren<engine::Image>())
+            if (image->color.a > 0.01f && (!image->sprite.empty() || image->pictureBytes)) {
+                showing = true;
+                break;
+            }
+    if (const GameObject* c = content.get(); !showing && c && c->activeInHierarchy())
+        for (const engine::Text* text : c->getAllInChildren<engine::Text>())
+            if (text->text.find_first_not_of(' ') != std::string::npos) {
+                showing = true;
+                break;
+            }
+    if (auto* image = gameObject()->get<engine::Image>()) image->color.a = showing ? opacity : 0;
+}
+
+engine::Button* makeBetViewBack(GameObject* canvas, GameObject* back, std::function<void()> press) {
+    GameObject* holder = GameObject::create("BetViewBack", canvas);
+    holder->localPosition = {-878, 502, 0};
+    engine::Button* button = ui::makeButton(holder, "betviewback", "BACK", {}, {150, 62}, ui::kButtonAltColour);
+    button->gameObject()->get<engine::Image>()->sprite = "table/button_back";
+    if (GameObject* caption = button->gameObject()->find("Label"))
+        if (auto* text = caption->get<engine::Text>()) text->fontSize = 28;
+    button->addListener(std::move(press));
+    holder->addWith<ui::ShownWith>([&](ui::ShownWith& s) {
+        s.other = back;
+        s.whileHidden = true;
+    });
+    return button;
+}
+
+void addViewSwitchIcon(engine::Button* done) {
+    if (!done) return;
+    GameObject* button = done->gameObject();
+    const engine::Vec2 size = button->size;
+    ui::makeImage(button, "ViewIcon", "icons/view_switch", {-size.x / 2 + 34, 0}, {48, 48})->raycastTarget = false;
+    if (GameObject* caption = button->find("Label")) {
+        caption->localPosition.x = 22;
+        caption->size = {size.x - 60, size.y};
+    }
+}
+
+GameObject* makeTopBarBackdrop(GameObject* canvas) {
+    GameObject* holder = GameObject::create("TopBarBackdrop", canvas);
+    GameObject* bar = ui::makePanel(holder, "TopBar", {1920, 150}, {0.02f, 0.03f, 0.05f, 0.72f}, {0, 465});
+    bar->get<engine::Image>()->raycastTarget = false;
+    return holder;
+}
+
+void showTopBarBackdropWith(GameObject* bar, GameObject* back) {
+    if (bar && back) bar->addWith<ui::ShownWith>([&](ui::ShownWith& s) { s.other = back; });
+}
+
 GameObject* makeLastRollsStrip(GameObject* canvas) {
     constexpr Vec2 kAt{-370, 478};
     GameObject* back = ui::makePanel(canvas, "last5Back", {330, 116}, kStripBack, kAt);
     back->get<engine::Image>()->raycastTarget = false;
     GameObject* strip = GameObject::create("last5Parent", canvas);
+    back->addWith<BackdropWhileShowing>([&](BackdropWhileShowing& b) {
+        b.content = strip;
+        b.opacity = kStripBack.a;
+    });
     ui::place(strip, kAt, {320, 110});
     for (int i = 0; i < 5; ++i) {
         GameObject* slot = GameObject::create("Slot" + std::to_string(i), strip);

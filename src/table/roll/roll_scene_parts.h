@@ -3,6 +3,8 @@
 // panel and the seat's level bar.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "engine/object.h"
@@ -35,7 +37,31 @@ struct DiceRig {
 DiceRig makeDiceRig(engine::GameObject* root);
 
 // Five slots in the top bar, newest on the left; each slot shows the first die above the second.
+// Its dark backdrop shows only once a roll is in it.
 engine::GameObject* makeLastRollsStrip(engine::GameObject* canvas);
+
+// Keeps a backdrop's picture at its own opacity while any picture or text under `content`
+// shows, and clear while none does: no empty dark box stands where nothing is to be read.
+class BackdropWhileShowing : public engine::Behaviour<BackdropWhileShowing> {
+public:
+    engine::Ref<engine::GameObject> content;
+    float opacity = 1;
+    void update() override;
+};
+
+// The betting view puts the top bar's BACK (`back`) away; a smaller BACK stands in the corner
+// above the seats there and does what BACK does.
+engine::Button* makeBetViewBack(engine::GameObject* canvas, engine::GameObject* back, std::function<void()> press);
+
+// DONE switches the camera between the betting view and the whole table: a camera picture on
+// the button's left says so, its caption moved over to make room.
+void addViewSwitchIcon(engine::Button* done);
+
+// A dark bar across the top of the screen behind the top buttons, shown with `back` (in the
+// views where the felt's print would lie under them). Made before the top bar's pieces.
+engine::GameObject* makeTopBarBackdrop(engine::GameObject* canvas);
+// Ties the bar to the top bar's BACK once that exists.
+void showTopBarBackdropWith(engine::GameObject* bar, engine::GameObject* back);
 
 struct FacePanel {
     engine::GameObject* panel = nullptr;

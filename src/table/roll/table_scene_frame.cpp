@@ -42,6 +42,8 @@ TableSceneFrame beginTableScene(TableMode mode, const TableSceneLook& look,
     f.camera = makeCamera();
     f.canvas = ui::makeCanvas();
     makeGeneralFX();
+    // First on the canvas, so that everything of the top bar lies on it.
+    f.topBar = makeTopBarBackdrop(f.canvas);
 
     // The table layer first: the table, the seats and the dealer exist before the scene classes.
     TableLayerOptions options;
@@ -67,16 +69,25 @@ TableSceneFrame beginTableScene(TableMode mode, const TableSceneLook& look,
     if (afterFaces) afterFaces(f);
 
     f.netGain = ui::makePanel(f.canvas, "NetGain", look.netGainSize, {0, 0, 0, 0.6f}, look.netGainAt);
-    f.netGainText = ui::makeText(f.netGain, "NetGainText", "", {}, {look.netGainSize.x - 20, 80}, look.netGainFont);
+    f.netGainText = ui::makeText(f.netGain, "NetGainText", "", {}, {look.netGainSize.x - 20, look.netGainSize.y - 4},
+                                 look.netGainFont);
     f.netGainText->bold = true;
     f.netGain->setActive(false);
 
     const bool plated = look.platedButtons;
     f.back = topButton(f.canvas, "back", "BACK", {-850, 480}, ui::kButtonAltColour, "table/button_back", plated);
-    f.payout = topButton(f.canvas, "payout", "PAYOUTS", {-650, 480}, look.payoutColour, "table/button_payouts", plated);
+    f.payout = topButton(f.canvas, "payout", "PAYOUTS", {-650, 480}, ui::kButtonColour, "table/button_payouts", plated);
     f.done = topButton(f.canvas, "done", "DONE", {650, 480}, ui::kButtonColour, "table/button_done", plated);
-    f.rules = topButton(f.canvas, "rules", "RULES", {850, 480}, look.rulesColour, "table/button_rules", plated);
+    addViewSwitchIcon(f.done);
+    f.rules = topButton(f.canvas, "rules", "RULES", {850, 480}, ui::kButtonColour, "table/button_rules", plated);
     return f;
+}
+
+void connectBack(TableSceneFrame& f, const engine::Component* receiver, std::function<void()> goBack) {
+    f.back->addListener(receiver, goBack);
+    // The betting view's own BACK lives and goes with the table's interface, as the receiver does.
+    makeBetViewBack(f.canvas, f.back->gameObject(), std::move(goBack));
+    showTopBarBackdropWith(f.topBar, f.back->gameObject());
 }
 
 void addPopUpParents(TableSceneFrame& f) {
@@ -105,8 +116,7 @@ GameObject* makeRulesPage(GameObject* canvas, const std::string& title, const st
     GameObject* page = ui::makePanel(canvas, "RulesPage", {1300, 860}, ui::kPanelColour);
     ui::makeText(page, "Title", title, {0, 370}, {1200, 80}, ui::kTitleFont, ui::kButtonColour)->bold = true;
     ui::makeText(page, "RulesText", text, {0, -10}, {1180, 640}, 32, ui::kTextColour, engine::Text::Align::Left);
-    ui::makeButton(page, "rulesclose", "CLOSE", {0, -370}, {260, 84}, ui::kButtonAltColour)
-        ->addListener(receiver, std::move(close));
+    ui::makeCloseButton(page, "rulesclose", {1300, 860})->addListener(receiver, std::move(close));
     page->setActive(false);
     return page;
 }

@@ -31,13 +31,13 @@ struct TableSceneLook {
     // The top bar's buttons (and the history toggles) on their plate pictures with a caption
     // sized for the plate; plain buttons otherwise.
     bool platedButtons = true;
-    engine::Color payoutColour;
-    engine::Color rulesColour;
 };
 
 struct TableSceneFrame {
     engine::GameObject* camera = nullptr;
     engine::GameObject* canvas = nullptr;
+    // The dark bar behind the top buttons, shown with BACK.
+    engine::GameObject* topBar = nullptr;
     TableLayer layer;
     DiceRig dice;
     HistoryPanel* history = nullptr;
@@ -61,6 +61,9 @@ struct TableSceneFrame {
 // (the betting clock online), before the net gain.
 TableSceneFrame beginTableScene(TableMode mode, const TableSceneLook& look,
                                 const std::function<void(TableSceneFrame&)>& afterFaces = {});
+// BACK leaves the table through `goBack` while `receiver` lives; the betting view, which puts
+// the top bar away, gets a BACK of its own that does the same.
+void connectBack(TableSceneFrame& frame, const engine::Component* receiver, std::function<void()> goBack);
 // The parents of the achievement pop, the level-up pop and the toasts.
 void addPopUpParents(TableSceneFrame& frame);
 // The scene object `name`, hidden until endTableScene, with the voice and the roll presentation
