@@ -334,9 +334,7 @@ HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const 
         if (!h) return out;
         if (!h->open) {
             // A second release answers the first; a hold the backend settled says so.
-            const bool released = h->reason == "leave" || h->reason == "drop" || h->reason == "game_over" ||
-                                  h->reason == "stop";
-            out.status = released ? HoldFigures::ok : HoldFigures::settled;
+            out.status = isReleaseReason(h->reason) ? HoldFigures::ok : HoldFigures::settled;
             out.money = h->paid;
             out.balance = h->balanceAfter;
             return out;

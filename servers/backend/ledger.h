@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sql_database.h"
@@ -66,6 +67,12 @@ struct HoldFigures {
     std::int64_t round = -1;
     std::int64_t balance = 0;  // release: the balance after it
 };
+
+// The roads by which a game server writes a seat back: "leave", "drop", "game_over", "stop".
+// A hold the backend closed by itself carries another reason ("expired", "recovered").
+inline bool isReleaseReason(std::string_view reason) {
+    return reason == "leave" || reason == "drop" || reason == "game_over" || reason == "stop";
+}
 
 enum class GiftSend { sent, notEnoughChips, requestLimit };
 
