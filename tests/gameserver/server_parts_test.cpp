@@ -11,6 +11,7 @@
 
 #include "bank.h"
 #include "clear_check.h"
+#include "servers/backend/backend_settings.h"
 #include "game_settings.h"
 #include "seat_money.h"
 #include "secure_random.h"
@@ -111,6 +112,26 @@ TEST(GameSettings, TheBackendNeedsItsServiceSecretFromAFile) {
              {"--backend-url", "http://h:1", "--service-secret-file", secret + ".missing"},
              {"--max-claim", "1000000000000001"}}) {
         EXPECT_FALSE(parseGameSettings(args, nullptr).settings) << args[0] << " " << args[1];
+    }
+}
+
+// One secret file given to the backend and to a game server: each reads the same secret from it,
+// so the tokens the backend signs pass at the table, whatever the file's line ends.
+TEST(GameSettings, TheBackendAndTheGameServerReadOneSecretFileAlike) {
+    testfiles::TempDir dir("bs-shared-secret");
+    for (const std::string text : {"shared-secret-0123456789\n", "  shared-secret-0123456789\r\n\r\n",
+                                   "shared-secret-0123456789\nsecond-line-of-the-file\n"}) {
+        const std::string file = (dir.path / "session.secret").string();
+        std::ofstream(file, std::ios::trunc) << text;
+        const auto game = parseGameSettings({"--session-secret-file", file}, nullptr);
+        const auto backend = backend::parseBackendSettings({"--secret-file", file}, [](const std::string&) {
+            return std::optional<std::string>();
+        });
+        ASSERT_TRUE(game.settings) << game.error;
+        ASSERT_TRUE(backend.settings) << backend.error;
+        EXPECT_EQ(game.settings->sessionSecret, backend.settings->secret) << text;
+        const std::string token = backend::issueSessionToken(backend.settings->secret, 1001, 1000000);
+        EXPECT_EQ(checkSessionToken(game.settings->sessionSecret, token, "1001", 1000000, 86400), "") << text;
     }
 }
 
