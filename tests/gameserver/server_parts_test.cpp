@@ -11,6 +11,7 @@
 
 #include "bank.h"
 #include "clear_check.h"
+#include "guess_limit.h"
 #include "servers/backend/backend_settings.h"
 #include "game_settings.h"
 #include "seat_money.h"
@@ -133,6 +134,25 @@ TEST(GameSettings, TheBackendAndTheGameServerReadOneSecretFileAlike) {
         const std::string token = backend::issueSessionToken(backend.settings->secret, 1001, 1000000);
         EXPECT_EQ(checkSessionToken(game.settings->sessionSecret, token, "1001", 1000000, 86400), "") << text;
     }
+}
+
+// Wrong private-room codes per address: the table of addresses has a bound, and a flood of new
+// addresses neither grows it nor wipes the counts it holds.
+TEST(GuessLimiter, AFullTableKeepsItsCountsAndTakesNewAddressesOnlyOnceOldOnesExpire) {
+    using namespace std::chrono_literals;
+    GuessLimiter limiter(2, 60s, 2);
+    const GuessLimiter::Clock::time_point t0{1000s};
+    limiter.wrongGuess("10.0.0.1", t0);
+    limiter.wrongGuess("10.0.0.1", t0);
+    limiter.wrongGuess("10.0.0.2", t0);
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.1", t0));
+    for (int i = 0; i < 5; ++i) limiter.wrongGuess("10.0.0.3", t0 + 1s);
+    EXPECT_TRUE(limiter.mayGuess("10.0.0.3", t0 + 1s));   // not counted here: its connection's count holds it
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.1", t0 + 1s));  // still refused
+    limiter.wrongGuess("10.0.0.3", t0 + 61s);
+    limiter.wrongGuess("10.0.0.3", t0 + 61s);
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.3", t0 + 61s));  // the old ones went: a place for it
+    EXPECT_TRUE(limiter.mayGuess("10.0.0.1", t0 + 61s));
 }
 
 TEST(Bank, BackendAddresses) {
