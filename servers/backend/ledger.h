@@ -16,12 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/chip_limits.h"
 #include "sql_database.h"
 #include "store.h"
 
 namespace bs::backend {
 
-inline constexpr std::int64_t kMaxMoney = 1'000'000'000'000'000;       // one amount of a call
+inline constexpr std::int64_t kMaxMoney = servers::kMaxChips;          // one amount of a call
 inline constexpr std::int64_t kMaxBalance = 1'000'000'000'000'000'000;  // what a balance may reach
 inline constexpr std::int64_t kStartBalance = 10'000;                   // a new player's chips
 inline constexpr std::int64_t kFirstSocialLoginChips = 100'000;         // granted once per account
