@@ -778,7 +778,7 @@ ApiResponse BackendApi::internal(Context& c) const {
         const std::string visit = visitOf(body);
         const std::int64_t money = moneyOf(body, "money");
         const std::string reason = stringField(body, "reason", 16);
-        if (reason != "leave" && reason != "drop" && reason != "game_over" && reason != "stop") {
+        if (!isReleaseReason(reason)) {
             refuse(400, "\"reason\" must be \"leave\", \"drop\", \"game_over\" or \"stop\"");
         }
         const HoldFigures figures = ledger.release(visit, money, reason, c.now);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "common/long_options.h"
+#include "common/session_token.h"
 
 namespace bs::backend {
 namespace {
@@ -57,10 +58,9 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         return {};
     }
     if (name == "secret-file") {
-        std::ifstream in(value);
-        std::string secret;
-        if (!in || !std::getline(in, secret)) return source + ": cannot read the secret file " + value;
-        while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' ')) secret.pop_back();
+        const auto read = servers::readSecretFile(value);
+        if (!read) return source + ": cannot read the secret file " + value;
+        const std::string& secret = *read;
         if (secret.size() < 16) return source + ": the secret in " + value + " must have at least 16 characters";
         s.secret = secret;
         return {};
@@ -277,15 +277,10 @@ std::string backendUsage() {
 }
 
 std::string readServiceSecret(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read the service secret file " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string secret = text.str();
-    const auto first = secret.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) throw std::runtime_error("the service secret file " + path + " is empty");
-    const auto last = secret.find_last_not_of(" \t\r\n");
-    return secret.substr(first, last - first + 1);
+    const auto secret = servers::readSecretFile(path);
+    if (!secret) throw std::runtime_error("cannot read the service secret file " + path);
+    if (secret->empty()) throw std::runtime_error("the service secret file " + path + " is empty");
+    return *secret;
 }
 
 }  // namespace bs::backend

@@ -2,6 +2,7 @@
 // transaction.
 #include "ledger.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -251,7 +252,7 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
             }
             out.status = HoldOutcome::held;
             out.amount = same->held;
-            out.balance = 0;
+            out.balance = toInt(figures.rows[0][0]);
             return out;
         }
         const auto open = db_.run("SELECT visit, lease_until FROM holds WHERE account_id = $1 AND open = 1", {account});
@@ -263,13 +264,16 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
             settle(open.rows[0][0].value_or(""), "expired", now);
         }
         const std::int64_t balance = toInt(db_.run("SELECT balance FROM accounts WHERE id = $1", {account}).rows[0][0]);
+        // A seat takes at most what one call may write back; the rest waits in the balance.
+        const std::int64_t held = std::min(balance, kMaxMoney);
         db_.run("INSERT INTO holds (visit, account_id, table_name, node, held, round, lease_until, open, created_at) "
                 "VALUES ($1, $2, $3, $4, $5, -1, $6, 1, $7)",
-                {visit, account, table, node, balance, now + leaseSeconds_, now});
-        if (balance > 0) move(account, "hold", -balance, "hold:" + visit, now);
-        db_.run("UPDATE accounts SET held = held + $2 WHERE id = $1", {account, balance});
+                {visit, account, table, node, held, now + leaseSeconds_, now});
+        if (held > 0) move(account, "hold", -held, "hold:" + visit, now);
+        db_.run("UPDATE accounts SET held = held + $2 WHERE id = $1", {account, held});
         out.status = HoldOutcome::held;
-        out.amount = balance;
+        out.amount = held;
+        out.balance = balance - held;
         return out;
     });
 }
@@ -334,9 +338,7 @@ HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const 
         if (!h) return out;
         if (!h->open) {
             // A second release answers the first; a hold the backend settled says so.
-            const bool released = h->reason == "leave" || h->reason == "drop" || h->reason == "game_over" ||
-                                  h->reason == "stop";
-            out.status = released ? HoldFigures::ok : HoldFigures::settled;
+            out.status = isReleaseReason(h->reason) ? HoldFigures::ok : HoldFigures::settled;
             out.money = h->paid;
             out.balance = h->balanceAfter;
             return out;

@@ -13,14 +13,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/chip_limits.h"
 #include "sql_database.h"
 #include "store.h"
 
 namespace bs::backend {
 
-inline constexpr std::int64_t kMaxMoney = 1'000'000'000'000'000;       // one amount of a call
+inline constexpr std::int64_t kMaxMoney = servers::kMaxChips;          // one amount of a call
 inline constexpr std::int64_t kMaxBalance = 1'000'000'000'000'000'000;  // what a balance may reach
 inline constexpr std::int64_t kStartBalance = 10'000;                   // a new player's chips
 inline constexpr std::int64_t kFirstSocialLoginChips = 100'000;         // granted once per account
@@ -66,6 +68,12 @@ struct HoldFigures {
     std::int64_t round = -1;
     std::int64_t balance = 0;  // release: the balance after it
 };
+
+// The roads by which a game server writes a seat back: "leave", "drop", "game_over", "stop".
+// A hold the backend closed by itself carries another reason ("expired", "recovered").
+inline bool isReleaseReason(std::string_view reason) {
+    return reason == "leave" || reason == "drop" || reason == "game_over" || reason == "stop";
+}
 
 enum class GiftSend { sent, notEnoughChips, requestLimit };
 

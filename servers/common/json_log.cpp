@@ -139,18 +139,20 @@ private:
 
 }  // namespace
 
-std::string jsonLogLine(double time, LogLevel level, std::string_view node, std::string_view message,
-                        const LogFields& fields) {
-    const auto whole = static_cast<std::time_t>(time);
-    const int millis = static_cast<int>((time - static_cast<double>(whole)) * 1000);
+std::string utcStamp(std::time_t seconds, int millis) {
     std::tm utc{};
-    gmtime_r(&whole, &utc);
+    gmtime_r(&seconds, &utc);
     char stamp[40];
     const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(stamp + length, sizeof stamp - length, ".%03dZ", millis < 0 ? 0 : millis > 999 ? 999 : millis);
+    return stamp;
+}
 
+std::string jsonLogLine(double time, LogLevel level, std::string_view node, std::string_view message,
+                        const LogFields& fields) {
+    const auto whole = static_cast<std::time_t>(time);
     std::string line = "{\"time\":\"";
-    line += stamp;
+    line += utcStamp(whole, static_cast<int>((time - static_cast<double>(whole)) * 1000));
     line += "\",\"level\":\"";
     line += levelName(level);
     line += "\",\"node\":";

@@ -4,6 +4,7 @@
 // what comes while it writes goes out together in its next write.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ void setLogNode(std::string node);
 
 // One line; safe from any thread.
 void writeLog(LogLevel level, std::string_view message, const LogFields& fields = {});
+
+// A UTC moment to the millisecond as the log and the round record write it:
+// "2026-01-04T05:40:02.123Z" (`millis` held to 0..999).
+std::string utcStamp(std::time_t seconds, int millis);
 
 // The line as writeLog writes it, without the newline (`time` in Unix seconds).
 std::string jsonLogLine(double time, LogLevel level, std::string_view node, std::string_view message,

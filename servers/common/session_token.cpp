@@ -7,6 +7,8 @@
 #include <openssl/rand.h>
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace bs::servers {
@@ -106,6 +108,18 @@ std::string randomSecret() {
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("the system's random generator failed");
     return hex(bytes, sizeof bytes);
+}
+
+std::optional<std::string> readSecretFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    constexpr const char* kSpace = " \t\r\n";
+    const auto first = all.find_first_not_of(kSpace);
+    if (first == std::string::npos) return std::string();
+    return all.substr(first, all.find_last_not_of(kSpace) - first + 1);
 }
 
 }  // namespace bs::servers

@@ -30,4 +30,9 @@ std::string_view bearerToken(std::string_view authorization);
 // A new random secret, 64 hex characters from the system's generator.
 std::string randomSecret();
 
+// The secret a file holds: its text without the white space around it (so a line end or a
+// CRLF is no part of it). The same reading on every server, so a file shared by them gives
+// each the same secret. Nothing when the file cannot be read.
+std::optional<std::string> readSecretFile(const std::string& path);
+
 }  // namespace bs::servers

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/long_options.h"
+#include "common/session_token.h"
 #include "seat_money.h"
 
 namespace bs::game {
@@ -111,13 +112,9 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "service_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
-        std::string error;
-        const std::string text = trimmedFileText(path, error);
-        if (!error.empty()) return "service_secret_file: " + error;
-        // White space around the secret is no part of it.
-        const auto first = text.find_first_not_of(" \t\r\n");
-        s.serviceSecret = first == std::string::npos ? std::string()
-                                                     : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        const auto secret = servers::readSecretFile(path);
+        if (!secret) return "service_secret_file: cannot read " + path;
+        s.serviceSecret = *secret;
         if (s.serviceSecret.empty()) return "service_secret_file: the file holds no secret";
         return {};
     }
@@ -131,9 +128,9 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "session_secret_file") {
         std::string path;
         if (auto e = text(path); !e.empty()) return e;
-        std::string error;
-        s.sessionSecret = trimmedFileText(path, error);
-        if (!error.empty()) return "session_secret_file: " + error;
+        const auto secret = servers::readSecretFile(path);
+        if (!secret) return "session_secret_file: cannot read " + path;
+        s.sessionSecret = *secret;
         if (s.sessionSecret.size() < 16) return "session_secret_file: the secret must be at least 16 characters";
         return {};
     }

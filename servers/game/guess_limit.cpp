@@ -11,7 +11,13 @@ bool GuessLimiter::mayGuess(const std::string& address, Clock::time_point now) {
 
 void GuessLimiter::wrongGuess(const std::string& address, Clock::time_point now) {
     std::lock_guard lock(mutex_);
-    if (counts_.size() > 100000) forgetOld(now);
+    if (counts_.size() >= addresses_ && !counts_.contains(address)) {
+        if (now >= nextSweep_) {
+            forgetOld(now);
+            nextSweep_ = now + std::chrono::seconds(1);
+        }
+        if (counts_.size() >= addresses_) return;
+    }
     Count& count = counts_[address];
     if (count.wrong == 0 || now - count.since >= window_) count = Count{0, now};
     ++count.wrong;

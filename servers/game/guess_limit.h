@@ -14,8 +14,11 @@ class GuessLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `allowed` wrong guesses per address within `window`.
-    GuessLimiter(int allowed, Clock::duration window) : allowed_(allowed), window_(window) {}
+    // `allowed` wrong guesses per address within `window`, counted for at most `addresses`
+    // addresses at once: while that many guessed within their window, a new address is held by
+    // its connection's own count only, and the counts of the others stay.
+    GuessLimiter(int allowed, Clock::duration window, std::size_t addresses = 100000)
+        : allowed_(allowed), window_(window), addresses_(addresses) {}
 
     // Whether the address may try another code now.
     bool mayGuess(const std::string& address, Clock::time_point now = Clock::now());
@@ -30,8 +33,10 @@ private:
 
     const int allowed_;
     const Clock::duration window_;
+    const std::size_t addresses_;
     std::mutex mutex_;
     std::unordered_map<std::string, Count> counts_;
+    Clock::time_point nextSweep_{};  // a full table is swept at most once a second
 };
 
 }  // namespace bs::game

@@ -162,11 +162,11 @@ void RoundRecorder::remember(const std::shared_ptr<const rules::RoundEntry>& ent
 }
 
 void RoundRecorder::append(rules::RoundEntry entry) {
-    auto shared = std::make_shared<const rules::RoundEntry>(entry);
+    auto shared = std::make_shared<const rules::RoundEntry>(std::move(entry));
     std::lock_guard lock(mutex_);
     if (!writer_.joinable() || stopping_) return;
     remember(shared);
-    queue_.push_back(std::move(entry));
+    queue_.push_back(std::move(shared));
     wake_.notify_one();
 }
 
@@ -209,7 +209,7 @@ void RoundRecorder::prune() {
 
 void RoundRecorder::writeLoop() {
     for (;;) {
-        std::deque<rules::RoundEntry> batch;
+        std::deque<std::shared_ptr<const rules::RoundEntry>> batch;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -217,7 +217,7 @@ void RoundRecorder::writeLoop() {
             batch.swap(queue_);
         }
         for (const auto& entry : batch) {
-            const rules::RecordLine line = rules::recordLine(entry, head_);
+            const rules::RecordLine line = rules::recordLine(*entry, head_);
             const std::string text = line.text + "\n";
             if (fileBytes_ > 0 && fileBytes_ + text.size() > options_.maxFileBytes && !openFile(fileNumber_ + 1)) {
                 file_ = nullptr;

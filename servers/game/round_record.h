@@ -62,7 +62,7 @@ private:
     Options options_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<rules::RoundEntry> queue_;
+    std::deque<std::shared_ptr<const rules::RoundEntry>> queue_;  // the same entries the recall keeps
     bool stopping_ = false;
     std::thread writer_;
 

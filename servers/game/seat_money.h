@@ -6,13 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "common/chip_limits.h"
 #include "game_settings.h"
 
 namespace bs::game {
 
-// The most chips any balance may hold: the backend's ledger keeps no more, and every payout a
-// table can make on top of it still fits 64 bits with room to spare.
-inline constexpr std::int64_t kMoneyCeiling = 1000000000000000;  // 10^15
+// The most chips any balance may hold: the most one call to the backend's ledger carries, and
+// every payout a table can make on top of it still fits 64 bits with room to spare.
+inline constexpr std::int64_t kMoneyCeiling = servers::kMaxChips;
 
 // The smallest chip a table may have: the odds payouts round up, and below this a chip's
 // round-up would pay the player more than the bet is worth.

@@ -2,8 +2,8 @@
 // generator before each betting window, announced by its commitment; the dice that seed gives;
 // and the roll as the record keeps it. Also a seat's level as its player reports it.
 #include <chrono>
-#include <ctime>
 
+#include "common/json_log.h"
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
 #include "rules/fair_dice.h"
@@ -27,14 +27,8 @@ rules::RoundEntry Table::roundEntry(rules::Phase before, int dice1, int dice2) c
     entry.table = config_.kind == TableKind::Private ? "private-" + std::to_string(config_.id) : config_.spec.name;
     entry.round = roundId_;
     const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[40];
-    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(stamp + length, sizeof stamp - length, ".%03dZ", static_cast<int>(millis));
-    entry.time = stamp;
+    entry.time = servers::utcStamp(std::chrono::system_clock::to_time_t(now), static_cast<int>(millis));
     entry.phase = before;
     entry.commit = commit_;
     entry.seed = seed_;

@@ -291,13 +291,7 @@ engine::Task Craps_Offline3DController::DiceRollRoutine() {
 void Craps_Offline3DController::endFailedRound(std::exception_ptr failure, bool uncounted) {
     logRoundFailure("table", failure);
     // Each mend on its own: one that fails again leaves the others to run.
-    runRoundStep("settling the roll", [this] {
-        if (!rollDice_) return;
-        // The dice are chosen but not yet settled: the roll stands as it fell.
-        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
-        const DicePair dice = *rollDice_;
-        settleRoll(dice.dice1, dice.dice2);
-    });
+    runRoundStep("settling the roll", [this] { settleChosenRoll(); });
     // The roll is settled now, whether here or before the step that failed.
     if (uncounted) ++ledger_.rounds;
     runRoundStep("showing the table", [this] {

@@ -132,6 +132,8 @@ private:
         table::SettledSeat result;
     };
     Settlement settleRoll(int dice1, int dice2);
+    // Settles the roll whose dice are chosen but not yet settled, as it fell; nothing without one.
+    void settleChosenRoll();
     // A step of the round threw: the roll is settled if it was not (and counted if it was not),
     // the seat shows the model and the profile is saved; the round driver then opens the next round.
     void endFailedRound(std::exception_ptr failure, bool uncounted);

@@ -102,6 +102,15 @@ Craps_Offline3DController::Settlement Craps_Offline3DController::settleRoll(int 
     return s;
 }
 
+void Craps_Offline3DController::settleChosenRoll() {
+    if (!rollDice_) return;
+    // The dice are chosen but not yet settled: the roll stands as it fell, in the phase it was
+    // thrown in.
+    if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
+    const DicePair dice = *rollDice_;
+    settleRoll(dice.dice1, dice.dice2);
+}
+
 void Craps_Offline3DController::countCreditBack(std::int64_t amount) {
     ledger_.creditBack += amount;
     ledger_.returned += amount;
@@ -114,17 +123,10 @@ ExitMoney Craps_Offline3DController::exitMoney() const {
     const Craps_Offline3DSceneVar* s = seats.get();
     const Craps_Offline3DTable* t = table.get();
     if (!s) return {};
-    // The dice are chosen but not yet settled: settle them on a copy of the table.
-    table::TableModel after = s->model();
-    if (rollDice_ && t) {
-        rules::Dealer dealer;
-        dealer.SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
-        const table::SeatState& seat = after.seats[0];
-        if (seat.record.active)
-            after.apply(table::SeatSettled{0, table::keptEntries(dealer.rollForPlayer(seat.book, rollDice_->dice1, rollDice_->dice2))});
-    }
-    const CrapsPlayer3D& record = after.seats[0].record;
-    return {record.money, record.totalBets};
+    // The dice are chosen but not yet settled: settle them on a copy of the seat.
+    table::SeatState seat = s->model().seats[0];
+    if (rollDice_ && t) seat = tally::seatAfterRoll(seat, {t->isComeOutRoll(), t->marker()}, rollDice_->dice1, rollDice_->dice2);
+    return {seat.record.money, seat.record.totalBets};
 }
 
 void Craps_Offline3DController::sitDown() {
@@ -144,11 +146,8 @@ ExitMoney Craps_Offline3DController::freezeForExit() {
     LocalPlayer::seatedBalance = nullptr;
     DiceRoutine.stop();
     DiceRoutine = {};
-    // The dice are chosen but not yet settled: the roll stands as it fell.
     if (rollDice_) {
-        if (Craps_Offline3DTable* t = table.get(); t && dealer) dealer->SetCurrentTableSettings(t->isComeOutRoll(), t->marker());
-        const DicePair dice = *rollDice_;
-        settleRoll(dice.dice1, dice.dice2);
+        settleChosenRoll();
         // Nothing of it will fly now: the panel shows the money as it stands.
         if (CrapsSeatBlock3D* seat = localSeat()) seat->chipsComingHome = 0;
     }

@@ -77,6 +77,14 @@ std::string decode(const std::string& text) {
     return out;
 }
 
+// The token a token address answers in its JSON body; empty when there is none.
+std::string accessTokenIn(const std::string& body) {
+    const auto j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object()) return "";
+    const auto token = j.find("access_token");
+    return token != j.end() && token->is_string() ? token->get<std::string>() : "";
+}
+
 std::string trimSlashes(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
@@ -318,13 +326,7 @@ void DesktopSocial::exchangeCode(const std::shared_ptr<Pending>& pending, const 
     auto self = self_;
     http->send(std::move(req), [self, pending](const engine::HttpResponse& r) {
         if (!*self) return;
-        std::string token;
-        try {
-            const auto j = nlohmann::json::parse(r.body);
-            if (j.is_object() && j.contains("access_token") && j["access_token"].is_string())
-                token = j["access_token"].get<std::string>();
-        } catch (const std::exception&) {
-        }
+        const std::string token = accessTokenIn(r.body);
         if (!r.ok() || token.empty()) {
             pending->answer(false, "", "the login code was not accepted (" +
                                            (r.error.empty() ? "status " + std::to_string(r.status) : r.error) + ")");
@@ -420,13 +422,7 @@ void DesktopSocial::refreshAccessToken(std::function<void(bool)> done) {
                                                      "&fb_exchange_token=" + encodeQueryValue(token_));
     auto self = self_;
     http->send(std::move(req), [self, done](const engine::HttpResponse& r) {
-        std::string token;
-        try {
-            const auto j = nlohmann::json::parse(r.body);
-            if (j.is_object() && j.contains("access_token") && j["access_token"].is_string())
-                token = j["access_token"].get<std::string>();
-        } catch (const std::exception&) {
-        }
+        const std::string token = accessTokenIn(r.body);
         const bool renewed = *self && r.ok() && !token.empty();
         if (renewed) {
             (*self)->token_ = token;

@@ -8,6 +8,7 @@
 // chips when it actually comes down (the seat tells the table), not when the clear is asked for.
 // When bets close on them they weigh towards the level and become what REPEAT puts down.
 #include <algorithm>
+#include <numeric>
 
 #include "engine/engine.h"
 #include "profile/craps_game_var.h"
@@ -118,23 +119,30 @@ std::optional<std::vector<std::int32_t>> CrapsTable3D::inChipValues(std::int64_t
     // Fewest chips, largest first; a stack too tall to rebuild chip by chip is not rebuilt.
     constexpr std::int64_t kMostChips = 200;
     if (values.empty() || amount > values.front() * kMostChips) return std::nullopt;
-    const auto n = static_cast<std::size_t>(amount);
+    // Counted in units of the chips' common divisor: the table of sums is as long as the stack
+    // is tall in the smallest steps a sum can take, not as long as the amount (a table of
+    // million-chip values would ask for billions of entries), and never longer than kMostUnits.
+    std::int64_t unit = 0;
+    for (std::int64_t v : values) unit = std::gcd(unit, v);
+    constexpr std::int64_t kMostUnits = 1 << 16;  // a private room's odd chip values
+    if (amount % unit != 0 || amount / unit > kMostUnits) return std::nullopt;
+    const auto n = static_cast<std::size_t>(amount / unit);
     std::vector<int> fewest(n + 1, -1);
-    std::vector<std::int64_t> lastChip(n + 1, 0);
+    std::vector<std::size_t> lastChip(n + 1, 0);  // in units
     fewest[0] = 0;
     for (std::size_t a = 1; a <= n; ++a)
         for (std::int64_t v : values) {
-            const auto vs = static_cast<std::size_t>(v);
+            const auto vs = static_cast<std::size_t>(v / unit);
             if (vs > a || fewest[a - vs] < 0) continue;
             if (fewest[a] < 0 || fewest[a - vs] + 1 < fewest[a]) {
                 fewest[a] = fewest[a - vs] + 1;
-                lastChip[a] = v;
+                lastChip[a] = vs;
             }
         }
     if (fewest[n] < 0) return std::nullopt;
     std::vector<std::int32_t> chips;
-    for (std::size_t a = n; a > 0; a -= static_cast<std::size_t>(lastChip[a]))
-        chips.push_back(static_cast<std::int32_t>(lastChip[a]));
+    for (std::size_t a = n; a > 0; a -= lastChip[a])
+        chips.push_back(static_cast<std::int32_t>(static_cast<std::int64_t>(lastChip[a]) * unit));
     std::sort(chips.begin(), chips.end(), std::greater<>());
     return chips;
 }

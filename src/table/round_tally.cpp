@@ -7,6 +7,7 @@
 #include "profile/local_player.h"
 #include "profile/money_text.h"
 #include "profile/play_records.h"
+#include "rules/dealer.h"
 #include "table/win_banner.h"
 
 namespace bs {
@@ -24,6 +25,16 @@ bool VisitLedger::addsUp(std::int64_t start, std::int64_t final) const {
 }
 
 namespace tally {
+
+table::SeatState seatAfterRoll(const table::SeatState& seat, rules::Phase phase, int dice1, int dice2) {
+    if (!seat.record.active) return seat;
+    table::TableModel copy{TableMode::Offline};
+    copy.seats[0] = seat;
+    rules::Dealer dealer;
+    dealer.SetCurrentTableSettings(phase.isComeOutRoll, phase.marker);
+    (void)copy.apply(table::SeatSettled{0, table::keptEntries(dealer.rollForPlayer(seat.book, dice1, dice2))});
+    return copy.seats[0];
+}
 
 void countBets(std::int64_t bets) {
     LocalPlayer::Dailybetamount(LocalPlayer::Dailybetamount() + bets);

@@ -10,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/widgets.h"
+#include "rules/phase.h"
 #include "table/table_model.h"
 
 namespace bs {
@@ -34,6 +35,11 @@ struct VisitLedger {
 };
 
 namespace tally {
+
+// The seat as it stands once the roll of `dice1` and `dice2`, thrown in `phase`, is settled by
+// the same dealer and kept entries the settlement applies: what leaving gives while the dice are
+// out but the roll is not yet settled. A seat that is not seated stays as it is.
+table::SeatState seatAfterRoll(const table::SeatState& seat, rules::Phase phase, int dice1, int dice2);
 
 // The stake of the roll (the local seat's chips on the table when it settles): the day's amount
 // bet, the statistics' largest bet and total bet.

@@ -136,6 +136,19 @@ TEST_P(Ledger, AHoldWhoseServerDiedIsSettledFromItsLastCheckpointNeverMore) {
     EXPECT_EQ(wallet(bo)["balance"], 10000);
 }
 
+// Gifts received on top of the most one call may carry: the seat takes that most and the rest
+// waits in the balance, so the write-back (which carries no more) loses no chip.
+TEST_P(Ledger, ASeatHoldsAtMostWhatOneCallCarriesAndTheRestStays) {
+    Player ann = registerGuest();
+    constexpr std::int64_t kMost = 1'000'000'000'000'000;
+    database()->run("UPDATE accounts SET balance = $2 WHERE id = $1", {ann.id, kMost + 2500});
+    EXPECT_EQ(hold(ann, "big"), (Json{{"success", true}, {"visit", "big"}, {"held", kMost}, {"balance", 2500}}));
+    EXPECT_EQ(hold(ann, "big"), (Json{{"success", true}, {"visit", "big"}, {"held", kMost}, {"balance", 2500}}));
+    EXPECT_EQ(wallet(ann)["held"], kMost);
+    EXPECT_EQ(release("big", kMost)["balance"], kMost + 2500);
+    EXPECT_EQ(wallet(ann)["balance"], kMost + 2500);
+}
+
 TEST_P(Ledger, TheServersCallsNeedTheServiceSecretAndWholeMoney) {
     Player ann = registerGuest();
     const Json good{{"visit", "v"}, {"money", 1}, {"round", 0}};

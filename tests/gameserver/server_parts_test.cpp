@@ -11,6 +11,8 @@
 
 #include "bank.h"
 #include "clear_check.h"
+#include "guess_limit.h"
+#include "servers/backend/backend_settings.h"
 #include "game_settings.h"
 #include "seat_money.h"
 #include "secure_random.h"
@@ -112,6 +114,45 @@ TEST(GameSettings, TheBackendNeedsItsServiceSecretFromAFile) {
              {"--max-claim", "1000000000000001"}}) {
         EXPECT_FALSE(parseGameSettings(args, nullptr).settings) << args[0] << " " << args[1];
     }
+}
+
+// One secret file given to the backend and to a game server: each reads the same secret from it,
+// so the tokens the backend signs pass at the table, whatever the file's line ends.
+TEST(GameSettings, TheBackendAndTheGameServerReadOneSecretFileAlike) {
+    testfiles::TempDir dir("bs-shared-secret");
+    for (const std::string text : {"shared-secret-0123456789\n", "  shared-secret-0123456789\r\n\r\n",
+                                   "shared-secret-0123456789\nsecond-line-of-the-file\n"}) {
+        const std::string file = (dir.path / "session.secret").string();
+        std::ofstream(file, std::ios::trunc) << text;
+        const auto game = parseGameSettings({"--session-secret-file", file}, nullptr);
+        const auto backend = backend::parseBackendSettings({"--secret-file", file}, [](const std::string&) {
+            return std::optional<std::string>();
+        });
+        ASSERT_TRUE(game.settings) << game.error;
+        ASSERT_TRUE(backend.settings) << backend.error;
+        EXPECT_EQ(game.settings->sessionSecret, backend.settings->secret) << text;
+        const std::string token = backend::issueSessionToken(backend.settings->secret, 1001, 1000000);
+        EXPECT_EQ(checkSessionToken(game.settings->sessionSecret, token, "1001", 1000000, 86400), "") << text;
+    }
+}
+
+// Wrong private-room codes per address: the table of addresses has a bound, and a flood of new
+// addresses neither grows it nor wipes the counts it holds.
+TEST(GuessLimiter, AFullTableKeepsItsCountsAndTakesNewAddressesOnlyOnceOldOnesExpire) {
+    using namespace std::chrono_literals;
+    GuessLimiter limiter(2, 60s, 2);
+    const GuessLimiter::Clock::time_point t0{1000s};
+    limiter.wrongGuess("10.0.0.1", t0);
+    limiter.wrongGuess("10.0.0.1", t0);
+    limiter.wrongGuess("10.0.0.2", t0);
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.1", t0));
+    for (int i = 0; i < 5; ++i) limiter.wrongGuess("10.0.0.3", t0 + 1s);
+    EXPECT_TRUE(limiter.mayGuess("10.0.0.3", t0 + 1s));   // not counted here: its connection's count holds it
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.1", t0 + 1s));  // still refused
+    limiter.wrongGuess("10.0.0.3", t0 + 61s);
+    limiter.wrongGuess("10.0.0.3", t0 + 61s);
+    EXPECT_FALSE(limiter.mayGuess("10.0.0.3", t0 + 61s));  // the old ones went: a place for it
+    EXPECT_TRUE(limiter.mayGuess("10.0.0.1", t0 + 61s));
 }
 
 TEST(Bank, BackendAddresses) {

@@ -14,6 +14,7 @@
 #include "offline/offline_manager.h"
 #include "offline/offline_scene.h"
 #include "offline/singleplayer_lobby.h"
+#include "table/round_tally.h"
 #include "presentation/loading_screens.h"
 #include "table/craps_table.h"
 #include "table/seat_table.h"
@@ -77,7 +78,7 @@ TEST_F(TableLabelsTest, TheOfflineTablesLabelsNeverOverlap) {
     Craps_Offline3DController* round = Craps_Offline3DController::instance;
     ASSERT_NE(round, nullptr);
     round->NetGain->setActive(true);
-    round->NetGainText->text = Craps_Offline3DController::netGainText(999'990'000, 0);
+    round->NetGainText->text = tally::netGainText(999'990'000, 0);
     check("offline-table");
 }
 

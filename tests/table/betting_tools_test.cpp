@@ -299,6 +299,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "This chip can't be taken back",
                    {"buy4", 25}}));
 
+// A table of million-chip values: the chips of earlier rounds go back in its values as at any
+// table, without a table of sums as long as the amount.
+TEST_F(ToolsTest, OnlineUndoAtATableOfMillionChipValues) {
+    CrapsGameVar::joinedUpperLimit = 1'000'000'000;
+    open(TableMode::Multiplayer, 2'000'000'000);
+    seats().Setvalidchips(500'000, 1'000'000, 5'000'000, 10'000'000, "");
+    seat().UpdateOnce = true;
+    table().SetTableValidBets(false, 6);
+    putBet("buy4", 165'000'000);
+    settle();
+    listenToServer();
+    pressChip("lowChip");
+    ASSERT_TRUE(tap("buy4"));
+    settle();
+    sent.clear();
+    const std::int64_t before = stake();
+
+    ASSERT_TRUE(runner.press("undoChip"));
+    settle();
+    std::vector<std::string> expected{"clear buy4"};
+    for (int i = 0; i < 16; ++i) expected.push_back("bet buy4 10000000");
+    expected.push_back("bet buy4 5000000");
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(seat().BetValue("buy4"), 165'000'000);
+    EXPECT_EQ(stake(), before);
+}
+
 TEST_F(ToolsTest, StacksDrawnWithoutATapCarryTheirTags) {
     open(TableMode::Offline);
     table().SetTableValidBets(false, 6);

@@ -167,13 +167,7 @@ void Craps_SceneNetworkHandler3D::settleAhead() {
     rolledSeat_.reset();
     const table::SeatState* s = model().seat(0);
     if (!s || !s->record.active) return;
-    // The same dealer and the same kept entries the settlement applies, on a copy of the seat.
-    table::TableModel copy{TableMode::Multiplayer};
-    copy.seats[0] = *s;
-    rules::Dealer ahead;
-    ahead.SetCurrentTableSettings(model().phase.isComeOutRoll, model().phase.marker);
-    (void)copy.apply(table::SeatSettled{0, table::keptEntries(ahead.rollForPlayer(s->book, dice1, dice2))});
-    rolledSeat_ = copy.seats[0];
+    rolledSeat_ = tally::seatAfterRoll(*s, model().phase, dice1, dice2);
 }
 
 CrapsSeatBlock3D* Craps_SceneNetworkHandler3D::seatView(int index) const {
