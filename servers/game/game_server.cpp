@@ -268,6 +268,10 @@ void GameServer::stop() {
     rt.acceptor.reset();
     rt.retry.reset();
     rt.lobby->releaseTables();
+    // The ledger's client lives on the first context's strand: it goes while that context
+    // still exists, and the closed tables have nothing more to write back through it.
+    rt.lobby->setBank(nullptr);
+    rt.bank.reset();
     rt.contexts.clear();
     runtime_.reset();
     log_("game server stopped");

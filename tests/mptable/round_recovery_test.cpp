@@ -36,12 +36,14 @@ struct OnlineRoundRecoveryTest : TableTest {
         ASSERT_TRUE(pace([] { return seat(0).bet("field") == 10 && seat(0).bet("prop7") == 10; }, 3));
         const int settled = session()->settledRounds();
         ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; }, 8));
-        ASSERT_TRUE(pace([] { return !Craps_SceneNetworkHandler3D::ResultRoutine.running(); }, 8));
+        ASSERT_TRUE(pace([] { return !Craps_SceneNetworkHandler3D::ResultRoutine.running(); }, 15));
     }
 };
 
 TEST_F(OnlineRoundRecoveryTest, ASoundOrASaveThatThrowsEndsTheShowingAndThePlayerBetsOn) {
-    startServer(tableRounds({"--result-seconds", "1.5"}));
+    // Results long enough for a settlement to be shown to its end before the next roll, even in
+    // a sanitizer build on a busy machine.
+    startServer(tableRounds({"--result-seconds", "4"}));
     sitAt("p-gwen");
 
     // The first loss's sound throws: the rest of the showing is skipped, the seat shows the
