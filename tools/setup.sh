@@ -11,6 +11,7 @@ packages=(
   espeak-ng libespeak-ng-dev libmp3lame-dev
   postgresql libpq-dev libssl-dev
   libcairo2-dev fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
+  python3-prometheus-client dpkg-dev fakeroot
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // Counting requests for the metrics page.
 #include "backend_metrics.h"
 
+#include "common/process_metrics.h"
+
 #include <sstream>
 
 namespace bs::backend {
@@ -35,17 +37,18 @@ std::string BackendMetrics::prometheusText(std::int64_t accounts) const {
         << "# TYPE brightstake_backend_request_seconds histogram\n";
     for (const auto& [route, timing] : timings_) {
         for (std::size_t i = 0; i < std::size(kBounds); ++i) {
-            out << "brightstake_backend_request_seconds_bucket{route=\"" << route << "\",le=\"" << kBounds[i] << "\"} "
+            out << "brightstake_backend_request_seconds_bucket{route=\"" << route << "\",le=\"" << servers::metricNumber(kBounds[i]) << "\"} "
                 << timing.buckets[i] << "\n";
         }
         out << "brightstake_backend_request_seconds_bucket{route=\"" << route << "\",le=\"+Inf\"} " << timing.count
             << "\n"
-            << "brightstake_backend_request_seconds_sum{route=\"" << route << "\"} " << timing.seconds << "\n"
+            << "brightstake_backend_request_seconds_sum{route=\"" << route << "\"} " << servers::metricNumber(timing.seconds) << "\n"
             << "brightstake_backend_request_seconds_count{route=\"" << route << "\"} " << timing.count << "\n";
     }
     out << "# HELP brightstake_backend_accounts Accounts in the database.\n"
         << "# TYPE brightstake_backend_accounts gauge\n"
         << "brightstake_backend_accounts " << accounts << "\n";
+    out << servers::processMetricsText();
     return out.str();
 }
 

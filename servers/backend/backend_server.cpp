@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,9 @@
 #include <vector>
 
 #include "backend_api.h"
+#include "common/guarded_run.h"
+#include "common/http_session.h"
+#include "common/json_log.h"
 #include "backend_metrics.h"
 #include "session_token.h"
 
@@ -33,7 +37,7 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-void logToStderr(const std::string& line) { std::cerr << line << '\n' << std::flush; }
+void logToStderr(const std::string& line) { servers::writeLog(servers::LogLevel::Info, line); }
 
 std::unique_ptr<Store> openStore(const BackendSettings& settings) {
     if (settings.db.rfind("postgresql://", 0) == 0 || settings.db.rfind("postgres://", 0) == 0) {
@@ -77,16 +81,9 @@ std::string loadSecret(const BackendSettings& settings) {
 namespace {
 
 constexpr std::size_t kHeaderLimit = 8 * 1024;
-
-std::string printable(std::string_view text, std::size_t limit = 200) {
-    std::string out;
-    for (char c : text.substr(0, limit)) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || u == 0x7f || c == '"') ? '?' : c;
-    }
-    if (text.size() > limit) out += "...";
-    return out;
-}
+// A client that sends nothing, or trickles its header, is let go after this (or the request
+// time-out, when that is shorter).
+constexpr Clock::duration kHeaderTime = std::chrono::seconds(5);
 
 // A pool of repository connections, one for each worker thread.
 class StorePool {
@@ -131,13 +128,13 @@ struct BackendServer::Shared {
     }
 
     void write(const std::string& line) {
-        std::lock_guard lock(logMutex);
         if (log) log(line);
     }
 
     const BackendSettings settings;
-    std::mutex logMutex;
     LogSink log;
+    servers::HttpSessionRegistry sessions;
+    std::atomic<bool> stopping{false};
     std::unique_ptr<SocialVerifier> verifier;
     std::unique_ptr<BackendApi> api;
     StorePool stores;
@@ -146,157 +143,109 @@ struct BackendServer::Shared {
 
 namespace {
 
-using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
+using Session = servers::HttpSession<http::string_body>;
+using Response = Session::Response;
 
-class Session : public std::enable_shared_from_this<Session> {
-public:
-    Session(tcp::socket&& socket, std::shared_ptr<BackendServer::Shared> shared, net::thread_pool& workers)
-        : stream_(std::move(socket)), shared_(std::move(shared)), workers_(workers) {
-        beast::error_code ec;
-        const auto remote = stream_.socket().remote_endpoint(ec);
-        peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
+Response makeResponse(const ApiResponse& answer, unsigned version, bool keepAlive) {
+    Response response(static_cast<http::status>(answer.status), version);
+    response.set(http::field::server, "brightstake-backend");
+    response.set(http::field::content_type, answer.contentType);
+    response.set(http::field::cache_control, "no-store");
+    if (!answer.allow.empty()) response.set(http::field::allow, answer.allow);
+    response.keep_alive(keepAlive);
+    response.body() = answer.body;
+    response.prepare_payload();
+    return response;
+}
+
+ApiResponse methodNotAllowed(const char* route) {
+    ApiResponse answer;
+    answer.route = route;
+    answer.status = 405;
+    answer.allow = "GET";
+    answer.body = "{\"message\":\"Use GET here\",\"payload\":null,\"success\":false}";
+    return answer;
+}
+
+// Runs on a worker thread.
+ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
+    const std::string path = call.target.substr(0, call.target.find('?'));
+    if (path == "/health/live") {
+        // Alive while it answers, whatever the database says.
+        if (call.method != "GET") return methodNotAllowed("health");
+        ApiResponse answer;
+        answer.route = "health";
+        answer.body = "{\"message\":\"\",\"payload\":{\"live\":true},\"success\":true}";
+        return answer;
     }
-
-    void run() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
-    }
-
-private:
-    void read() {
-        parser_.emplace();
-        parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(shared_->settings.bodyLimit);
-        // The whole request must arrive within the time limit, however slowly it trickles.
-        stream_.expires_after(std::chrono::seconds(shared_->settings.requestTimeoutSeconds));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
-    }
-
-    void onRead(beast::error_code ec) {
-        started_ = Clock::now();
-        if (ec == http::error::end_of_stream) return shutdown();
-        if (ec) {
-            // A request that does not parse gets a last answer; timeouts and resets do not.
-            if (ec.category() != http::make_error_code(http::error::bad_target).category()) return;
-            method_ = "-";
-            path_ = "(unreadable request)";
-            unsigned status = 400;
-            std::string message = "The request is not readable HTTP/1.1";
-            if (ec == http::error::body_limit) {
-                status = 413;
-                message = "The body is larger than " + std::to_string(shared_->settings.bodyLimit) + " bytes";
-            } else if (ec == http::error::header_limit) {
-                status = 431;
-                message = "The request's header is too large";
-            }
-            ApiResponse answer;
-            answer.status = status;
-            answer.route = "unreadable";
-            answer.body = "{\"message\":\"" + message + "\",\"payload\":null,\"success\":false}";
-            return respond(answer, 11, false);
+    auto lease = shared.stores.take();
+    if (path == "/health/ready") {
+        // Ready to take requests: the database answers and the server is not on its way out.
+        if (call.method != "GET") return methodNotAllowed("health");
+        bool up = false;
+        try {
+            up = lease.store->ping();
+        } catch (const std::exception&) {
         }
-        Request request = parser_->release();
-        const unsigned version = request.version();
-        const bool keepAlive = request.keep_alive();
-        method_ = std::string(request.method_string());
-        const std::string target(request.target());
-        path_ = target.substr(0, target.find('?'));
-
-        ApiRequest call;
-        call.method = method_;
-        call.target = target;
-        call.authorization = std::string(request[http::field::authorization]);
-        for (const char* header : kSocialTokenHeaders) {
-            if (const auto found = request.find(header); found != request.end()) {
-                call.socialToken = std::string(found->value());
-                break;
-            }
+        const bool ready = up && !shared.stopping.load();
+        ApiResponse answer;
+        answer.route = "health";
+        answer.status = ready ? 200 : 503;
+        answer.body = std::string("{\"message\":\"") + (ready ? "" : up ? "stopping" : "database unavailable") +
+                      "\",\"payload\":{\"ready\":" + (ready ? "true" : "false") + "},\"success\":" +
+                      (ready ? "true" : "false") + "}";
+        return answer;
+    }
+    if (path == "/metrics") {
+        if (call.method != "GET") return methodNotAllowed("metrics");
+        ApiResponse answer;
+        answer.route = "metrics";
+        std::int64_t accounts = -1;
+        try {
+            accounts = lease.store->accountCount();
+        } catch (const std::exception&) {
         }
-        call.body = std::move(request.body());
-
-        net::post(workers_, [self = shared_from_this(), call = std::move(call), version, keepAlive]() mutable {
-            ApiResponse answer = self->serve(call);
-            net::post(self->stream_.get_executor(), [self, answer = std::move(answer), version, keepAlive]() mutable {
-                self->respond(answer, version, keepAlive);
-            });
-        });
+        answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        answer.body = shared.metrics.prometheusText(accounts);
+        return answer;
     }
+    return shared.api->handle(*lease.store, call);
+}
 
-    // Runs on a worker thread.
-    ApiResponse serve(const ApiRequest& call) {
-        const std::string path = call.target.substr(0, call.target.find('?'));
-        auto lease = shared_->stores.take();
-        if (path == "/metrics") {
-            ApiResponse answer;
-            answer.route = "metrics";
-            if (call.method != "GET") {
-                answer.status = 405;
-                answer.allow = "GET";
-                answer.body = "{\"message\":\"Use GET here\",\"payload\":null,\"success\":false}";
-                return answer;
-            }
-            std::int64_t accounts = -1;
-            try {
-                accounts = lease.store->accountCount();
-            } catch (const std::exception&) {
-            }
-            answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
-            answer.body = shared_->metrics.prometheusText(accounts);
-            return answer;
+// Reads a request on the network thread, runs it on a worker, answers on the network thread.
+void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_pool& workers, const Session::Self& session,
+            Session::Request&& request) {
+    const unsigned version = request.version();
+    const bool keepAlive = request.keep_alive();
+    ApiRequest call;
+    call.method = std::string(request.method_string());
+    call.target = std::string(request.target());
+    call.authorization = std::string(request[http::field::authorization]);
+    for (const char* header : kSocialTokenHeaders) {
+        if (const auto found = request.find(header); found != request.end()) {
+            call.socialToken = std::string(found->value());
+            break;
         }
-        return shared_->api->handle(*lease.store, call);
     }
-
-    void respond(const ApiResponse& answer, unsigned version, bool keepAlive) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_);
-        shared_->metrics.record(answer.route, answer.status, elapsed);
-        std::string line = peer_ + " \"" + printable(method_, 16) + " " + printable(path_) + "\" " +
-                           std::to_string(answer.status) + " " + std::to_string(answer.body.size()) + " bytes " +
-                           std::to_string(elapsed.count() / 1000) + "." + std::to_string(elapsed.count() / 100 % 10) +
-                           " ms";
-        if (!answer.note.empty()) line += " (" + printable(answer.note) + ")";
-        shared_->write(line);
-
-        auto response = std::make_shared<Response>(static_cast<http::status>(answer.status), version);
-        response->set(http::field::server, "brightstake-backend");
-        response->set(http::field::content_type, answer.contentType);
-        response->set(http::field::cache_control, "no-store");
-        if (!answer.allow.empty()) response->set(http::field::allow, answer.allow);
-        response->keep_alive(keepAlive);
-        response->body() = answer.body;
-        response->prepare_payload();
-        response_ = response;
-        stream_.expires_after(std::chrono::seconds(shared_->settings.requestTimeoutSeconds));
-        http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->onWrite(ec);
-        });
-    }
-
-    void onWrite(beast::error_code ec) {
-        if (ec) return;
-        const bool close = response_->need_eof();
-        response_.reset();
-        if (close) return shutdown();
-        read();
-    }
-
-    void shutdown() {
-        beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-    }
-
-    beast::tcp_stream stream_;
-    std::shared_ptr<BackendServer::Shared> shared_;
-    net::thread_pool& workers_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    std::shared_ptr<Response> response_;
-    std::string peer_;
-    std::string method_;
-    std::string path_;
-    Clock::time_point started_ = Clock::now();
-};
+    call.body = std::move(request.body());
+    net::post(workers, [shared, session, call = std::move(call), version, keepAlive]() mutable {
+        ApiResponse answer;
+        try {
+            answer = serve(*shared, call);
+        } catch (const std::exception& error) {
+            // A request that fails this way costs its own answer, never the worker.
+            servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
+                              {session->peer(), {}, {}, {}});
+            answer = ApiResponse{};
+            answer.status = 500;
+            answer.route = "failed";
+            answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+        }
+        shared->metrics.record(answer.route, answer.status,
+                               std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
+        session->respond(makeResponse(answer, version, keepAlive), answer.note.empty() ? "" : "(" + answer.note + ")");
+    });
+}
 
 }  // namespace
 
@@ -316,7 +265,25 @@ struct BackendServer::Runtime {
                 });
                 return;
             }
-            std::make_shared<Session>(std::move(socket), shared, workers)->run();
+            const auto& settings = shared->settings;
+            const auto requestTime = std::chrono::seconds(settings.requestTimeoutSeconds);
+            std::make_shared<Session>(
+                std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
+                servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<Clock::duration>(kHeaderTime, requestTime),
+                                     requestTime, false},
+                [shared = shared, pool = &workers](const Session::Self& session, Session::Request&& request) {
+                    handle(shared, *pool, session, std::move(request));
+                },
+                [shared = shared](unsigned status, const std::string& message) {
+                    ApiResponse answer;
+                    answer.status = status;
+                    answer.route = "unreadable";
+                    answer.body = "{\"message\":\"" + message + "\",\"payload\":null,\"success\":false}";
+                    shared->metrics.record(answer.route, answer.status, std::chrono::microseconds(0));
+                    return makeResponse(answer, 11, false);
+                },
+                [shared = shared](const std::string& line) { shared->write(line); })
+                ->start();
             accept();
         });
     }
@@ -361,7 +328,15 @@ std::string BackendServer::start() {
     port_ = acceptor.local_endpoint().port();
 
     runtime->accept();
-    for (int i = 0; i < settings.ioThreads; ++i) runtime->threads.emplace_back([io = &runtime->io] { io->run(); });
+    shared_->stopping = false;
+    for (int i = 0; i < settings.ioThreads; ++i) {
+        runtime->threads.emplace_back([io = &runtime->io, shared = shared_] {
+            // A handler that throws costs its own request, not the backend.
+            servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
+                shared->write("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection));
+            });
+        });
+    }
     runtime_ = std::move(runtime);
     const bool pg = !settings.db.empty() && settings.db.rfind("sqlite:", 0) != 0;
     shared_->write("backend listening on " + settings.bind + ":" + std::to_string(port_) + " with " +
@@ -371,11 +346,18 @@ std::string BackendServer::start() {
 
 void BackendServer::stop() {
     if (!runtime_) return;
-    runtime_->io.stop();
-    for (auto& thread : runtime_->threads) thread.join();
-    runtime_->workers.join();
-    beast::error_code ignored;
-    runtime_->acceptor.close(ignored);
+    Runtime& rt = *runtime_;
+    // In order: no new connections; the requests being run finish and are answered; the open
+    // connections close; then the threads stop, and what is left goes while its context exists.
+    shared_->stopping = true;
+    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
+    rt.workers.join();
+    // The answers of the last requests are written before the connections close.
+    shared_->sessions.settle(std::chrono::seconds(2));
+    shared_->sessions.closeAll();
+    shared_->sessions.settle(std::chrono::seconds(2), true);
+    rt.io.stop();
+    for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
     shared_->write("backend stopped");
     port_ = 0;

@@ -50,6 +50,15 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         s.secret = value;
         return {};
     }
+    if (name == "secret-file") {
+        std::ifstream in(value);
+        std::string secret;
+        if (!in || !std::getline(in, secret)) return source + ": cannot read the secret file " + value;
+        while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' ')) secret.pop_back();
+        if (secret.size() < 16) return source + ": the secret in " + value + " must have at least 16 characters";
+        s.secret = secret;
+        return {};
+    }
     if (name == "graph-url") {
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return bad("an http(s) address");
         s.graphUrl = value;
@@ -85,6 +94,7 @@ std::string apply(BackendSettings& s, const std::string& name, const std::string
         {"board-size", 1, 10000, [&](long long v) { s.boardSize = static_cast<int>(v); }},
         {"friends-limit", 1, 30000, [&](long long v) { s.friendsLimit = static_cast<int>(v); }},
         {"history-limit", 1, 100000, [&](long long v) { s.historyLimit = static_cast<int>(v); }},
+        {"instances", 1, 100000, [&](long long v) { s.instances = static_cast<int>(v); }},
     };
     for (const auto& c : counted) {
         if (name != c.name) continue;
@@ -139,6 +149,8 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
                                          std::pair{"BRIGHTSTAKE_BACKEND_DATA_DIR", "data-dir"},
                                          std::pair{"BRIGHTSTAKE_BACKEND_DB", "db"},
                                          std::pair{"BRIGHTSTAKE_BACKEND_SECRET", "secret"},
+                                         std::pair{"BRIGHTSTAKE_BACKEND_SECRET_FILE", "secret-file"},
+                                         std::pair{"BRIGHTSTAKE_BACKEND_INSTANCES", "instances"},
                                          std::pair{"BRIGHTSTAKE_BACKEND_GRAPH_URL", "graph-url"}}) {
         const auto value = env ? env(variable) : std::nullopt;
         if (!value || value->empty()) continue;
@@ -199,6 +211,12 @@ SettingsParse parseBackendSettings(const std::vector<std::string>& args, const E
             return result;
         }
     }
+    if (result.command == "serve" && settings.instances > 1 && settings.secret.empty()) {
+        // Each would make a secret of its own and refuse the others' tokens.
+        result.error = "--instances " + std::to_string(settings.instances) +
+                       ": several backends must sign with one shared secret (--secret-file, or secret_file in the config)";
+        return result;
+    }
     result.settings = settings;
     return result;
 }
@@ -217,10 +235,13 @@ std::string backendUsage() {
            "                 history_limit,"
            " week_offset_minutes\n"
            "  --graph-url    the social network's graph, where social logins are checked\n"
+           "  --secret-file  a file holding the secret that signs session tokens (shared with the game servers)\n"
+           "  --instances    backends of this deployment (default 1); above 1 a shared secret is required\n"
            "  reply          stores an operator's answer in the account's feedback chat\n"
            "  feedback       lists the feedback chat, oldest first, of every account or one\n"
-           "The secret that signs session tokens comes from the config file or BRIGHTSTAKE_BACKEND_SECRET;\n"
-           "without one, a random secret is made once and kept in DATA_DIR/secret.\n";
+           "The secret that signs session tokens comes from --secret-file, the config file or\n"
+           "BRIGHTSTAKE_BACKEND_SECRET(_FILE); without one, a single instance makes a random secret once and\n"
+           "keeps it in DATA_DIR/secret. GET /health/live and /health/ready answer liveness and readiness.\n";
 }
 
 }  // namespace bs::backend

@@ -17,6 +17,7 @@ struct BackendSettings {
     std::string dataDir = "backend-data";       // holds the SQLite file and a generated secret
     std::string db;                             // empty: SQLite in dataDir; else sqlite:PATH or postgresql://...
     std::string secret;                         // signs session tokens; generated into dataDir when empty
+    int instances = 1;                          // backends of this deployment; above 1 the secret is required
     std::string graphUrl = "http://127.0.0.1:8010";  // the social network's graph, to check social logins
     int graphTimeoutSeconds = 5;
     int ioThreads = 2;

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <pthread.h>
 
+#include "common/json_log.h"
+
 #include "backend_server.h"
 #include "weekly_period.h"
 
@@ -118,5 +120,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     server.stop();
+    bs::servers::flushLog();
     return EXIT_SUCCESS;
 }

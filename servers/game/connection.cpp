@@ -4,6 +4,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include "common/guarded_run.h"
+
 #include <ctime>
 
 namespace bs::game {
@@ -76,29 +78,55 @@ void Connection::onRequest(beast::error_code ec) {
     ws_.async_accept(parser_->release(), [self = shared_from_this()](beast::error_code e) { self->onAccepted(e); });
 }
 
+std::string Connection::healthText(bool& ready) const {
+    const bool draining = isDraining();
+    ready = !draining;
+    return std::string(R"({"status":")") + (draining ? "draining" : "ok") + R"(","live":true,"ready":)" +
+           (ready ? "true" : "false") + R"(,"connections":)" + std::to_string(shared_.metrics.connections.load()) +
+           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) + "}\n";
+}
+
 void Connection::answerHttp() {
     const auto& request = parser_->get();
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(request.version());
     response->keep_alive(false);
     const std::string_view target(request.target().data(), request.target().size());
-    if (request.method() != http::verb::get) {
-        response->result(http::status::method_not_allowed);
+    const bool post = request.method() == http::verb::post;
+    auto answer = [&](http::status status, const char* type, std::string body) {
+        response->result(status);
+        response->set(http::field::content_type, type);
+        response->body() = std::move(body);
+    };
+    if (target == "/drain") {
+        // Taking a node out of service is the operator's, from the machine itself.
+        beast::error_code ec;
+        const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+        if (!post) {
+            answer(http::status::method_not_allowed, "text/plain", "Use POST here.\n");
+            response->set(http::field::allow, "POST");
+        } else if (ec || !remote.address().is_loopback()) {
+            answer(http::status::forbidden, "text/plain", "Draining is asked for from the server's own machine.\n");
+        } else {
+            if (shared_.drain) shared_.drain();
+            answer(http::status::ok, "application/json", R"({"draining":true})" "\n");
+        }
+    } else if (request.method() != http::verb::get) {
+        answer(http::status::method_not_allowed, "text/plain", "Only GET is served here.\n");
         response->set(http::field::allow, "GET");
-        response->body() = "Only GET is served here.\n";
-    } else if (target == "/health") {
-        response->result(http::status::ok);
-        response->set(http::field::content_type, "application/json");
-        response->body() = R"({"status":"ok","connections":)" + std::to_string(shared_.metrics.connections.load()) +
-                           R"(,"tables":)" + std::to_string(shared_.metrics.tables.load()) + "}\n";
+    } else if (target == "/health" || target == "/health/live") {
+        // Alive while it answers, draining or not.
+        bool ready = false;
+        answer(http::status::ok, "application/json", healthText(ready));
+    } else if (target == "/health/ready") {
+        bool ready = false;
+        std::string body = healthText(ready);
+        answer(ready ? http::status::ok : http::status::service_unavailable, "application/json", std::move(body));
     } else if (target == "/metrics") {
-        response->result(http::status::ok);
-        response->set(http::field::content_type, "text/plain; version=0.0.4");
-        response->body() = shared_.metrics.prometheusText();
+        answer(http::status::ok, "text/plain; version=0.0.4", shared_.metrics.prometheusText());
     } else {
-        response->result(http::status::not_found);
-        response->set(http::field::content_type, "text/plain");
-        response->body() = "Not found. The game is served over WebSocket; /health and /metrics over HTTP.\n";
+        answer(http::status::not_found, "text/plain",
+               "Not found. The game is served over WebSocket; /health, /health/live, /health/ready and /metrics over HTTP.\n");
     }
     response->prepare_payload();
     response_ = response;
@@ -106,6 +134,14 @@ void Connection::answerHttp() {
         beast::error_code ignored;
         beast::get_lowest_layer(self->ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     });
+}
+
+servers::LogFields Connection::logFields() const {
+    servers::LogFields fields;
+    fields.connection = peer_;
+    fields.player = serverId_;
+    if (table_) fields.table = std::to_string(table_->config().id);
+    return fields;
 }
 
 void Connection::onAccepted(beast::error_code ec) {
@@ -147,6 +183,17 @@ void Connection::onMessage(beast::error_code ec) {
     if (!ws_.is_message_done()) return readMessage();
     shared_.metrics.messagesIn.fetch_add(1, std::memory_order_relaxed);
     lastHeard_ = std::chrono::steady_clock::now();
+    // Should the message's handling throw, the log names this connection and its table, and
+    // the connection is let go (its seat waits out the grace time) rather than left half-read.
+    const servers::HandlerScope scope(peer_, table_ ? std::to_string(table_->config().id) : std::string(),
+                                      [weak = weak_from_this()] {
+                                          const auto self = weak.lock();
+                                          if (!self) return;
+                                          asio::post(self->ws_.get_executor(), [self] {
+                                              self->finish();
+                                              self->closeNow();
+                                          });
+                                      });
     if (admit()) {
         if (!ws_.got_text()) {
             refuse(Refused::Malformed, "", "a binary message");
@@ -253,6 +300,10 @@ void Connection::writeNext() {
         if (!self->queue_.empty()) self->queue_.pop_front();
         self->writeNext();
     });
+}
+
+void Connection::drop() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
 }
 
 void Connection::closeNow() {

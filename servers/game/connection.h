@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "common/json_log.h"
 #include "lobby.h"
 #include "metrics.h"
 #include "multiplayer/net/zo_codec.h"
@@ -28,6 +29,9 @@ struct ServerShared {
     Lobby& lobby;
     std::function<void(const std::string&)> log;
     std::function<void(const std::shared_ptr<class Connection>&)> registerConnection;
+    const std::atomic<bool>* draining = nullptr;  // no new seats: the node is on its way out
+    std::function<void()> drain;
+    std::function<void(const std::string&, const servers::LogFields&)> logWith;  // a line about one connection
 };
 
 class Connection : public SeatLink, public std::enable_shared_from_this<Connection> {
@@ -36,6 +40,8 @@ public:
     ~Connection() override;
 
     void start();
+    // Closes the socket at once, from any thread (the last step of a stop).
+    void drop();
 
     // SeatLink
     void deliver(Text message) override;
@@ -49,6 +55,9 @@ private:
     void readRequest();
     void onRequest(boost::beast::error_code ec);
     void answerHttp();
+    std::string healthText(bool& ready) const;
+    bool isDraining() const { return shared_.draining != nullptr && shared_.draining->load(); }
+    servers::LogFields logFields() const;
     void onAccepted(boost::beast::error_code ec);
     void readMessage();
     void onMessage(boost::beast::error_code ec);

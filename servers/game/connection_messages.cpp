@@ -59,7 +59,9 @@ void Connection::note(Refused kind, const std::string& why) {
         if (logged_.test(index)) return;
         logged_.set(index);
     }
-    shared_.log("connection " + peer_ + (serverId_.empty() ? "" : " (player " + serverId_ + ")") + ": " + why);
+    const std::string line = "connection " + peer_ + (serverId_.empty() ? "" : " (player " + serverId_ + ")") + ": " + why;
+    if (shared_.logWith) return shared_.logWith(line, logFields());
+    shared_.log(line);
 }
 
 void Connection::reply(const Json& message) { push(std::make_shared<const std::string>(message.dump())); }
@@ -90,6 +92,14 @@ void Connection::handle(std::string_view text) {
     if (serverId_.empty()) return refuse(Refused::NotIdentified, t, "say who you are with set_player_info first");
     if (namesAnotherSeat(json)) return refuse(Refused::Identity, t, "a message can only speak for its own seat");
 
+    if (isDraining() && (t == "create_private_room" || (t.rfind("join_", 0) == 0 && !shared_.lobby.tableOf(serverId_)))) {
+        // A node on its way out takes no new seats; a player already seated here may come back.
+        shared_.metrics.refused(Refused::Room);
+        ZoResponse::SuccessMsgResponse answer;
+        answer.type = t;
+        answer.msg = "This server is about to restart. Please join again in a moment.";
+        return reply(protocol::toJson(answer));
+    }
     if (t == "join_static_room" || t == "join_tournament" || t == "join_private_room") return onJoin(json, t);
     if (t == "create_private_room") return onCreatePrivate(json);
     if (t == "leave_room_terminate") return leaveTable();

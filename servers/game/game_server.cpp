@@ -18,24 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/guarded_run.h"
+#include "common/json_log.h"
 #include "connection.h"
 #include "lobby.h"
 
 namespace bs::game {
 
-namespace {
-std::mutex logMutex;
-}
-
-void logToStderr(const std::string& line) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::lock_guard lock(logMutex);
-    std::cerr << stamp << ' ' << line << '\n' << std::flush;
-}
+void logToStderr(const std::string& line) { servers::writeLog(servers::LogLevel::Info, line); }
 
 struct GameServer::Runtime {
     using Work = asio::executor_work_guard<asio::io_context::executor_type>;
@@ -88,10 +78,14 @@ struct GameServer::Runtime {
     std::list<std::weak_ptr<Connection>> connections;
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> draining{false};
+    std::mutex runningMutex;
+    std::condition_variable threadsDone;
+    int running = 0;  // network threads not yet out of their run loop
 };
 
 GameServer::GameServer(GameSettings settings, LogSink log)
-    : settings_(std::move(settings)), log_(log ? std::move(log) : LogSink(logToStderr)),
+    : settings_(std::move(settings)), ownLog_(!log), log_(log ? std::move(log) : LogSink(logToStderr)),
       metrics_(std::make_unique<Metrics>()) {}
 
 GameServer::~GameServer() { stop(); }
@@ -112,9 +106,14 @@ std::string GameServer::start() {
                                                 : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     auto runtime = std::make_unique<Runtime>(threads);
     Runtime* rt = runtime.get();
-    runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, log_);
+    runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
-        settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); }});
+        settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); },
+        &runtime->draining, [this] { drain(); },
+        [this](const std::string& line, const servers::LogFields& fields) {
+            if (!ownLog_) return log_(line);
+            servers::writeLog(servers::LogLevel::Info, line, fields);
+        }});
 
     runtime->acceptor = std::make_unique<asio::ip::tcp::acceptor>(*runtime->contexts.front());
     runtime->retry = std::make_unique<asio::steady_timer>(*runtime->contexts.front());
@@ -129,7 +128,20 @@ std::string GameServer::start() {
 
     runtime->accept();
     for (auto& context : runtime->contexts) {
-        runtime->threads.emplace_back([io = context.get()] { io->run(); });
+        {
+            std::lock_guard lock(runtime->runningMutex);
+            ++runtime->running;
+        }
+        runtime->threads.emplace_back([rt, io = context.get(), log = ownLog_ ? LogSink() : log_] {
+            // A handler that throws costs what it was doing, not the process.
+            servers::runGuarded(*io, [&log](const std::string& what, const servers::LogFields& where) {
+                if (!log) return servers::writeLog(servers::LogLevel::Error, "a handler failed: " + what, where);
+                log("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection) +
+                    (where.table.empty() ? "" : ", table " + where.table));
+            });
+            std::lock_guard lock(rt->runningMutex);
+            if (--rt->running == 0) rt->threadsDone.notify_all();
+        });
     }
     runtime_ = std::move(runtime);
     log_("game server listening on " + settings_.bind + ":" + std::to_string(port_) + " with " +
@@ -184,12 +196,56 @@ void GameServer::stop() {
     while (metrics_->connections.load() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // A peer that never answers the close frame is not waited for.
+    {
+        std::lock_guard lock(rt.connectionsMutex);
+        for (const auto& weak : rt.connections) {
+            if (auto c = weak.lock()) c->drop();
+        }
+    }
 
-    for (auto& context : rt.contexts) context->stop();
+    // With nothing left to keep them busy, the threads run what is still queued (closed sockets
+    // and cancelled timers finishing) and end by themselves, so every connection and table is let
+    // go while all the contexts still exist. One that does not end in time is stopped.
+    rt.work.clear();
+    bool stuck = false;
+    {
+        std::unique_lock lock(rt.runningMutex);
+        stuck = !rt.threadsDone.wait_for(lock, std::chrono::seconds(5), [&rt] { return rt.running == 0; });
+    }
+    if (stuck) {
+        // Freeing what a stuck handler may still hold could touch freed memory; the process is
+        // on its way out, so what is left is left to it.
+        log_("stopping: network threads still busy after 5 s; stopped without freeing their state");
+        for (auto& context : rt.contexts) context->stop();
+        for (auto& thread : rt.threads) thread.join();
+        (void)runtime_.release();
+        port_ = 0;
+        return;
+    }
     for (auto& thread : rt.threads) thread.join();
+    // What is left goes in an order where nothing outlives what it uses: the acceptor and the
+    // lobby's tables while their contexts still exist, then the contexts with whatever handlers
+    // are still queued on them (holding connections, whose destructors use the shared state),
+    // and only then the shared state.
+    rt.acceptor.reset();
+    rt.retry.reset();
+    rt.lobby->releaseTables();
+    rt.contexts.clear();
     runtime_.reset();
     log_("game server stopped");
     port_ = 0;
 }
+
+void GameServer::post(std::function<void()> work) {
+    if (runtime_) asio::post(runtime_->pick(), std::move(work));
+}
+
+void GameServer::drain() {
+    if (!runtime_ || runtime_->draining.exchange(true)) return;
+    log_("draining: no new seats are taken");
+}
+
+bool GameServer::draining() const { return runtime_ && runtime_->draining.load(); }
 
 }  // namespace bs::game

@@ -28,6 +28,14 @@ public:
     // go back to its money, players get "game_over" and a close frame), then stops the threads.
     void stop();
 
+    // Stops taking seats (POST /drain does the same): the node stays alive, but /health/ready
+    // says it is not ready, and joins are refused until it stops. Seated players play on.
+    void drain();
+    bool draining() const;
+
+    // Runs `work` on one of the network threads.
+    void post(std::function<void()> work);
+
     unsigned short port() const { return port_; }
     Metrics& metrics() { return *metrics_; }
     Lobby& lobby();
@@ -36,6 +44,7 @@ public:
 
 private:
     GameSettings settings_;
+    bool ownLog_;  // the server's JSON log rather than a caller's sink
     LogSink log_;
     std::unique_ptr<Metrics> metrics_;
     std::unique_ptr<Runtime> runtime_;

@@ -90,6 +90,7 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "send_queue_limit") return whole(s.sendQueueLimit, 8, 1000000);
     if (name == "max_private_rooms") return whole(s.maxPrivateRooms, 0, 1000000);
     if (name == "max_connections") return whole(s.maxConnections, 1, 1000000);
+    if (name == "instances") return whole(s.instances, 1, 100000);
     if (name == "session_max_age_seconds") return number(s.sessionMaxAge, 1);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
     if (name == "session_secret_file") {
@@ -225,6 +226,12 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
             return result;
         }
     }
+    if (settings.instances > 1 && settings.sessionSecret.empty()) {
+        // A player moves between the instances with one token: every one must check it alike.
+        result.error = "--instances " + std::to_string(settings.instances) +
+                       ": several game servers need the secret they share with the backend (--session-secret-file)";
+        return result;
+    }
     result.settings = std::move(settings);
     return result;
 }
@@ -247,10 +254,12 @@ std::string gameUsage() {
            "  --flood-disconnect     dropped messages before a flooding connection is closed (300)\n"
            "  --send-queue-limit     messages queued for a slow reader before it is dropped (2048)\n"
            "  --session-secret-file  file holding the secret shared with the backend for signed session tokens\n"
-           "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET); the backend\n"
-           "                         keeps its own in backend-data/secret\n"
+           "                         (or the environment variable BRIGHTSTAKE_SESSION_SECRET): the backend's\n"
+           "                         secret_file\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
-           "Serves the game over WebSocket, GET /health and GET /metrics on the same port.\n";
+           "  --instances            game servers of this deployment (1); above 1 the session secret is required\n"
+           "Serves the game over WebSocket, GET /health (/health/live, /health/ready) and GET /metrics on the\n"
+           "same port; POST /drain from the server's own machine stops it taking seats.\n";
 }
 
 }  // namespace bs::game

@@ -51,6 +51,7 @@ struct GameSettings {
     std::size_t maxConnections = 10000;
 
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
+    int instances = 1;              // game servers of this deployment; above 1 the secret is required
     double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good
 
     std::vector<RoomSpec> rooms;        // the lobby's rooms, in order

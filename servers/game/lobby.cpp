@@ -162,6 +162,18 @@ std::vector<std::shared_ptr<Table>> Lobby::allTables() const {
     return tables;
 }
 
+void Lobby::releaseTables() {
+    std::vector<std::shared_ptr<Table>> tables;
+    {
+        std::lock_guard lock(mutex_);
+        tables.swap(rooms_);
+        tables.insert(tables.end(), tournaments_.begin(), tournaments_.end());
+        tournaments_.clear();
+        for (auto& [code, table] : private_) tables.push_back(std::move(table));
+        private_.clear();
+    }
+}
+
 void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& table) {
     std::lock_guard lock(mutex_);
     identities_[token].table = table;
@@ -184,8 +196,11 @@ void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
     private_.erase(table->config().code);
 }
 
-void Lobby::log(const std::string& line) {
-    if (log_) log_(line);
+void Lobby::log(const std::string& line) { log(line, {}); }
+
+void Lobby::log(const std::string& line, const servers::LogFields& fields) {
+    if (log_) return log_(line);
+    servers::writeLog(servers::LogLevel::Info, line, fields);
 }
 
 }  // namespace bs::game

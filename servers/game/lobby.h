@@ -19,6 +19,7 @@ public:
     using ExecutorPicker = std::function<asio::any_io_executor()>;
     using LogSink = std::function<void(const std::string&)>;
 
+    // Without a sink, lines go to the server's JSON log with their fields.
     Lobby(const GameSettings& settings, Metrics& metrics, ExecutorPicker pick, LogSink log);
 
     ZoResponse::LobbyInfo lobbyInfo() const;
@@ -40,12 +41,15 @@ public:
     std::shared_ptr<Table> tableOf(const std::string& serverId) const;
 
     std::vector<std::shared_ptr<Table>> allTables() const;
+    // Lets go of every table (the server's last step before its threads' contexts go).
+    void releaseTables();
 
     // TableHost
     void seatTaken(const std::string& token, const std::shared_ptr<Table>& table) override;
     void seatReleased(const std::string& token, const Table* table) override;
     void tableClosed(const std::shared_ptr<Table>& table) override;
     void log(const std::string& line) override;
+    void log(const std::string& line, const servers::LogFields& fields) override;
 
 private:
     struct Identity {

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <pthread.h>
 
+#include "common/json_log.h"
+
 #include "game_server.h"
 
 int main(int argc, char** argv) {
@@ -40,5 +42,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     server.stop();
+    bs::servers::flushLog();
     return EXIT_SUCCESS;
 }

@@ -1,6 +1,8 @@
 // Prometheus text of the server's counters.
 #include "metrics.h"
 
+#include "common/process_metrics.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -36,7 +38,8 @@ std::string Metrics::prometheusText() const {
     auto metric = [&out](const char* name, const char* kind, const char* help, auto value) {
         out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << ' ' << kind << '\n' << name << ' ' << value << '\n';
     };
-    metric("brightstake_connections", "gauge", "Open WebSocket connections.", connections.load());
+    // The gauge's name is not the counter's without "_total": parsers take both for one family.
+    metric("brightstake_open_connections", "gauge", "Open WebSocket connections.", connections.load());
     metric("brightstake_connections_total", "counter", "WebSocket connections accepted.", connectionsTotal.load());
     metric("brightstake_tables", "gauge", "Tables open (public, tournament and private).", tables.load());
     metric("brightstake_seated_players", "gauge", "People seated at tables, bots not counted.", seatedPlayers.load());
@@ -58,13 +61,15 @@ std::string Metrics::prometheusText() const {
     char bound[32];
     for (std::size_t i = 0; i < kBuckets.size(); ++i) {
         cumulative += latencyBuckets_[i].load();
-        std::snprintf(bound, sizeof bound, "%g", kBuckets[i]);
+        std::snprintf(bound, sizeof bound, "%s", servers::metricNumber(kBuckets[i]).c_str());
         out << "brightstake_round_latency_seconds_bucket{le=\"" << bound << "\"} " << cumulative << '\n';
     }
     cumulative += latencyBuckets_.back().load();
     out << "brightstake_round_latency_seconds_bucket{le=\"+Inf\"} " << cumulative << '\n';
-    out << "brightstake_round_latency_seconds_sum " << static_cast<double>(latencyNanos_.load()) / 1e9 << '\n';
+    out << "brightstake_round_latency_seconds_sum " << servers::metricNumber(static_cast<double>(latencyNanos_.load()) / 1e9)
+        << '\n';
     out << "brightstake_round_latency_seconds_count " << latencyCount_.load() << '\n';
+    out << servers::processMetricsText();
     return out.str();
 }
 

@@ -229,7 +229,8 @@ void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver) {
         host_.seatReleased(token, this);
         if (!logPath_.empty()) {
             host_.log("table " + std::to_string(config_.id) + ": seat of " + token + " settled with " +
-                      std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)");
+                          std::to_string(settled) + " chips (" + std::to_string(credited) + " credited back)",
+                      {{}, std::to_string(config_.id), std::to_string(roundId_), token});
         }
     }
     if (seat.link) seat.link->seated(nullptr);
@@ -432,7 +433,8 @@ void Table::invite(std::string byToken, std::string friendId) {
 void Table::closeRoom(std::string_view why) {
     if (stage_ == Stage::Closed) return;
     host_.log((config_.kind == TableKind::Private ? "private room " : "table ") + std::to_string(config_.id) +
-              " closes: " + std::string(why));
+                  " closes: " + std::string(why),
+              {{}, std::to_string(config_.id), std::to_string(roundId_), {}});
     const Text over = std::make_shared<const std::string>(R"({"type":"game_over","token":0,"id":0})");
     for (auto& seat : seats_) {
         if (!seat.taken) continue;

@@ -24,6 +24,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
+#include "common/guarded_run.h"
 #include "game_settings.h"
 #include "metrics.h"
 #include "multiplayer/net/zo_messages.h"
@@ -67,6 +68,11 @@ public:
     virtual void seatReleased(const std::string& token, const Table* table) = 0;
     virtual void tableClosed(const std::shared_ptr<Table>& table) = 0;
     virtual void log(const std::string& line) = 0;
+    // A line about one table, round or player, which the log keeps as fields of their own.
+    virtual void log(const std::string& line, const servers::LogFields& fields) {
+        (void)fields;
+        log(line);
+    }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -158,7 +164,10 @@ private:
     // Runs `work` on the table's strand, keeping the table alive until it has.
     template <class F>
     void run(F&& work) {
-        asio::post(strand_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable { work(*self); });
+        asio::post(strand_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable {
+            const servers::HandlerScope scope({}, std::to_string(self->config_.id));
+            work(*self);
+        });
     }
 
     Seat* seatOf(std::string_view token);

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <pthread.h>
 
+#include "common/json_log.h"
+
 #include "speech_server.h"
 
 int main(int argc, char** argv) {
@@ -30,15 +32,19 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 
     SpeechServer server(*parsed.settings);
     if (const std::string error = server.start(); !error.empty()) {
         std::cerr << "brightstake-speech: " << error << "\n";
         return EXIT_FAILURE;
     }
+    // The first line of standard output is the port, so a caller that asked for port 0 can read it.
+    std::cout << server.port() << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
     logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
     server.stop();
+    bs::servers::flushLog();
     return EXIT_SUCCESS;
 }

@@ -53,24 +53,4 @@ Response audioResponse(std::shared_ptr<const std::string> mp3, unsigned version,
     return response;
 }
 
-std::string printableForLog(std::string_view text, std::size_t limit) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        if (out.size() >= limit) {
-            out += "...";
-            break;
-        }
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 }  // namespace bs::speech

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/http_session.h"
 #include "speech_query.h"
 
 namespace bs::speech {
@@ -63,8 +64,7 @@ Response audioResponse(std::shared_ptr<const std::string> mp3, unsigned version,
 // A 503 with Retry-After: the service has as much work as it takes and asks to be asked again.
 Response busyResponse(std::string_view message, int retryAfterSeconds, unsigned version, bool keepAlive);
 
-// The target as it may appear in a log line: bytes outside printable ASCII as \xHH, cut
-// to `limit` characters, so no request can write its own lines into the log.
-std::string printableForLog(std::string_view text, std::size_t limit = 300);
+// The target as it may appear in a log line (the servers' common escaping).
+using servers::printableForLog;
 
 }  // namespace bs::speech

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/guarded_run.h"
+#include "common/http_session.h"
+#include "common/process_metrics.h"
 #include "speech_http.h"
 #include "speech_render.h"
 
@@ -31,7 +34,7 @@ namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-void logToStderr(const std::string& line) { std::cerr << line << '\n' << std::flush; }
+void logToStderr(const std::string& line) { servers::writeLog(servers::LogLevel::Info, line); }
 
 // What the server and its connections share; it outlives every connection.
 struct SpeechServer::Shared {
@@ -39,29 +42,31 @@ struct SpeechServer::Shared {
         : settings(std::move(s)), cache(settings.cacheEntries, settings.cacheBytes), log(std::move(sink)) {}
 
     void write(const std::string& line) {
-        std::lock_guard lock(logMutex);
         if (log) log(line);
     }
 
     const SpeechServerSettings settings;
     PhraseCache cache;
     std::atomic<std::uint64_t> renderings{0};
-    // Open connections, and the cap on them in force (the setting, or less where the
+    // The open connections, with the cap on them in force (the setting, or less where the
     // descriptor limit leaves less room).
-    std::atomic<std::size_t> connections{0};
-    std::size_t connectionCap = 0;
+    servers::HttpSessionRegistry sessions;
     // Phrases handed to the speech engine and not yet rendered.
     std::atomic<std::size_t> queued{0};
     std::atomic<std::uint64_t> refusedConnections{0};
     std::atomic<std::uint64_t> busyAnswers{0};
-    std::mutex logMutex;
+    std::atomic<bool> stopping{false};
     LogSink log;
 };
 
 namespace {
 
-// Idle connections and slow clients are dropped after this long without progress.
-constexpr auto kConnectionTimeout = std::chrono::seconds(30);
+using Session = servers::HttpSession<SharedTextBody>;
+
+// A client that sends nothing, or trickles its header, is let go after this; the body and an
+// answer's writing have longer.
+constexpr auto kHeaderTimeout = std::chrono::seconds(4);
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr std::size_t kBodyLimit = 4 * 1024;
 
@@ -75,18 +80,6 @@ std::string peerOf(const tcp::socket& socket) {
     return ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
 }
 
-// Counts a connection as open for as long as its session lives.
-class ConnectionSlot {
-public:
-    explicit ConnectionSlot(std::atomic<std::size_t>& count) : count_(count) {}
-    ~ConnectionSlot() { count_.fetch_sub(1); }
-    ConnectionSlot(const ConnectionSlot&) = delete;
-    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
-
-private:
-    std::atomic<std::size_t>& count_;
-};
-
 // The most connections the descriptor limit leaves room for, keeping some for the rest of
 // the process.
 std::size_t descriptorRoom() {
@@ -96,124 +89,102 @@ std::size_t descriptorRoom() {
     return limit.rlim_cur > kReserved * 2 ? static_cast<std::size_t>(limit.rlim_cur - kReserved) : static_cast<std::size_t>(limit.rlim_cur / 2);
 }
 
-class Session : public std::enable_shared_from_this<Session> {
-public:
-    Session(tcp::socket&& socket, std::shared_ptr<SpeechServer::Shared> shared, net::thread_pool& renderPool)
-        : stream_(std::move(socket)), shared_(std::move(shared)), slot_(shared_->connections), renderPool_(renderPool) {
-        peer_ = peerOf(stream_.socket());
-    }
+Response jsonResponse(http::status status, std::string body, unsigned version, bool keepAlive) {
+    Response response = textResponse(status, "", version, keepAlive);
+    response.set(http::field::content_type, "application/json");
+    response.body() = std::make_shared<const std::string>(std::move(body) + "\n");
+    response.prepare_payload();
+    return response;
+}
 
-    void run() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
-    }
+std::string metricsText(const SpeechServer::Shared& shared) {
+    const PhraseCacheStats cache = shared.cache.stats();
+    std::string out;
+    auto metric = [&out](const char* name, const char* type, const char* help, double value) {
+        out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n" + name + " " +
+               servers::metricNumber(value) + "\n";
+    };
+    metric("brightstake_speech_open_connections", "gauge", "Open HTTP connections.",
+           static_cast<double>(shared.sessions.open()));
+    metric("brightstake_speech_connection_cap", "gauge", "Connections open at once before the slowest are let go.",
+           static_cast<double>(shared.sessions.cap()));
+    metric("brightstake_speech_refused_connections_total", "counter", "Connections answered 503 at the cap.",
+           static_cast<double>(shared.refusedConnections.load()));
+    metric("brightstake_speech_dropped_connections_total", "counter",
+           "Connections waiting longest for a header, let go at the cap to make room.",
+           static_cast<double>(shared.sessions.dropped()));
+    metric("brightstake_speech_busy_answers_total", "counter", "New phrases answered 503: the render queue was full.",
+           static_cast<double>(shared.busyAnswers.load()));
+    metric("brightstake_speech_renderings_total", "counter", "Phrases rendered by the speech engine.",
+           static_cast<double>(shared.renderings.load()));
+    metric("brightstake_speech_cache_hits_total", "counter", "Phrases answered from the cache.", static_cast<double>(cache.hits));
+    metric("brightstake_speech_cache_misses_total", "counter", "Phrases not in the cache.", static_cast<double>(cache.misses));
+    metric("brightstake_speech_cache_bytes", "gauge", "Bytes of audio in the cache.", static_cast<double>(cache.bytes));
+    return out + servers::processMetricsText();
+}
 
-private:
-    void read() {
-        parser_.emplace();
-        parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(kBodyLimit);
-        stream_.expires_after(kConnectionTimeout);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
-    }
-
-    void onRead(beast::error_code ec) {
-        started_ = Clock::now();
-        if (ec == http::error::end_of_stream) return shutdown();
-        if (ec) {
-            // A request that does not parse gets a last answer; timeouts and resets do not.
-            if (ec.category() == beast::http::make_error_code(http::error::bad_target).category()) {
-                target_ = "(unreadable request)";
-                method_ = "-";
-                keepAlive_ = false;
-                respond(textResponse(http::status::bad_request, "Malformed HTTP request.", 11, false), "-");
-            }
-            return;
+// Answers one request: health and metrics at once, a cached phrase at once, a new phrase once
+// the speech engine has rendered it on the render thread.
+void serve(const std::shared_ptr<SpeechServer::Shared>& shared, net::thread_pool& renderPool, const Session::Self& session,
+           Session::Request&& request) {
+    const unsigned version = request.version();
+    const bool keepAlive = request.keep_alive();
+    const std::string target(request.target());
+    const std::string path = target.substr(0, target.find('?'));
+    if (path == "/health" || path == "/health/live" || path == "/health/ready" || path == "/metrics") {
+        if (request.method() != http::verb::get) {
+            return session->respond(textResponse(http::status::method_not_allowed, "Method not allowed: use GET.", version, keepAlive));
         }
-        const auto& request = parser_->get();
-        version_ = request.version();
-        keepAlive_ = request.keep_alive();
-        method_ = std::string(request.method_string());
-        target_ = std::string(request.target());
-
-        Route route = routeRequest(request.method(), target_, shared_->settings.maxTextChars);
-        if (!route.job) return respond(textResponse(route.status, route.message, version_, keepAlive_), "-");
-
-        const std::string key = route.job->cacheKey();
-        if (auto audio = shared_->cache.find(key)) return respond(audioResponse(audio, version_, keepAlive_), "hit");
-
-        // A new phrase never waits behind more than the queue holds: past that the client is
-        // asked to come back.
-        if (shared_->queued.fetch_add(1) >= shared_->settings.renderQueue) {
-            shared_->queued.fetch_sub(1);
-            ++shared_->busyAnswers;
-            return respond(busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version_,
-                                        keepAlive_),
-                           "busy");
+        if (path == "/metrics") {
+            Response response = textResponse(http::status::ok, "", version, keepAlive);
+            response.set(http::field::content_type, "text/plain; version=0.0.4; charset=utf-8");
+            response.body() = std::make_shared<const std::string>(metricsText(*shared));
+            response.prepare_payload();
+            return session->respond(std::move(response));
         }
-        net::post(renderPool_, [self = shared_from_this(), job = std::move(*route.job), key] {
-            RenderResult result = renderPhrase(job);
-            self->shared_->queued.fetch_sub(1);
-            net::post(self->stream_.get_executor(),
-                      [self, key, result = std::move(result)]() mutable { self->onRendered(key, std::move(result)); });
-        });
+        const bool ready = !shared->stopping.load();
+        const std::string body = std::string(R"({"status":")") + (ready ? "ok" : "stopping") + R"(","live":true,"ready":)" +
+                                 (ready ? "true" : "false") + R"(,"connections":)" + std::to_string(shared->sessions.open()) + "}";
+        const bool answerReady = path == "/health/ready";
+        return session->respond(
+            jsonResponse(answerReady && !ready ? http::status::service_unavailable : http::status::ok, body, version, keepAlive));
     }
 
-    void onRendered(const std::string& key, RenderResult result) {
+    Route route = routeRequest(request.method(), target, shared->settings.maxTextChars);
+    if (!route.job) return session->respond(textResponse(route.status, route.message, version, keepAlive), "text/plain");
+
+    const std::string key = route.job->cacheKey();
+    if (auto audio = shared->cache.find(key)) return session->respond(audioResponse(audio, version, keepAlive), "audio/mpeg cache=hit");
+
+    // A new phrase never waits behind more than the queue holds: past that the client is
+    // asked to come back.
+    if (shared->queued.fetch_add(1) >= shared->settings.renderQueue) {
+        shared->queued.fetch_sub(1);
+        ++shared->busyAnswers;
+        return session->respond(
+            busyResponse("The speech service is busy; try again shortly.", kRetryAfterSeconds, version, keepAlive), "busy");
+    }
+    net::post(renderPool, [shared, session, job = std::move(*route.job), key, version, keepAlive] {
+        RenderResult result;
+        try {
+            result = renderPhrase(job);
+        } catch (const std::exception& error) {
+            // A rendering that fails this way costs its own answer, never the render thread.
+            result = RenderResult{};
+            result.error = std::string("the speech engine failed: ") + error.what();
+        }
+        shared->queued.fetch_sub(1);
         if (!result.ok()) {
-            return respond(textResponse(http::status::internal_server_error, "Speech rendering failed: " + result.error,
-                                        version_, keepAlive_),
-                           "miss");
+            return session->respond(textResponse(http::status::internal_server_error,
+                                                 "Speech rendering failed: " + result.error, version, keepAlive),
+                                    "text/plain cache=miss");
         }
-        ++shared_->renderings;
+        ++shared->renderings;
         auto audio = std::make_shared<const std::string>(std::move(result.mp3));
-        shared_->cache.insert(key, audio);
-        respond(audioResponse(std::move(audio), version_, keepAlive_), "miss");
-    }
-
-    void respond(Response response, std::string_view cacheNote) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
-        const auto type = response[http::field::content_type];
-        shared_->write(peer_ + " \"" + printableForLog(method_, 16) + " " + printableForLog(target_) + "\" " +
-                       std::to_string(response.result_int()) + " " + std::string(type.substr(0, type.find(';'))) +
-                       " " + std::to_string(SharedTextBody::size(response.body())) + " bytes cache=" + std::string(cacheNote) + " " +
-                       std::to_string(elapsed.count()) + " ms");
-
-        response_ = std::make_shared<Response>(std::move(response));
-        stream_.expires_after(kConnectionTimeout);
-        http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->onWrite(ec);
-        });
-    }
-
-    void onWrite(beast::error_code ec) {
-        if (ec) return;
-        const bool close = response_->need_eof();
-        response_.reset();
-        if (close) return shutdown();
-        read();
-    }
-
-    void shutdown() {
-        beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-    }
-
-    beast::tcp_stream stream_;
-    std::shared_ptr<SpeechServer::Shared> shared_;
-    // After shared_, so the count it lowers outlives it.
-    ConnectionSlot slot_;
-    net::thread_pool& renderPool_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    std::shared_ptr<Response> response_;
-    std::string peer_;
-    std::string method_;
-    std::string target_;
-    unsigned version_ = 11;
-    bool keepAlive_ = true;
-    Clock::time_point started_ = Clock::now();
-};
+        shared->cache.insert(key, audio);
+        session->respond(audioResponse(std::move(audio), version, keepAlive), "audio/mpeg cache=miss");
+    });
+}
 
 }  // namespace
 
@@ -225,7 +196,7 @@ struct SpeechServer::Runtime {
 
     void accept() {
         acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
+            if (ec == net::error::operation_aborted || shared->stopping) return;
             if (ec) {
                 // Out of descriptors and the like: say so, then wait a moment instead of spinning.
                 shared->write("accept failed: " + ec.message());
@@ -235,13 +206,26 @@ struct SpeechServer::Runtime {
                 });
                 return;
             }
-            // Beyond the cap a connection is answered and closed at once, so it neither stalls
-            // nor takes the descriptors the open ones need.
-            if (shared->connections.fetch_add(1) >= shared->connectionCap) {
-                shared->connections.fetch_sub(1);
+            // At the cap the connection that has waited longest for its header makes room; when
+            // every one is busy with a request, the newcomer is answered and closed at once, so
+            // it neither stalls nor takes the descriptors the open ones need.
+            if (!shared->sessions.makeRoom()) {
                 refuse(std::move(socket));
             } else {
-                std::make_shared<Session>(std::move(socket), shared, renderPool)->run();
+                const auto weakShared = std::weak_ptr<Shared>(shared);
+                std::make_shared<Session>(
+                    std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
+                    servers::HttpOptions{kHeaderLimit, kBodyLimit, kHeaderTimeout, kRequestTimeout},
+                    [shared = shared, pool = &renderPool](const Session::Self& session, Session::Request&& request) {
+                        serve(shared, *pool, session, std::move(request));
+                    },
+                    [](unsigned status, const std::string& message) {
+                        return textResponse(static_cast<http::status>(status), message, 11, false);
+                    },
+                    [weakShared](const std::string& line) {
+                        if (const auto s = weakShared.lock()) s->write(line);
+                    })
+                    ->start();
             }
             accept();
         });
@@ -261,7 +245,7 @@ struct SpeechServer::Runtime {
         if (!ec) socket.write_some(net::buffer(kBusy.data(), kBusy.size()), ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
-        shared->write(peer + " refused: " + std::to_string(shared->connectionCap) + " connections are open");
+        shared->write(peer + " refused: " + std::to_string(shared->sessions.cap()) + " connections are open and busy");
     }
 
     std::shared_ptr<Shared> shared;
@@ -284,9 +268,9 @@ std::string SpeechServer::start() {
     const auto address = net::ip::make_address(settings.host, ec);
     if (ec) return "\"" + settings.host + "\" is not an IP address";
 
-    shared_->connections = 0;
     shared_->queued = 0;
-    shared_->connectionCap = std::min(settings.maxConnections, descriptorRoom());
+    shared_->stopping = false;
+    shared_->sessions.setCap(std::min(settings.maxConnections, descriptorRoom()));
     auto runtime = std::make_unique<Runtime>(shared_);
     const tcp::endpoint endpoint(address, settings.port);
     auto& acceptor = runtime->acceptor;
@@ -299,7 +283,14 @@ std::string SpeechServer::start() {
 
     runtime->accept();
     const int threads = settings.ioThreads > 0 ? settings.ioThreads : 1;
-    for (int i = 0; i < threads; ++i) runtime->threads.emplace_back([io = &runtime->io] { io->run(); });
+    for (int i = 0; i < threads; ++i) {
+        runtime->threads.emplace_back([io = &runtime->io, shared = shared_] {
+            // A handler that throws costs its own request, not the service.
+            servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
+                shared->write("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection));
+            });
+        });
+    }
     runtime_ = std::move(runtime);
     shared_->write("speech service listening on " + settings.host + ":" + std::to_string(port_));
     return {};
@@ -307,13 +298,17 @@ std::string SpeechServer::start() {
 
 void SpeechServer::stop() {
     if (!runtime_) return;
-    runtime_->io.stop();
-    for (auto& thread : runtime_->threads) thread.join();
-    // A phrase being rendered finishes; its answer is dropped with the context.
-    runtime_->renderPool.stop();
-    runtime_->renderPool.join();
-    beast::error_code ignored;
-    runtime_->acceptor.close(ignored);
+    Runtime& rt = *runtime_;
+    // In order: no new connections, the open ones closed (a phrase being rendered finishes and
+    // its answer has nowhere to go), then the threads, then what is left.
+    shared_->stopping = true;
+    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
+    shared_->sessions.closeAll();
+    rt.renderPool.stop();
+    rt.renderPool.join();
+    shared_->sessions.settle(std::chrono::seconds(3), true);
+    rt.io.stop();
+    for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
     shared_->write("speech service stopped");
     port_ = 0;
@@ -324,8 +319,8 @@ PhraseCacheStats SpeechServer::cacheStats() const { return shared_->cache.stats(
 std::uint64_t SpeechServer::renderings() const { return shared_->renderings.load(); }
 
 SpeechServer::LoadStats SpeechServer::loadStats() const {
-    return {shared_->connections.load(), shared_->connectionCap, shared_->refusedConnections.load(),
-            shared_->busyAnswers.load()};
+    return {shared_->sessions.open(), shared_->sessions.cap(), shared_->refusedConnections.load(),
+            shared_->busyAnswers.load(), shared_->sessions.dropped(), shared_->sessions.waiting()};
 }
 
 }  // namespace bs::speech

@@ -15,10 +15,11 @@ namespace bs::speech {
 // call at a time.
 using LogSink = std::function<void(const std::string& line)>;
 
-// Writes the line and a newline to stderr.
+// Writes the line to the servers' JSON log on stderr.
 void logToStderr(const std::string& line);
 
-// Serves GET /translate_tts on the settings' host and port. Network work runs on
+// Serves GET /translate_tts, /health (/health/live, /health/ready) and /metrics on the
+// settings' host and port. Network work runs on
 // `ioThreads` threads; rendering runs on one more, because the speech engine speaks one
 // phrase at a time and must not hold up the answers that come from the cache.
 class SpeechServer {
@@ -48,8 +49,10 @@ public:
     struct LoadStats {
         std::size_t openConnections = 0;
         std::size_t connectionCap = 0;           // in force since start
-        std::uint64_t refusedConnections = 0;    // beyond the cap, answered 503 and closed
+        std::uint64_t refusedConnections = 0;    // at the cap with every connection busy, answered 503 and closed
         std::uint64_t busyAnswers = 0;           // new phrases answered 503: the render queue was full
+        std::uint64_t droppedConnections = 0;    // let go at the cap, having waited longest for a header
+        std::size_t waitingConnections = 0;      // open and waiting for a request's header
     };
     LoadStats loadStats() const;
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/data_dir_lock.h"
+#include "app/install_paths.h"
 #include "app/run_services.h"
 #include "app/scenes.h"
 #include "engine/engine.h"
@@ -120,6 +121,8 @@ int runClient(const Options& options) {
     }
     if (!engine::Settings::loadFile(settingsFile, &settingsError))
         std::fprintf(stderr, "brightstake: %s", settingsError.c_str());
+    // An installed game reads its assets and fonts from its install, wherever that is.
+    useInstalledData();
 
     engine::DebugLog::open(dataDir + "/debug.log", engine::Settings::getInt("log.max_bytes", engine::DebugLog::kDefaultMaxBytes));
     // The window is what a player looks at: its debug log stays in the file. Headless runs are

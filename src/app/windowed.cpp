@@ -44,6 +44,11 @@ int runWindowed(engine::Engine& engine, const Options& options) {
     settings.height = options.height > 0 ? options.height : static_cast<int>(engine::Settings::getInt("window.height", 720));
     settings.fullscreen = options.fullscreen || engine::Settings::getInt("window.fullscreen", 0) != 0;
     settings.assets = platform::RenderAssets{std::filesystem::path(engine::assetsDir())};
+    // The fonts the game ships with, when it is installed; else the system's.
+    if (const std::string fonts = engine::Settings::get("fonts.dir", ""); !fonts.empty()) {
+        settings.assets.regularFont = (std::filesystem::path(fonts) / "DejaVuSans.ttf").string();
+        settings.assets.boldFont = (std::filesystem::path(fonts) / "DejaVuSans-Bold.ttf").string();
+    }
     // Unset quality settings are left to the renderer, which knows the driver.
     settings.renderer.samples = static_cast<int>(engine::Settings::getInt("render.samples", -1));
     settings.renderer.shadowMapSize = static_cast<int>(engine::Settings::getInt("render.shadow_map", -1));

@@ -6,7 +6,10 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/child_process.h"
 #include "backend/http_client.h"
@@ -171,7 +174,17 @@ protected:
         return patch("/usersession/" + std::to_string(player.id), record.dump(), player.auth());
     }
 
-    std::string backendLog() const { return backend_ ? backend_->log() : std::string(); }
+    // The messages of the backend's log, one a line (the log itself is one JSON object a line).
+    std::string backendLog() const {
+        if (!backend_) return {};
+        std::string messages;
+        std::istringstream in(backend_->log());
+        for (std::string line; std::getline(in, line);) {
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            messages += (json.is_object() ? json.value("msg", line) : line) + "\n";
+        }
+        return messages;
+    }
 
     testfiles::TempDir dir_{"bs-backend"};
     std::string dbUri_;

@@ -57,6 +57,8 @@ TEST(BackendSettings, RefusesBadValuesWithTheReason) {
         {{"reply", "--message", "hi"}, "reply needs --user"},
         {{"reply", "--user", "4"}, "reply needs --message"},
         {{"reply", "--user", "x", "--message", "hi"}, "not an account id"},
+        {{"--instances", "2"}, "one shared secret"},
+        {{"--secret-file", "/nonexistent/secret"}, "cannot read the secret file"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse(c.args);

@@ -215,12 +215,12 @@ TEST_F(GameServerTest, AHalfOpenConnectionIsPingedThenClosed) {
     alive->pump(2.2);  // answers the server's pings while it waits, past two idle times
     // The silent one goes at its idle time, which a loaded machine can delay: awaited.
     std::string metrics = httpGet(server->port(), "/metrics").second;
-    for (int i = 0; i < 80 && metrics.find("brightstake_connections 1") == std::string::npos; ++i) {
+    for (int i = 0; i < 80 && metrics.find("brightstake_open_connections 1") == std::string::npos; ++i) {
         alive->pump(0.1);
         metrics = httpGet(server->port(), "/metrics").second;
     }
     EXPECT_NE(metrics.find("brightstake_idle_timeouts_total 1"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("brightstake_connections 1"), std::string::npos);
+    EXPECT_NE(metrics.find("brightstake_open_connections 1"), std::string::npos);
     EXPECT_FALSE(alive->closed());
 }
 

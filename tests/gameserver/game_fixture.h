@@ -13,7 +13,7 @@ namespace bs::gametest {
 
 class GameServerTest : public ::testing::Test {
 protected:
-    void startServer(std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
+    void startServer(std::vector<std::string> extra = {}, std::vector<std::string> env = {}, const std::string& logFile = {}) {
         const auto config = dir.path / "rooms.json";
         std::ofstream(config) << R"({
           "rooms": [
@@ -25,7 +25,7 @@ protected:
         std::vector<std::string> args = quickRounds();
         args.insert(args.end(), {"--config", config.string(), "--data-dir", (dir.path / "data").string()});
         args.insert(args.end(), extra.begin(), extra.end());
-        server = std::make_unique<GameProcess>(args, env);
+        server = std::make_unique<GameProcess>(args, env, logFile);
     }
 
     std::unique_ptr<WsClient> connect() { return std::make_unique<WsClient>(server->port()); }

@@ -2,6 +2,7 @@
 // and a raw WebSocket client that keeps every message it receives.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,13 +51,17 @@ inline std::vector<std::string> quickRounds(double betting = 0.6, double tick = 
 
 class GameProcess {
 public:
-    explicit GameProcess(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    // `logFile`, when given, receives what the server writes to standard error.
+    explicit GameProcess(std::vector<std::string> args, std::vector<std::string> env = {}, const std::string& logFile = {}) {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!logFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         std::vector<std::string> argv = {serverBinary(), "--port", "0"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargs;
@@ -240,12 +245,13 @@ private:
     bool writeFailed_ = false;
 };
 
-// One plain HTTP GET on loopback: the status and the body.
-inline std::pair<int, std::string> httpGet(unsigned short port, const std::string& target) {
+// One plain HTTP request on loopback: the status and the body.
+inline std::pair<int, std::string> httpGet(unsigned short port, const std::string& target,
+                                           beast::http::verb method = beast::http::verb::get) {
     asio::io_context io;
     beast::tcp_stream stream(io);
     stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    beast::http::request<beast::http::empty_body> request(beast::http::verb::get, target, 11);
+    beast::http::request<beast::http::empty_body> request(method, target, 11);
     request.set(beast::http::field::host, "127.0.0.1");
     beast::http::write(stream, request);
     beast::flat_buffer buffer;

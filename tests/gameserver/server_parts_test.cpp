@@ -79,6 +79,12 @@ TEST(GameSettings, DefaultsConfigAndOptions) {
     EXPECT_FALSE(parseGameSettings({"--bind", "not-an-address"}, nullptr).settings);
     EXPECT_FALSE(parseGameSettings({"--no-such-setting", "1"}, nullptr).settings);
     EXPECT_EQ(parseGameSettings({}, "the-secret-value").settings->sessionSecret, "the-secret-value");
+
+    // Several game servers must check a player's one token alike: the shared secret is required.
+    const auto alone = parseGameSettings({"--instances", "3"}, nullptr);
+    EXPECT_FALSE(alone.settings);
+    EXPECT_NE(alone.error.find("--session-secret-file"), std::string::npos) << alone.error;
+    EXPECT_EQ(parseGameSettings({"--instances", "3"}, "the-shared-secret-value").settings->instances, 3);
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(GameServerTest, HealthMetricsAndAGracefulStop) {
     EXPECT_EQ(Json::parse(body).value("connections", 0), 1);
     const auto [metricsStatus, metrics] = httpGet(server->port(), "/metrics");
     EXPECT_EQ(metricsStatus, 200);
-    EXPECT_NE(metrics.find("brightstake_connections 1"), std::string::npos);
+    EXPECT_NE(metrics.find("brightstake_open_connections 1"), std::string::npos);
     EXPECT_NE(metrics.find("brightstake_round_latency_seconds_count"), std::string::npos);
     EXPECT_EQ(httpGet(server->port(), "/nothing").first, 404);
 

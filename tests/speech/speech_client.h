@@ -44,6 +44,9 @@ public:
         http::write(stream_, request);
     }
 
+    // Writes raw bytes and leaves the answer (if any) for readReply().
+    void writeRaw(const std::string& bytes) { boost::asio::write(stream_, boost::asio::buffer(bytes)); }
+
     // Writes raw bytes, for requests that a proper client would never send.
     Reply sendRaw(const std::string& bytes) {
         boost::asio::write(stream_, boost::asio::buffer(bytes));

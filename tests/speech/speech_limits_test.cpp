@@ -2,7 +2,9 @@
 // for every answer, a cap on open connections, and a bounded render queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -37,15 +39,48 @@ TEST(SpeechLimitsTest, EveryAnswerSharesTheOneRenderedCopy) {
     EXPECT_EQ(rendering.use_count(), 101);
 }
 
-TEST(SpeechLimitsTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
+// Lets the server catch up with connections the test has just opened or written to.
+template <class Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 2000; ++i) {
+        if (condition()) return true;
+        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+TEST(SpeechLimitsTest, AtTheCapTheConnectionWaitingLongestForAHeaderMakesRoom) {
     const auto server = startServer(3, 16);
     std::vector<std::unique_ptr<Connection>> open;
     for (int i = 0; i < 3; ++i) {
         open.push_back(std::make_unique<Connection>(server->port()));
-        // An answer means the server has taken the connection.
+        // An answer means the server has taken the connection; it then waits for the next request.
         ASSERT_EQ(open.back()->send(http::verb::get, "/nowhere").status, 404u);
     }
-    EXPECT_EQ(server->loadStats().openConnections, 3u);
+    ASSERT_TRUE(eventually([&] { return server->loadStats().waitingConnections == 3; }));
+
+    // The newcomer is served; the connection idle the longest was let go for it.
+    Connection extra(server->port());
+    EXPECT_EQ(extra.send(http::verb::get, "/translate_tts?q=hi").status, 200u);
+    EXPECT_EQ(server->loadStats().droppedConnections, 1u);
+    EXPECT_EQ(server->loadStats().refusedConnections, 0u);
+    EXPECT_THROW(open[0]->send(http::verb::get, "/nowhere"), boost::system::system_error);
+    EXPECT_EQ(open[2]->send(http::verb::get, "/nowhere").status, 404u);
+}
+
+TEST(SpeechLimitsTest, AtTheCapWithEveryConnectionBusyANewOneIsRefusedAtOnce) {
+    const auto server = startServer(3, 16);
+    // Each has sent a header and is still sending its body: busy, not to be let go.
+    std::vector<std::unique_ptr<Connection>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(std::make_unique<Connection>(server->port()));
+        busy.back()->writeRaw("POST /translate_tts HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nabc");
+    }
+    ASSERT_TRUE(eventually([&] {
+        const auto stats = server->loadStats();
+        return stats.openConnections == 3 && stats.waitingConnections == 0;
+    }));
 
     Connection extra(server->port());
     const Reply refused = extra.readReply();
@@ -54,9 +89,8 @@ TEST(SpeechLimitsTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
     EXPECT_NE(refused.body.find("too many connections"), std::string::npos) << refused.body;
     EXPECT_EQ(server->loadStats().refusedConnections, 1u);
 
-    // The open ones are served as before, and a place that frees up is given again.
-    EXPECT_EQ(open[0]->send(http::verb::get, "/translate_tts?q=hi").status, 200u);
-    open.pop_back();
+    // A place that frees up is given again.
+    busy.pop_back();
     bool served = false;
     for (int attempt = 0; attempt < 200 && !served; ++attempt) {
         Connection next(server->port());

@@ -163,10 +163,11 @@ TEST_F(SpeechServerTest, LogsOneLinePerRequest) {
     get("/nowhere");
     const auto lines = log();
     ASSERT_EQ(lines.size(), 4u);  // the listening line, then three requests
-    EXPECT_NE(lines[1].find("\"GET /translate_tts?q=hi\" 200 audio/mpeg"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("cache=miss"), std::string::npos);
-    EXPECT_NE(lines[2].find("cache=hit"), std::string::npos);
-    EXPECT_NE(lines[3].find(" 404 text/plain"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[1].find("\"GET /translate_tts?q=hi\" 200 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("audio/mpeg cache=miss"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("audio/mpeg cache=hit"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("\"GET /nowhere\" 404 "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("text/plain"), std::string::npos) << lines[3];
 }
 
 TEST_F(SpeechServerTest, StopsCleanlyAndStartsAgain) {

@@ -1,5 +1,5 @@
-// Signing and checking session tokens with HMAC-SHA256.
-#include "session_token.h"
+// Signing and checking session tokens with HMAC-SHA256 (OpenSSL's HMAC and its constant-time compare).
+#include "common/session_token.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -9,8 +9,11 @@
 #include <charconv>
 #include <stdexcept>
 
-namespace bs::backend {
+namespace bs::servers {
 namespace {
+
+// Clocks of two servers may differ by this much.
+constexpr std::int64_t kClockSlack = 300;
 
 std::string hex(const unsigned char* data, std::size_t size) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -40,6 +43,27 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
     return value;
 }
 
+struct Parsed {
+    std::int64_t id = 0;
+    std::int64_t issued = 0;
+    bool signedRight = false;
+};
+
+// The token's parts; nothing when it is not of the token's form.
+std::optional<Parsed> parse(std::string_view secret, std::string_view token) {
+    if (token.size() > 128) return std::nullopt;
+    const auto first = token.find('.');
+    const auto second = first == std::string_view::npos ? first : token.find('.', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto id = wholeNumber(token.substr(0, first));
+    const auto issued = wholeNumber(token.substr(first + 1, second - first - 1));
+    if (!id || !issued) return std::nullopt;
+    const std::string_view given = token.substr(second + 1);
+    const std::string expected = signature(secret, *id, *issued);
+    const bool match = given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+    return Parsed{*id, *issued, match};
+}
+
 }  // namespace
 
 std::string issueSessionToken(std::string_view secret, std::int64_t accountId, std::int64_t issuedAt) {
@@ -47,18 +71,21 @@ std::string issueSessionToken(std::string_view secret, std::int64_t accountId, s
 }
 
 std::optional<std::int64_t> verifySessionToken(std::string_view secret, std::string_view token) {
-    const auto firstDot = token.find('.');
-    if (firstDot == std::string_view::npos) return std::nullopt;
-    const auto secondDot = token.find('.', firstDot + 1);
-    if (secondDot == std::string_view::npos) return std::nullopt;
-    const auto id = wholeNumber(token.substr(0, firstDot));
-    const auto issued = wholeNumber(token.substr(firstDot + 1, secondDot - firstDot - 1));
-    if (!id || !issued) return std::nullopt;
-    const std::string_view given = token.substr(secondDot + 1);
-    const std::string expected = signature(secret, *id, *issued);
-    if (given.size() != expected.size()) return std::nullopt;
-    if (CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0) return std::nullopt;
-    return id;
+    const auto parsed = parse(secret, token);
+    if (!parsed || !parsed->signedRight) return std::nullopt;
+    return parsed->id;
+}
+
+std::string checkSessionToken(std::string_view secret, std::string_view token, std::string_view serverId,
+                              std::int64_t now, std::int64_t maxAge) {
+    if (token.empty()) return "a session token is required";
+    const auto parsed = parse(secret, token);
+    if (!parsed) return "the session token is malformed";
+    if (!parsed->signedRight) return "the session token's signature does not match";
+    if (std::to_string(parsed->id) != serverId) return "the session token belongs to another player";
+    if (parsed->issued > now + kClockSlack) return "the session token is not valid yet";
+    if (now - parsed->issued > maxAge) return "the session token has expired";
+    return {};
 }
 
 std::string_view bearerToken(std::string_view authorization) {
@@ -81,4 +108,4 @@ std::string randomSecret() {
     return hex(bytes, sizeof bytes);
 }
 
-}  // namespace bs::backend
+}  // namespace bs::servers
