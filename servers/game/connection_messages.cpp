@@ -192,7 +192,9 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info) {
     reply(Json{{"type", "valid_info"}});
     // Back on a new connection: the seat, its money and its bets come back with the table's state.
     if (fresh && !table_) {
-        if (auto table = shared_.lobby.tableOf(serverId_)) table->reattach(serverId_, shared_from_this());
+        if (auto table = shared_.lobby.tableOf(serverId_)) {
+            goTo(table, [table, id = serverId_, self = shared_from_this()] { table->reattach(id, self); });
+        }
     }
 }
 
@@ -244,7 +246,7 @@ void Connection::onJoin(const Json& json, const std::string& type) {
     ask.link = shared_from_this();
     ask.answerType = type;
     ask.code = code;
-    table->join(std::move(ask));
+    goTo(table, [table, ask = std::move(ask)]() mutable { table->join(std::move(ask)); });
 }
 
 void Connection::onCreatePrivate(const Json& json) {
@@ -274,7 +276,7 @@ void Connection::onCreatePrivate(const Json& json) {
     ask.link = shared_from_this();
     ask.answerType = "create_private_room";
     ask.code = table->config().code;
-    table->join(std::move(ask));
+    goTo(table, [table, ask = std::move(ask)]() mutable { table->join(std::move(ask)); });
 }
 
 void Connection::onBet(const Json& json) {
