@@ -1,6 +1,9 @@
 // The SQLite engine of the backend's storage.
 #include <sqlite3.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "sql_database.h"
 
 namespace bs::backend {
@@ -28,20 +31,23 @@ public:
         sqlite3_busy_timeout(db_, 10000);
         script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
     }
-    ~SqliteDatabase() override { sqlite3_close(db_); }
+    ~SqliteDatabase() override {
+        for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
 
     SqlEngine engine() const override { return SqlEngine::sqlite; }
 
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
-        const std::string text = sqliteText(sql);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
-            throw SqlError(std::string("prepare: ") + sqlite3_errmsg(db_));
-        }
-        struct Finalize {
+        sqlite3_stmt* statement = prepared(sql);
+        // Kept for the next call: reset and unbound once this one is done, however it ends.
+        struct Reset {
             sqlite3_stmt* s;
-            ~Finalize() { sqlite3_finalize(s); }
-        } finalize{statement};
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{statement};
         for (std::size_t i = 0; i < params.size(); ++i) {
             const int index = static_cast<int>(i + 1);
             int rc = SQLITE_OK;
@@ -85,7 +91,27 @@ public:
     }
 
 private:
+    // Every statement is prepared once per connection. The store's statements are fixed texts
+    // (values are always bound), so the cache stays small; past a bound, texts are not kept.
+    sqlite3_stmt* prepared(std::string_view sql) {
+        std::string text = sqliteText(sql);
+        if (const auto found = statements_.find(text); found != statements_.end()) return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK) {
+            throw SqlError(std::string("prepare: ") + sqlite3_errmsg(db_));
+        }
+        if (statements_.size() >= kMaxStatements) {
+            for (auto& [kept, old] : statements_) sqlite3_finalize(old);
+            statements_.clear();
+        }
+        statements_.emplace(std::move(text), statement);
+        return statement;
+    }
+
+    static constexpr std::size_t kMaxStatements = 256;
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace
