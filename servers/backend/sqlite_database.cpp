@@ -1,6 +1,10 @@
 // The SQLite engine of the backend's storage.
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -18,9 +22,29 @@ std::string sqliteText(std::string_view sql) {
     return out;
 }
 
+// The connections of this process to one database file write in turn, waiting on a mutex
+// rather than on SQLite's busy handler, which sleeps and tries again (other processes on the
+// same file still meet the busy handler).
+std::shared_ptr<std::mutex> writerLock(const std::string& path) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) key = path;
+    std::lock_guard lock(registryMutex);
+    for (auto it = registry.begin(); it != registry.end();) it = it->second.expired() ? registry.erase(it) : std::next(it);
+    auto& slot = registry[key];
+    auto mutex = slot.lock();
+    if (!mutex) {
+        mutex = std::make_shared<std::mutex>();
+        slot = mutex;
+    }
+    return mutex;
+}
+
 class SqliteDatabase final : public SqlDatabase {
 public:
-    explicit SqliteDatabase(const std::string& path) {
+    explicit SqliteDatabase(const std::string& path) : writer_(writerLock(path)), transaction_(*writer_, std::defer_lock) {
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -40,6 +64,20 @@ public:
 
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
         sqlite3_stmt* statement = prepared(sql);
+        // A transaction holds the turn from its BEGIN to its end; a write on its own, while it runs.
+        const bool begin = sql == "BEGIN";
+        const bool end = sql == "COMMIT" || sql == "ROLLBACK";
+        if (begin && !transaction_.owns_lock()) transaction_.lock();
+        std::unique_lock<std::mutex> turn(*writer_, std::defer_lock);
+        if (!transaction_.owns_lock() && !sqlite3_stmt_readonly(statement)) turn.lock();
+        struct EndTurn {
+            std::unique_lock<std::mutex>& transaction;
+            bool end;
+            sqlite3* db;
+            ~EndTurn() {
+                if (end && transaction.owns_lock() && sqlite3_get_autocommit(db)) transaction.unlock();
+            }
+        } endTurn{transaction_, end, db_};
         // Kept for the next call: reset and unbound once this one is done, however it ends.
         struct Reset {
             sqlite3_stmt* s;
@@ -110,6 +148,8 @@ private:
     }
 
     static constexpr std::size_t kMaxStatements = 256;
+    std::shared_ptr<std::mutex> writer_;
+    std::unique_lock<std::mutex> transaction_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
