@@ -2,6 +2,7 @@
 // week, on SQLite or PostgreSQL, as the backend benchmarks use it.
 #pragma once
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -60,7 +61,7 @@ public:
         }
         std::ofstream(dir_.path / "backend.json") << "{\"secret\":\"" << kSecret << "\"}";
         std::vector<std::string> args{"--port", "0", "--data-dir", (dir_.path / "data").string(), "--config",
-                                      (dir_.path / "backend.json").string(), "--workers", "8", "--io-threads", "2"};
+                                      (dir_.path / "backend.json").string(), "--workers", workers(), "--io-threads", "2"};
         if (!db.empty()) {
             args.push_back("--db");
             args.push_back(db);
@@ -92,6 +93,12 @@ public:
     unsigned short port() const { return port_; }
 
 private:
+    // The backend's threads (and database connections): BS_BENCH_BACKEND_WORKERS, else 8.
+    static std::string workers() {
+        const char* text = std::getenv("BS_BENCH_BACKEND_WORKERS");
+        return text != nullptr && *text != '\0' ? std::string(text) : std::string("8");
+    }
+
     void start(const std::string& program, const std::vector<std::string>& args) {
         server_ = std::make_unique<testprocess::ChildProcess>(program, args, (dir_.path / "backend.log").string());
         const std::string line = server_->readLine();

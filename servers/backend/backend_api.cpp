@@ -332,7 +332,8 @@ ApiResponse BackendApi::route(Context& c) const {
         const auto& body = c.body();
         if (body.size() > 200) refuse(400, "The session record has too many members");
         // Check every member before anything is stored.
-        nlohmann::json record = nlohmann::json::object();
+        // Kept in the payloads' own JSON type: the answer is built from it, with no second parse.
+        Json record = Json::object();
         for (const auto& [key, value] : body.items()) {
             if (key.size() > 64) refuse(400, "A member name is too long");
             if (key == "userid") continue;
@@ -374,8 +375,9 @@ ApiResponse BackendApi::route(Context& c) const {
         const auto saved = c.store.account(account.id);
         // A renewed token rides along: the game server refuses tokens past an age, and a guest
         // has no login that would hand out a new one.
+        const std::string token = issueSessionToken(secret_, account.id, c.now);
         return ok(envelope("Session updated",
-                           registerPayload(saved.value_or(account), offset, issueSessionToken(secret_, account.id, c.now)),
+                           saved ? registerPayload(*saved, record, offset, token) : registerPayload(account, offset, token),
                            true));
     }
 
