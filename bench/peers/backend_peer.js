@@ -118,8 +118,7 @@ function storedRecord(account) {
   }
 }
 const textOf = (record, key, fallback) => (typeof record[key] === 'string' ? record[key] : fallback);
-function registerPayload(account, token) {
-  const record = storedRecord(account);
+function registerPayload(account, token, record = storedRecord(account)) {
   const out = { id: Number(account.id) };
   for (const [key, value] of SESSION_KEYS) {
     if (key === 'userid') out[key] = account.facebook_id ? Number(account.facebook_id) || 0 : 0;
@@ -203,14 +202,17 @@ async function sessionUpload(request, idText, bodyText) {
   const appid = textMember(body, 'appid', 16);
   if (appid !== '' && appid !== account.appid) refuse(400, '"appid" is not this account\'s application');
   const now = Math.floor(Date.now() / 1000);
+  const recordText = JSON.stringify(record);
   const changed = await db.run(
     'UPDATE accounts SET username = $2, balance = $3, multibalance = $4, record = $5, period = $6, ' +
       'last_login_at = current_login_at, current_login_at = $7 WHERE id = $1',
-    [id, username || account.username, balance, multibalance, JSON.stringify(record), weekStart(now), now]);
+    [id, username || account.username, balance, multibalance, recordText, weekStart(now), now]);
   if (changed !== 1) refuse(404, 'No such account');
-  const saved = (await db.one(`SELECT ${COLUMNS} FROM accounts WHERE id = $1`, [id])) || account;
+  // The row as the write left it, as the backend builds it.
+  const saved = { ...account, username: username || account.username, balance, multibalance, record: recordText,
+    period: weekStart(now), last_login_at: account.current_login_at, current_login_at: now };
   const token = `${id}.${now}.${signature(id, now)}`;
-  return envelope('Session updated', registerPayload(saved, token), true);
+  return envelope('Session updated', registerPayload(saved, token, record), true);
 }
 
 const boards = new Map();

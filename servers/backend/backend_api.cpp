@@ -362,7 +362,9 @@ ApiResponse BackendApi::route(Context& c) const {
         // request proves it with the social network's token; otherwise it is not taken.
         const std::optional<std::int64_t> userid = numberMember(body, "userid");
         if (userid && *userid < 0) refuse(400, "\"userid\" must be a Facebook id or 0");
+        bool relinked = false;
         if (userid && *userid > 0 && std::to_string(*userid) != account.facebookId && !c.request.socialToken.empty()) {
+            relinked = true;
             const SocialIdentity identity = socialIdentity();
             if (identity.id != std::to_string(*userid)) refuse(403, "The social access token belongs to another identity");
             const LinkResult linked = c.store.linkFacebookId(account.id, identity.id);
@@ -372,7 +374,20 @@ ApiResponse BackendApi::route(Context& c) const {
         SessionWrite write{username.empty() ? account.username : username, balance, multibalance, record.dump(),
                            c.now, c.period};
         if (!c.store.saveSession(account.id, write)) refuse(404, "No such account");
-        const auto saved = c.store.account(account.id);
+        // The row as the write left it; read back only when a link changed it besides.
+        std::optional<Account> saved;
+        if (relinked) {
+            saved = c.store.account(account.id);
+        } else {
+            saved = account;
+            saved->username = write.username;
+            saved->balance = write.balance;
+            saved->multibalance = write.multibalance;
+            saved->record = write.record;
+            saved->period = write.period;
+            saved->lastLoginAt = account.currentLoginAt;
+            saved->currentLoginAt = write.now;
+        }
         // A renewed token rides along: the game server refuses tokens past an age, and a guest
         // has no login that would hand out a new one.
         const std::string token = issueSessionToken(secret_, account.id, c.now);
