@@ -191,23 +191,27 @@ void Connection::onAccepted(beast::error_code ec) {
 }
 
 void Connection::armKeepAlive() {
-    const auto idle = seconds(shared_.settings.idleSeconds);
-    const auto quiet = std::chrono::steady_clock::now() - lastHeard_;
-    auto wait = idle / 2;
-    if (quiet >= idle / 2) wait = std::max(idle - quiet, std::chrono::steady_clock::duration(std::chrono::milliseconds(10)));
+    // As the idle time goes: a peer quiet for half of it is pinged, and one that has not been
+    // heard from half of it after the ping is closed.
+    const auto half = seconds(shared_.settings.idleSeconds) / 2;
+    const auto now = std::chrono::steady_clock::now();
+    auto wait = half;
+    if (!keepAlivePing_) wait = std::max(half - (now - lastHeard_), std::chrono::steady_clock::duration(std::chrono::milliseconds(10)));
     keepAlive_->expires_after(wait);
     keepAlive_->async_wait([self = shared_from_this()](beast::error_code ec) {
         // (A timer of the context the connection has left is let go: the new one runs.)
         if (ec || self->finished_ || !self->atHomeNow()) return;
-        const auto idle = seconds(self->shared_.settings.idleSeconds);
-        const auto quiet = std::chrono::steady_clock::now() - self->lastHeard_;
-        if (quiet >= idle) {
+        const auto half = seconds(self->shared_.settings.idleSeconds) / 2;
+        const auto now = std::chrono::steady_clock::now();
+        if (self->keepAlivePing_ && self->lastHeard_ >= *self->keepAlivePing_) self->keepAlivePing_.reset();
+        if (self->keepAlivePing_ && now - *self->keepAlivePing_ >= half) {
             self->shared_.metrics.idleTimeouts.fetch_add(1);
             self->note(Refused::Count, "silent past the idle time, closed");
             self->finish();
             return self->closeNow();
         }
-        if (quiet >= idle / 2 && !self->closing_) {
+        if (!self->keepAlivePing_ && now - self->lastHeard_ >= half && !self->closing_) {
+            self->keepAlivePing_ = now;
             self->pingWanted_ = true;
             if (!self->writing_) self->writeNext();
         }
@@ -331,24 +335,8 @@ void Connection::drainInbox() {
         running_.swap(inbox_);
         inboxPosted_ = false;
     }
-    for (auto& work : running_) {
-        work();
-        // A piece of work that moved the connection leaves the rest to its new thread.
-        if (!atHomeNow()) {
-            std::vector<std::function<void()>> rest(std::make_move_iterator(running_.begin() + (&work - running_.data()) + 1),
-                                                    std::make_move_iterator(running_.end()));
-            running_.clear();
-            {
-                std::lock_guard lock(inboxMutex_);
-                rest.insert(rest.end(), std::make_move_iterator(inbox_.begin()), std::make_move_iterator(inbox_.end()));
-                inbox_ = std::move(rest);
-                if (inboxPosted_ || inbox_.empty()) return;
-                inboxPosted_ = true;
-            }
-            asio::post(*home_.load(), [self = shared_from_this()] { self->drainInbox(); });
-            return;
-        }
-    }
+    // (A move asked for by one of these happens in a handler of its own, after them.)
+    for (auto& work : running_) work();
     running_.clear();
 }
 
@@ -364,7 +352,15 @@ void Connection::goTo(const std::shared_ptr<Table>& table, std::function<void()>
     // only slower, its table's messages cross threads.
     if (target == nullptr || target == home_.load() || reading_ || finished_ || closing_ || moving_) return then();
     move_ = Move{target, std::move(then)};
-    if (!writing_) moveHome();
+    if (!writing_) scheduleMove();
+}
+
+void Connection::scheduleMove() {
+    // A handler of its own: once the socket is handed over, nothing here may touch the
+    // connection, and the handler that asked (reading a message, say) still has work to finish.
+    asio::post(*home_.load(), [self = shared_from_this()] {
+        if (self->move_ && !self->writing_ && !self->moving_) self->moveHome();
+    });
 }
 
 void Connection::moveHome() {
@@ -433,7 +429,7 @@ void Connection::writeNext() {
     if (moving_) return;  // the new context carries on
     if (move_) {
         writing_ = false;
-        return moveHome();
+        return scheduleMove();
     }
     if (pingWanted_ && !finished_) {
         // A ping is a write of its own: it goes between messages.

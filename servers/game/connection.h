@@ -83,6 +83,7 @@ private:
     // Runs `then` once the connection lives on the table's context, moving it there first when
     // it can (between messages, with nothing being written).
     void goTo(const std::shared_ptr<Table>& table, std::function<void()> then);
+    void scheduleMove();
     void moveHome();
     void arrived(const std::function<void()>& then);
     void armKeepAlive();
@@ -151,6 +152,7 @@ private:
     std::chrono::steady_clock::time_point probeAsked_;
     std::optional<asio::steady_timer> probeTimer_;
     std::optional<asio::steady_timer> keepAlive_;  // pings a quiet peer, closes a silent one
+    std::optional<std::chrono::steady_clock::time_point> keepAlivePing_;  // sent, not yet answered
 };
 
 }  // namespace bs::game
