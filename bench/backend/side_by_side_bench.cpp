@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "backend_deployment.h"
+#include "common/side_by_side.h"
 #include "session_token.h"
 
 namespace {
@@ -27,43 +28,8 @@ using bench::Deployment;
 using bench::Engine;
 namespace http = testhttp::http;
 
-std::vector<int> cpuList(const char* name, int from, int to) {
-    std::vector<int> cpus;
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        for (int c = from; c < to; ++c) cpus.push_back(c);
-        return cpus;
-    }
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const auto dash = part.find('-');
-        const int a = std::stoi(part.substr(0, dash));
-        const int b = dash == std::string::npos ? a : std::stoi(part.substr(dash + 1));
-        for (int c = a; c <= b; ++c) cpus.push_back(c);
-    }
-    return cpus;
-}
-
-void pin(pid_t pid, const std::vector<int>& cpus) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int c : cpus) CPU_SET(c, &set);
-    sched_setaffinity(pid, sizeof set, &set);
-}
-
-// A process's user and system CPU seconds, all its threads together.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::stringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using bench::cpuList;
+using bench::cpuSeconds;
 
 enum class Route { upload, board };
 
@@ -86,7 +52,7 @@ Measured measure(Deployment& d, Route route) {
     const int window = seconds != nullptr ? std::max(1, std::atoi(seconds)) : 5;
     // The threads of a running process are pinned one by one: its children's tasks.
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(d.pid()) + "/task")) {
-        pin(static_cast<pid_t>(std::stoi(entry.path().filename().string())), serverCpus);
+        bench::pinTo(serverCpus, static_cast<pid_t>(std::stoi(entry.path().filename().string())));
     }
 
     std::atomic<bool> counting{false}, going{true};
@@ -96,7 +62,7 @@ Measured measure(Deployment& d, Route route) {
     std::vector<std::thread> clients;
     for (int t = 0; t < 8; ++t) {
         clients.emplace_back([&, t] {
-            pin(0, {clientCpus[static_cast<std::size_t>(t) % clientCpus.size()]});
+            bench::pinTo({clientCpus[static_cast<std::size_t>(t) % clientCpus.size()]});
             testhttp::Connection connection(d.port());
             std::mt19937_64 random(static_cast<unsigned>(t) + 1);
             std::uniform_int_distribution<std::int64_t> pick(1, bench::kAccounts);

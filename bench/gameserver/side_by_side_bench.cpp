@@ -37,8 +37,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/side_by_side.h"
+
 namespace {
 
+using namespace bs;
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -49,30 +52,8 @@ int envInt(const char* name, int fallback) {
     return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-std::vector<int> cpuList(const char* name, int from, int to) {
-    std::vector<int> cpus;
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        for (int c = from; c < to; ++c) cpus.push_back(c);
-        return cpus;
-    }
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const auto dash = part.find('-');
-        const int a = std::stoi(part.substr(0, dash));
-        const int b = dash == std::string::npos ? a : std::stoi(part.substr(dash + 1));
-        for (int c = a; c <= b; ++c) cpus.push_back(c);
-    }
-    return cpus;
-}
-
-void pinTo(const std::vector<int>& cpus) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int c : cpus) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
+using bench::cpuList;
+using bench::pinTo;
 
 // A server run as a child on the server's cores; its port is the first line it prints.
 class Server {
@@ -125,17 +106,7 @@ public:
     }
     unsigned short port() const { return port_; }
     // User and system CPU seconds so far.
-    double cpuSeconds() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::stringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14 || i == 15) ticks += std::stod(field);
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
+    double cpuSeconds() const { return bench::cpuSeconds(pid_); }
 
 private:
     pid_t pid_ = -1;
