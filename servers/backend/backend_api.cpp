@@ -408,7 +408,8 @@ ApiResponse BackendApi::route(Context& c) const {
         const auto& body = c.body();
         if (body.size() > 200) refuse(400, "The session record has too many members");
         // Check every member before anything is stored.
-        nlohmann::json record = nlohmann::json::object();
+        // Kept in the payloads' own JSON type: the answer is built from it, with no second parse.
+        Json record = Json::object();
         for (const auto& [key, value] : body.items()) {
             if (key.size() > 64) refuse(400, "A member name is too long");
             if (key == "userid") continue;

@@ -91,7 +91,10 @@ const std::vector<std::string>& sessionKeys() {
 }
 
 Json registerPayload(const Account& account, int offsetMinutes, const std::string& token) {
-    const Json record = storedRecord(account);
+    return registerPayload(account, storedRecord(account), offsetMinutes, token);
+}
+
+Json registerPayload(const Account& account, const Json& record, int offsetMinutes, const std::string& token) {
     Json out = Json::object();
     out["id"] = account.id;
     for (const auto& k : kSession) {

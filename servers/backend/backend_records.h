@@ -21,6 +21,8 @@ const std::vector<std::string>& sessionKeys();
 // as numbers, then wins and the login times. Keys never uploaded get the values of a new
 // player. `token`, when given, is added last.
 Json registerPayload(const Account& account, int offsetMinutes, const std::string& token = {});
+// The same with the account's record already at hand (the one just stored), so it is not read back.
+Json registerPayload(const Account& account, const Json& record, int offsetMinutes, const std::string& token);
 
 // The account as one public board row: what every player may see (no e-mail).
 Json dashboardPayload(const Account& account, int offsetMinutes);

@@ -1,12 +1,13 @@
-// The network side of the backend: accepting, reading with limits, running the endpoints on
-// the workers, answering, logging and counting.
+// The network side of the backend: accepting, reading with limits, running the endpoints,
+// answering, logging and counting. A request is read, run and answered by the same thread, with
+// no hand-over between threads: each of the threads holds a database connection while it runs
+// one.
 #include "backend_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <sys/stat.h>
@@ -81,11 +82,14 @@ std::string loadSecret(const BackendSettings& settings) {
 namespace {
 
 constexpr std::size_t kHeaderLimit = 8 * 1024;
+
+// The threads that serve requests: as many as were asked for either job.
+int threadCount(const BackendSettings& settings) { return std::max(settings.ioThreads, settings.workers); }
 // A client that sends nothing, or trickles its header, is let go after this (or the request
 // time-out, when that is shorter).
 constexpr Clock::duration kHeaderTime = std::chrono::seconds(5);
 
-// A pool of repository connections, one for each worker thread.
+// A pool of repository connections, one for each thread.
 class StorePool {
 public:
     void add(std::unique_ptr<Store> store) { free_.push_back(std::move(store)); }
@@ -172,7 +176,7 @@ ApiResponse methodNotAllowed(const char* route) {
     return answer;
 }
 
-// Runs on a worker thread.
+// Runs on the thread that read the request.
 ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
     const std::string path = call.target.substr(0, call.target.find('?'));
     if (path == "/health/live") {
@@ -217,9 +221,8 @@ ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
     return shared.api->handle(*lease.store, call);
 }
 
-// Reads a request on the network thread, runs it on a worker, answers on the network thread.
-void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_pool& workers, const Session::Self& session,
-            Session::Request&& request) {
+// Runs a request where it was read and answers it from there.
+void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session::Self& session, Session::Request&& request) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     // A web page's requests: the browser asks first (a preflight) and shows the page only the
@@ -249,23 +252,21 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
         }
     }
     call.body = std::move(request.body());
-    net::post(workers, [shared, session, call = std::move(call), version, keepAlive, cors = std::move(cors)]() mutable {
-        ApiResponse answer;
-        try {
-            answer = serve(*shared, call);
-        } catch (const std::exception& error) {
-            // A request that fails this way costs its own answer, never the worker.
-            servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
-                              {session->peer(), {}, {}, {}});
-            answer = ApiResponse{};
-            answer.status = 500;
-            answer.route = "failed";
-            answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
-        }
-        shared->metrics.record(answer.route, answer.status,
-                               std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
-        session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
-    });
+    ApiResponse answer;
+    try {
+        answer = serve(*shared, call);
+    } catch (const std::exception& error) {
+        // A request that fails this way costs its own answer, never the thread.
+        servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
+                          {session->peer(), {}, {}, {}});
+        answer = ApiResponse{};
+        answer.status = 500;
+        answer.route = "failed";
+        answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+    }
+    shared->metrics.record(answer.route, answer.status,
+                           std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
+    session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
 }
 
 }  // namespace
@@ -273,7 +274,7 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, net::thread_po
 // Members go in reverse order: threads are joined first, then pending work lets go of its
 // connections while the context still exists.
 struct BackendServer::Runtime {
-    Runtime(std::shared_ptr<Shared> s, int workerCount) : shared(std::move(s)), workers(static_cast<std::size_t>(workerCount)) {}
+    explicit Runtime(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
 
     void accept() {
         acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
@@ -292,8 +293,8 @@ struct BackendServer::Runtime {
                 std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
                 servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<std::chrono::steady_clock::duration>(kHeaderTime, requestTime),
                                      requestTime, false},
-                [shared = shared, pool = &workers](const Session::Self& session, Session::Request&& request) {
-                    handle(shared, *pool, session, std::move(request));
+                [shared = shared](const Session::Self& session, Session::Request&& request) {
+                    handle(shared, session, std::move(request));
                 },
                 [shared = shared](unsigned status, const std::string& message) {
                     ApiResponse answer;
@@ -315,14 +316,15 @@ struct BackendServer::Runtime {
         sweep.expires_after(std::chrono::seconds(15));
         sweep.async_wait([this](beast::error_code ec) {
             if (ec) return;
-            net::post(workers, [shared = shared] {
+            // Run where requests run: on an io thread, with a store of its own for the while.
+            {
                 auto lease = shared->stores.take();
                 try {
                     shared->api->settleExpiredHolds(*lease.store);
                 } catch (const std::exception& error) {
                     shared->write(std::string("settling expired holds failed: ") + error.what());
                 }
-            });
+            }
             sweepLater();
         });
     }
@@ -332,7 +334,6 @@ struct BackendServer::Runtime {
     tcp::acceptor acceptor{io};
     net::steady_timer retry{io};
     net::steady_timer sweep{io};
-    net::thread_pool workers;
     std::vector<std::thread> threads;
 };
 
@@ -351,7 +352,7 @@ std::string BackendServer::start() {
                 settings.serviceSecretFile.empty() ? std::string() : readServiceSecret(settings.serviceSecretFile);
             shared_->api = std::make_unique<BackendApi>(settings, loadSecret(settings), *shared_->verifier,
                                                         shared_->clock, serviceSecret);
-            for (int i = 0; i < settings.workers; ++i) shared_->stores.add(openStore(settings));
+            for (int i = 0; i < threadCount(settings); ++i) shared_->stores.add(openStore(settings));
         }
     } catch (const std::exception& error) {
         return error.what();
@@ -360,7 +361,7 @@ std::string BackendServer::start() {
     beast::error_code ec;
     const auto address = net::ip::make_address(settings.bind, ec);
     if (ec) return "\"" + settings.bind + "\" is not an IP address";
-    auto runtime = std::make_unique<Runtime>(shared_, settings.workers);
+    auto runtime = std::make_unique<Runtime>(shared_);
     const tcp::endpoint endpoint(address, settings.port);
     auto& acceptor = runtime->acceptor;
     acceptor.open(endpoint.protocol(), ec);
@@ -373,7 +374,8 @@ std::string BackendServer::start() {
     runtime->accept();
     if (!settings.serviceSecretFile.empty()) runtime->sweepLater();
     shared_->stopping = false;
-    for (int i = 0; i < settings.ioThreads; ++i) {
+    // Every thread reads, runs and answers requests; there is a database connection for each.
+    for (int i = 0; i < threadCount(settings); ++i) {
         runtime->threads.emplace_back([io = &runtime->io, shared = shared_] {
             // A handler that throws costs its own request, not the backend.
             servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
@@ -395,8 +397,7 @@ void BackendServer::stop() {
     // connections close; then the threads stop, and what is left goes while its context exists.
     shared_->stopping = true;
     servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
-    rt.workers.join();
-    // The answers of the last requests are written before the connections close.
+    // The last requests are run and their answers written before the connections close.
     shared_->sessions.settle(std::chrono::seconds(2));
     shared_->sessions.closeAll();
     shared_->sessions.settle(std::chrono::seconds(2), true);

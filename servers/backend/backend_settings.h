@@ -22,8 +22,10 @@ struct BackendSettings {
     int instances = 1;                          // backends of this deployment; above 1 the secret is required
     std::string graphUrl = "http://127.0.0.1:8010";  // the social network's graph, to check social logins
     int graphTimeoutSeconds = 5;
+    // A request is read, run and answered by one thread holding one database connection; the
+    // server runs the larger of these two counts of threads (and connections).
     int ioThreads = 2;
-    int workers = 4;               // threads (and database connections) that run the requests
+    int workers = 4;
     std::size_t bodyLimit = 64 * 1024;
     std::size_t fieldLimit = 16 * 1024;  // longest text value of any member
     int requestTimeoutSeconds = 15;

@@ -2,6 +2,8 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "sql_database.h"
 
@@ -37,9 +39,14 @@ public:
                 values[i] = text->c_str();
             }
         }
-        const std::string text(sql);
-        PGresult* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                                     nullptr, nullptr, 0);
+        PGresult* raw = nullptr;
+        if (const std::string* name = prepared(sql, static_cast<int>(params.size()))) {
+            raw = PQexecPrepared(conn_, name->c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+        } else {
+            const std::string text(sql);
+            raw = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+        }
         struct Clear {
             PGresult* r;
             ~Clear() { PQclear(r); }
@@ -81,10 +88,29 @@ private:
     // A database server that restarted leaves the connection broken: the failed request
     // has been answered with an error, and the next one tries a fresh connection.
     void reconnectIfLost() {
-        if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_BAD) return;
+        PQreset(conn_);
+        prepared_.clear();  // a new session knows none of them
     }
 
+    // The name of `sql` prepared on this connection, preparing it the first time; transaction
+    // control goes as it is.
+    const std::string* prepared(std::string_view sql, int parameters) {
+        if (sql == "BEGIN" || sql == "COMMIT" || sql == "ROLLBACK") return nullptr;
+        std::string text(sql);
+        if (const auto found = prepared_.find(text); found != prepared_.end()) return &found->second;
+        if (prepared_.size() >= kMaxStatements) return nullptr;
+        std::string name = "bs" + std::to_string(prepared_.size() + 1);
+        PGresult* raw = PQprepare(conn_, name.c_str(), text.c_str(), parameters, nullptr);
+        const bool ok = PQresultStatus(raw) == PGRES_COMMAND_OK;
+        PQclear(raw);
+        if (!ok) throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+        return &prepared_.emplace(std::move(text), std::move(name)).first->second;
+    }
+
+    static constexpr std::size_t kMaxStatements = 256;
     PGconn* conn_ = nullptr;
+    std::unordered_map<std::string, std::string> prepared_;
 };
 
 }  // namespace

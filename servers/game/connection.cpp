@@ -3,8 +3,12 @@
 #include "connection.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
 #include "common/guarded_run.h"
+#include "table.h"
+
+#include <unistd.h>
 
 #include <ctime>
 
@@ -20,11 +24,39 @@ std::chrono::steady_clock::duration seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
+asio::io_context* contextOf(const asio::any_io_executor& executor) {
+    const auto* target = executor.target<asio::io_context::executor_type>();
+    return target != nullptr ? &target->context() : nullptr;
+}
+
+// A server's text frame: unmasked, in one piece.
+void appendFrame(std::string& out, const std::string& payload) {
+    const std::size_t size = payload.size();
+    out.push_back(static_cast<char>(0x81));
+    if (size < 126) {
+        out.push_back(static_cast<char>(size));
+    } else if (size <= 0xFFFF) {
+        out.push_back(static_cast<char>(126));
+        out.push_back(static_cast<char>(size >> 8));
+        out.push_back(static_cast<char>(size & 0xFF));
+    } else {
+        out.push_back(static_cast<char>(127));
+        for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((size >> shift) & 0xFF));
+    }
+    out.append(payload);
+}
+
+// One write gathers what is queued up to about this much.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+
 }  // namespace
 
 Connection::Connection(asio::ip::tcp::socket&& socket, ServerShared& shared)
     : ws_(std::move(socket)), shared_(shared), metrics_(shared.metrics), tokens_(shared.settings.rateBurst),
-      lastRefill_(std::chrono::steady_clock::now()), lastHeard_(lastRefill_), probeTimer_(ws_.get_executor()) {
+      lastRefill_(std::chrono::steady_clock::now()), lastHeard_(lastRefill_) {
+    home_.store(contextOf(ws_.get_executor()));
+    probeTimer_.emplace(ws_.get_executor());
+    keepAlive_.emplace(ws_.get_executor());
     beast::error_code ec;
     const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
     peer_ = ec ? "?" : remote.address().to_string() + ":" + std::to_string(remote.port());
@@ -35,7 +67,7 @@ Connection::~Connection() {
 }
 
 void Connection::start() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+    asio::post(*home_.load(), [self = shared_from_this()] { self->readRequest(); });
 }
 
 void Connection::readRequest() {
@@ -61,10 +93,12 @@ void Connection::onRequest(beast::error_code ec) {
         return closeNow();
     }
     beast::get_lowest_layer(ws_).expires_never();
+    // The idle time is kept by the connection's own timer (armKeepAlive), and the pings go out
+    // between the gathered writes, never in the middle of one.
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = seconds(shared_.settings.handshakeSeconds);
-    timeouts.idle_timeout = seconds(shared_.settings.idleSeconds);
-    timeouts.keep_alive_pings = true;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
     ws_.set_option(timeouts);
     // The size limit is kept here rather than by the stream: the stream's own limit ends the
     // connection with the rest of the message unread, and the reset that follows can overtake
@@ -151,16 +185,48 @@ void Connection::onAccepted(beast::error_code ec) {
     shared_.metrics.connections.fetch_add(1);
     shared_.metrics.connectionsTotal.fetch_add(1);
     shared_.registerConnection(shared_from_this());
+    armKeepAlive();
     readMessage();
+}
+
+void Connection::armKeepAlive() {
+    // As the idle time goes: a peer quiet for half of it is pinged, and one that has not been
+    // heard from half of it after the ping is closed.
+    const auto half = seconds(shared_.settings.idleSeconds) / 2;
+    const auto now = std::chrono::steady_clock::now();
+    auto wait = half;
+    if (!keepAlivePing_) wait = std::max(half - (now - lastHeard_), std::chrono::steady_clock::duration(std::chrono::milliseconds(10)));
+    keepAlive_->expires_after(wait);
+    keepAlive_->async_wait([self = shared_from_this()](beast::error_code ec) {
+        // (A timer of the context the connection has left is let go: the new one runs.)
+        if (ec || self->finished_ || !self->atHomeNow()) return;
+        const auto half = seconds(self->shared_.settings.idleSeconds) / 2;
+        const auto now = std::chrono::steady_clock::now();
+        if (self->keepAlivePing_ && self->lastHeard_ >= *self->keepAlivePing_) self->keepAlivePing_.reset();
+        if (self->keepAlivePing_ && now - *self->keepAlivePing_ >= half) {
+            self->shared_.metrics.idleTimeouts.fetch_add(1);
+            self->note(Refused::Count, "silent past the idle time, closed");
+            self->finish();
+            return self->closeNow();
+        }
+        if (!self->keepAlivePing_ && now - self->lastHeard_ >= half && !self->closing_) {
+            self->keepAlivePing_ = now;
+            self->pingWanted_ = true;
+            if (!self->writing_) self->writeNext();
+        }
+        self->armKeepAlive();
+    });
 }
 
 void Connection::readMessage() {
     // A message is read a piece at a time, never more than one byte past the limit.
     const std::size_t room = shared_.settings.maxMessageBytes + 1 - buffer_.size();
+    reading_ = true;
     ws_.async_read_some(buffer_, room, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onMessage(ec); });
 }
 
 void Connection::onMessage(beast::error_code ec) {
+    reading_ = false;
     if (ec) {
         if (ec == beast::error::timeout) {
             shared_.metrics.idleTimeouts.fetch_add(1);
@@ -188,7 +254,7 @@ void Connection::onMessage(beast::error_code ec) {
                                       [weak = weak_from_this()] {
                                           const auto self = weak.lock();
                                           if (!self) return;
-                                          asio::post(self->ws_.get_executor(), [self] {
+                                          self->atHome([self] {
                                               self->finish();
                                               self->closeNow();
                                           });
@@ -202,7 +268,8 @@ void Connection::onMessage(beast::error_code ec) {
         }
     }
     buffer_.consume(buffer_.size());
-    if (!finished_) readMessage();
+    // Moving to a table's context, the next read starts there.
+    if (!finished_ && !move_ && !moving_) readMessage();
 }
 
 bool Connection::admit() {
@@ -242,13 +309,95 @@ void Connection::finish() {
     claim_.reset();
     table_.reset();
     queue_.clear();
-    probeTimer_.cancel();
+    move_.reset();
+    probeTimer_->cancel();
+    keepAlive_->cancel();
+}
+
+bool Connection::atHomeNow() const { return home_.load()->get_executor().running_in_this_thread(); }
+
+void Connection::atHome(std::function<void()> work) {
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(std::move(work));
+        if (inboxPosted_) return;
+        inboxPosted_ = true;
+    }
+    asio::post(*home_.load(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+void Connection::drainInbox() {
+    // Posted before a move, it runs where the connection was: it follows it.
+    if (!atHomeNow()) return asio::post(*home_.load(), [self = shared_from_this()] { self->drainInbox(); });
+    {
+        std::lock_guard lock(inboxMutex_);
+        running_.swap(inbox_);
+        inboxPosted_ = false;
+    }
+    // (A move asked for by one of these happens in a handler of its own, after them.)
+    for (auto& work : running_) work();
+    running_.clear();
 }
 
 void Connection::deliver(Text message) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
-        self->push(std::move(message));
+    // From the table's own thread (a seated connection's table) it is queued at once.
+    if (atHomeNow()) return push(std::move(message));
+    atHome([self = shared_from_this(), message = std::move(message)]() mutable { self->push(std::move(message)); });
+}
+
+void Connection::goTo(const std::shared_ptr<Table>& table, std::function<void()> then) {
+    asio::io_context* target = contextOf(table->executor());
+    // A connection with a read under way (a claim granted meanwhile) stays where it is: it is
+    // only slower, its table's messages cross threads.
+    if (target == nullptr || target == home_.load() || reading_ || finished_ || closing_ || moving_) return then();
+    move_ = Move{target, std::move(then)};
+    if (!writing_) scheduleMove();
+}
+
+void Connection::scheduleMove() {
+    // A handler of its own: once the socket is handed over, nothing here may touch the
+    // connection, and the handler that asked (reading a message, say) still has work to finish.
+    asio::post(*home_.load(), [self = shared_from_this()] {
+        if (self->move_ && !self->writing_ && !self->moving_) self->moveHome();
     });
+}
+
+void Connection::moveHome() {
+    Move move = std::move(*move_);
+    move_.reset();
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    beast::error_code ec;
+    const auto protocol = socket.local_endpoint(ec).protocol();
+    int fd = -1;
+    if (!ec) fd = socket.release(ec);
+    beast::tcp_stream::socket_type moved(move.to->get_executor());
+    if (!ec) {
+        moved.assign(protocol, fd, ec);
+        if (ec) ::close(fd);
+    }
+    if (ec) {
+        // The peer is gone already: so is the connection.
+        finish();
+        return closeNow();
+    }
+    socket = std::move(moved);
+    keepAlive_->cancel();
+    probeTimer_->cancel();
+    keepAlive_.emplace(*move.to);
+    probeTimer_.emplace(*move.to);
+    moving_ = true;
+    home_.store(move.to);
+    asio::post(*move.to, [self = shared_from_this(), then = std::move(move.then)] { self->arrived(then); });
+}
+
+void Connection::arrived(const std::function<void()>& then) {
+    moving_ = false;
+    if (finished_) return;
+    armKeepAlive();
+    if (probing_) armProbe();
+    then();
+    if (!finished_) readMessage();
+    if (!writing_) writeNext();
 }
 
 void Connection::push(Text message) {
@@ -263,10 +412,24 @@ void Connection::push(Text message) {
         return closeNow();
     }
     queue_.push_back(std::move(message));
+    // What the rest of this handler queues goes in the same write.
+    if (writing_ || flushPosted_) return;
+    flushPosted_ = true;
+    asio::post(*home_.load(), [self = shared_from_this()] { self->flush(); });
+}
+
+void Connection::flush() {
+    if (!atHomeNow()) return asio::post(*home_.load(), [self = shared_from_this()] { self->flush(); });
+    flushPosted_ = false;
     if (!writing_) writeNext();
 }
 
 void Connection::writeNext() {
+    if (moving_) return;  // the new context carries on
+    if (move_) {
+        writing_ = false;
+        return scheduleMove();
+    }
     if (pingWanted_ && !finished_) {
         // A ping is a write of its own: it goes between messages.
         pingWanted_ = false;
@@ -288,21 +451,35 @@ void Connection::writeNext() {
         }
         return;
     }
+    // Every queued message, each its own frame, in one write (the bytes are ours: the queue may
+    // be cleared while they go out).
     writing_ = true;
-    ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) {
-            self->writing_ = false;
-            self->queue_.clear();
-            return;
-        }
-        self->shared_.metrics.messagesOut.fetch_add(1, std::memory_order_relaxed);
-        if (!self->queue_.empty()) self->queue_.pop_front();
-        self->writeNext();
-    });
+    out_.clear();
+    std::int64_t frames = 0;
+    while (!queue_.empty() && (frames == 0 || out_.size() + queue_.front()->size() <= kGatherBytes)) {
+        appendFrame(out_, *queue_.front());
+        queue_.pop_front();
+        ++frames;
+    }
+    asio::async_write(beast::get_lowest_layer(ws_).socket(), asio::buffer(out_),
+                      [self = shared_from_this(), frames](beast::error_code ec, std::size_t) {
+                          if (ec) {
+                              self->writing_ = false;
+                              self->queue_.clear();
+                              // A move waiting for this write will not happen: nor will the read it held back.
+                              if (self->move_) {
+                                  self->finish();
+                                  self->closeNow();
+                              }
+                              return;
+                          }
+                          self->shared_.metrics.messagesOut.fetch_add(frames, std::memory_order_relaxed);
+                          self->writeNext();
+                      });
 }
 
 void Connection::drop() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
+    atHome([self = shared_from_this()] { self->closeNow(); });
 }
 
 void Connection::closeNow() {
@@ -312,7 +489,7 @@ void Connection::closeNow() {
 }
 
 void Connection::seated(std::shared_ptr<Table> table) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), table = std::move(table)]() mutable {
+    atHome([self = shared_from_this(), table = std::move(table)]() mutable {
         if (self->finished_) {
             // The connection went while the seat was being given: the seat starts its grace time.
             if (table && !self->serverId_.empty()) table->detach(self->serverId_, self.get());
@@ -323,7 +500,7 @@ void Connection::seated(std::shared_ptr<Table> table) {
 }
 
 void Connection::stamp() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+    atHome([self = shared_from_this()] {
         // Our time in the client's own form and on its clock; a client whose timestamp could not
         // be read gets none rather than a time it would misread as late.
         if (!self->clientClock_) return;
@@ -334,25 +511,31 @@ void Connection::stamp() {
 }
 
 void Connection::probe() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+    atHome([self = shared_from_this()] {
         if (!self->open_ || self->finished_ || self->probing_) return;
         self->probing_ = true;
-        const auto asked = std::chrono::steady_clock::now();
+        self->probeAsked_ = std::chrono::steady_clock::now();
         self->pingWanted_ = true;
         if (!self->writing_) self->writeNext();
-        self->probeTimer_.expires_after(seconds(self->shared_.settings.probeSeconds));
-        self->probeTimer_.async_wait([self, asked](beast::error_code ec) {
-            self->probing_ = false;
-            if (ec || self->finished_ || self->lastHeard_ >= asked) return;
-            self->shared_.metrics.idleTimeouts.fetch_add(1);
-            self->shared_.log("connection " + self->peer_ + ": did not answer a ping while its player connected again, closed");
-            self->closeNow();
-        });
+        self->armProbe();
+    });
+}
+
+void Connection::armProbe() {
+    probeTimer_->expires_at(probeAsked_ + seconds(shared_.settings.probeSeconds));
+    probeTimer_->async_wait([self = shared_from_this()](beast::error_code ec) {
+        // (A timer of the context the connection has left is let go: the new one runs.)
+        if (ec || !self->atHomeNow()) return;
+        self->probing_ = false;
+        if (self->finished_ || self->lastHeard_ >= self->probeAsked_) return;
+        self->shared_.metrics.idleTimeouts.fetch_add(1);
+        self->shared_.log("connection " + self->peer_ + ": did not answer a ping while its player connected again, closed");
+        self->closeNow();
     });
 }
 
 void Connection::claimGranted(const std::string& serverId) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), serverId] {
+    atHome([self = shared_from_this(), serverId] {
         const bool wanted = !self->finished_ && self->claim_ && self->claim_->server_id == serverId && self->serverId_.empty();
         if (!wanted) {
             // Gone or become somebody else meanwhile: the id passes on or is freed.
@@ -366,7 +549,7 @@ void Connection::claimGranted(const std::string& serverId) {
 }
 
 void Connection::close(std::string_view reason) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), reason = std::string(reason)] {
+    atHome([self = shared_from_this(), reason = std::string(reason)] {
         if (self->finished_ || self->closing_ || !self->open_) return;
         self->shared_.log("connection " + self->peer_ + ": closing, " + reason);
         self->closing_ = true;

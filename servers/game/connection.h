@@ -2,13 +2,18 @@
 // /metrics), then the WebSocket with its framing, limits, identity and the messages it sends.
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -35,6 +40,9 @@ struct ServerShared {
     std::function<void(const std::string&, const servers::LogFields&)> logWith;  // a line about one connection
 };
 
+// A connection lives on one network thread's io_context; sitting down at a table moves it to
+// the table's (the socket is handed over between reads), so the table and its seats share a
+// thread. What other threads ask of it is queued in order and run on its own thread.
 class Connection : public SeatLink, public std::enable_shared_from_this<Connection> {
 public:
     Connection(asio::ip::tcp::socket&& socket, ServerShared& shared);
@@ -66,8 +74,22 @@ private:
     void finish();
 
     void push(Text message);
+    void flush();
     void writeNext();
     void closeNow();
+
+    // Runs `work` on the connection's own thread, after what other threads asked before it.
+    void atHome(std::function<void()> work);
+    void drainInbox();
+    bool atHomeNow() const;
+    // Runs `then` once the connection lives on the table's context, moving it there first when
+    // it can (between messages, with nothing being written).
+    void goTo(const std::shared_ptr<Table>& table, std::function<void()> then);
+    void scheduleMove();
+    void moveHome();
+    void arrived(const std::function<void()>& then);
+    void armKeepAlive();
+    void armProbe();
 
     bool admit();
     void handle(std::string_view text);
@@ -98,8 +120,23 @@ private:
     bool writing_ = false;
     bool closing_ = false;    // a close frame goes out once the queue has drained
     bool dropped_ = false;    // let go for reading too slowly: nothing more is queued
+    bool reading_ = false;    // a read is under way
+    bool flushPosted_ = false;
     boost::beast::websocket::close_code closeCode_ = boost::beast::websocket::close_code::going_away;
     std::deque<Text> queue_;
+    std::string out_;         // the frames of one write, gathered (the buffer is kept)
+
+    std::atomic<asio::io_context*> home_{nullptr};
+    std::mutex inboxMutex_;
+    std::vector<std::function<void()>> inbox_;
+    std::vector<std::function<void()>> running_;
+    bool inboxPosted_ = false;
+    struct Move {
+        asio::io_context* to = nullptr;
+        std::function<void()> then;
+    };
+    std::optional<Move> move_;  // asked for, waiting for the write under way
+    bool moving_ = false;       // handed over, not yet running on the new context
 
     double tokens_ = 0;
     std::chrono::steady_clock::time_point lastRefill_;
@@ -122,7 +159,10 @@ private:
     bool pingWanted_ = false;
     bool probing_ = false;
     std::chrono::steady_clock::time_point lastHeard_;
-    asio::steady_timer probeTimer_;
+    std::chrono::steady_clock::time_point probeAsked_;
+    std::optional<asio::steady_timer> probeTimer_;
+    std::optional<asio::steady_timer> keepAlive_;  // pings a quiet peer, closes a silent one
+    std::optional<std::chrono::steady_clock::time_point> keepAlivePing_;  // sent, not yet answered
 };
 
 }  // namespace bs::game

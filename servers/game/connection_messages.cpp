@@ -202,8 +202,11 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
     // state, to the connection that brings the seat's key (or proves the player).
     if (fresh && !table_) {
         if (auto table = shared_.lobby.tableOf(serverId_)) {
-            table->reattach(serverId_, shared_from_this(), reconnectKey_, proven_);
-            table->setLevel(serverId_, info.level);
+            goTo(table, [table, id = serverId_, self = shared_from_this(), key = reconnectKey_, proven = proven_,
+                         level = info.level] {
+                table->reattach(id, self, key, proven);
+                table->setLevel(id, level);
+            });
         }
     } else if (table_) {
         // A new level told while seated reaches the other seats.
@@ -265,7 +268,7 @@ void Connection::onJoin(const Json& json, const std::string& type) {
     ask.reconnectKey = reconnectKey_;
     ask.proven = proven_;
     ask.sessionToken = sessionToken_;
-    table->join(std::move(ask));
+    goTo(table, [table, ask = std::move(ask)]() mutable { table->join(std::move(ask)); });
 }
 
 void Connection::onCreatePrivate(const Json& json) {
@@ -302,7 +305,7 @@ void Connection::onCreatePrivate(const Json& json) {
     ask.sessionToken = sessionToken_;
     ask.answerType = "create_private_room";
     ask.code = table->config().code;
-    table->join(std::move(ask));
+    goTo(table, [table, ask = std::move(ask)]() mutable { table->join(std::move(ask)); });
 }
 
 void Connection::onBet(const Json& json) {

@@ -5,7 +5,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <atomic>
 #include <condition_variable>
@@ -45,7 +44,7 @@ struct GameServer::Runtime {
     }
 
     void accept() {
-        acceptor->async_accept(asio::make_strand(pick()), [this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
+        acceptor->async_accept(pick(), [this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
             if (ec == asio::error::operation_aborted || stopping) return;
             if (ec) {
                 // Out of descriptors and the like: say so, then wait a moment instead of spinning.

@@ -26,14 +26,14 @@ Text encoded(const Message& message) {
 
 Table::Table(asio::any_io_executor executor, TableConfig config, const GameSettings& settings, Metrics& metrics,
              TableHost& host)
-    : strand_(asio::make_strand(executor)),
+    : executor_(std::move(executor)),
       config_(std::move(config)),
       settings_(settings),
       metrics_(metrics),
       host_(host),
       botRandom_(secureBelow(UINT64_MAX)),
-      roundTimer_(strand_),
-      idleTimer_(strand_) {
+      roundTimer_(executor_),
+      idleTimer_(executor_) {
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
     model_.upperLimit = config_.spec.max_bet;
     model_.chipValues = config_.spec.chips;
@@ -277,7 +277,7 @@ void Table::detach(std::string token, const SeatLink* link) {
         Seat* seat = t.seatOf(token);
         if (seat == nullptr || seat->link.get() != link) return;
         seat->link.reset();
-        seat->grace = std::make_unique<asio::steady_timer>(t.strand_);
+        seat->grace = std::make_unique<asio::steady_timer>(t.executor_);
         seat->grace->expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
             std::chrono::duration<double>(t.settings_.graceSeconds)));
         seat->grace->async_wait([self = t.shared_from_this(), token](boost::system::error_code ec) {
@@ -342,7 +342,7 @@ void Table::scheduleResync(Seat& seat) {
     // The client's chips still fly for a moment after a refusal; its full state is sent once
     // they have landed, and several refusals in a row share one.
     if (seat.resync) return;
-    seat.resync = std::make_unique<asio::steady_timer>(strand_);
+    seat.resync = std::make_unique<asio::steady_timer>(executor_);
     seat.resync->expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
         std::chrono::duration<double>(settings_.resyncDelay)));
     seat.resync->async_wait([self = shared_from_this(), token = seat.player.token](boost::system::error_code ec) {
@@ -408,13 +408,13 @@ bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
 }
 
 void Table::bet(std::string token, std::string line, std::int64_t amount) {
-    run([token = std::move(token), line = std::move(line), amount](Table& t) {
+    runHere([token = std::move(token), line = std::move(line), amount](Table& t) {
         if (Seat* seat = t.seatOf(token)) t.placeBet(*seat, line, amount);
     });
 }
 
 void Table::clear(std::string token, std::string line) {
-    run([token = std::move(token), line = std::move(line)](Table& t) {
+    runHere([token = std::move(token), line = std::move(line)](Table& t) {
         Seat* seat = t.seatOf(token);
         if (seat == nullptr) return;
         const ClearRefusal refusal = checkClear(t.model_.phase, t.model_.canBet, t.state(*seat).book, line);

@@ -3,8 +3,11 @@
 // phase and whether bets are open live in a table model, the same plain state the game's tables
 // keep, and every bet is checked with its validateBet.
 //
-// A table runs on its own strand: every entry point below may be called from any thread and
-// posts its work there, so the table's state is only ever touched by one thread at a time.
+// A table lives on one network thread's io_context (run by that thread alone), and the
+// connections seated at it move there when they sit down, so a bet and the relays it causes
+// never cross threads. Every entry point below may be called from any thread: it posts its work
+// to the table's context (a bet or a clear from the table's own thread runs at once), so the
+// table's state is only ever touched by that one thread.
 #pragma once
 
 #include <array>
@@ -20,9 +23,9 @@
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "common/guarded_run.h"
 #include "game_settings.h"
@@ -45,7 +48,8 @@ class Table;
 class SeatLink {
 public:
     virtual ~SeatLink() = default;
-    // Queues one message; safe from any thread.
+    // Queues one message; safe from any thread, and from the connection's own thread it is
+    // queued at once (the same text may go to every seat: it is encoded once).
     virtual void deliver(Text message) = 0;
     // The table this connection now sits at, or none once the seat is gone.
     virtual void seated(std::shared_ptr<Table> table) = 0;
@@ -130,10 +134,12 @@ public:
     void kick(std::string byToken, std::string target);
     void invite(std::string byToken, std::string friendId);
     // Stops the table: a roll under way is finished, every seat gets its bets back and the room
-    // closes. `done` runs on the table's strand when it is over.
+    // closes. `done` runs on the table's thread when it is over.
     void shutdown(std::function<void()> done);
 
     const TableConfig& config() const { return config_; }
+    // The context the table runs on; a connection sitting down moves there.
+    const asio::any_io_executor& executor() const { return executor_; }
     const std::string& name() const { return config_.spec.name; }
     // Seats taken, bots included; safe from any thread.
     int activePlayers() const { return activePlayers_.load(std::memory_order_relaxed); }
@@ -176,10 +182,18 @@ private:
         BotRecord botRecord;
     };
 
-    // Runs `work` on the table's strand, keeping the table alive until it has.
+    // Runs `work` on the table's thread, keeping the table alive until it has.
     template <class F>
     void run(F&& work) {
-        asio::post(strand_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable {
+        asio::post(executor_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable {
+            const servers::HandlerScope scope({}, std::to_string(self->config_.id));
+            work(*self);
+        });
+    }
+    // The same, but at once when called from the table's own thread (a seated connection's bet).
+    template <class F>
+    void runHere(F&& work) {
+        asio::dispatch(executor_, [self = shared_from_this(), work = std::forward<F>(work)]() mutable {
             const servers::HandlerScope scope({}, std::to_string(self->config_.id));
             work(*self);
         });
@@ -243,7 +257,7 @@ private:
     static std::vector<std::pair<std::string, std::int64_t>> payoutsOf(const rules::SettlementLists& kept,
                                                                        const table::SettledSeat& settled);
 
-    asio::strand<asio::any_io_executor> strand_;
+    asio::any_io_executor executor_;
     TableConfig config_;
     const GameSettings& settings_;
     Metrics& metrics_;

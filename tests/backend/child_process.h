@@ -115,6 +115,7 @@ public:
     }
 
     std::string log() const { return testfiles::readFile(logPath_); }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;

@@ -1,5 +1,7 @@
 // The table flow over a real server: seats, relayed bets and clears, a whole round settled with
 // the rules library, rooms, reconnects, the HTTP endpoints and a graceful stop.
+#include <map>
+
 #include "game_fixture.h"
 
 #include "multiplayer/net/zo_texts.h"
@@ -52,6 +54,36 @@ TEST_F(GameServerTest, TwoPlayersSeeEachOthersBetsAndClears) {
     ASSERT_TRUE(update);
     EXPECT_EQ(moneyOf(*update, "1001"), 10000);
     EXPECT_EQ(moneyOf(*update, "1002"), 9990);
+}
+
+TEST_F(GameServerTest, FourSeatsOnFourThreadsSeeEveryBurstOfBetsWholeAndInOrder) {
+    // Each connection starts on a network thread of its own and moves to its table's when it
+    // sits down; a burst of bets goes out in gathered writes, still one frame per message.
+    startServer({"--io-threads", "4", "--betting-seconds", "30"});
+    std::vector<std::unique_ptr<WsClient>> players;
+    for (const char* id : {"4101", "4102", "4103", "4104"}) players.push_back(seated(id));
+    for (auto& p : players) ASSERT_TRUE(p->waitForType("CLOCK_UPDATE"));  // the betting window is open
+    constexpr int kBets = 12;
+    for (int i = 0; i < kBets; ++i) {
+        for (auto& p : players) p->bet("field", 10);
+    }
+    for (auto& p : players) {
+        std::map<std::string, std::int64_t> lastBalance;
+        std::map<std::string, int> seen;
+        for (int i = 0; i < kBets * 4; ++i) {
+            const auto relay = p->waitForType("CRAPS_BET");
+            ASSERT_TRUE(relay) << "relay " << i;
+            const std::string token = relay->value("TOKEN", "");
+            const std::int64_t balance = relay->at("player").value("balance", std::int64_t{0});
+            // Every seat's bets arrive in the order they were booked: its money only goes down.
+            if (seen[token]++ > 0) {
+                EXPECT_EQ(balance, lastBalance[token] - 10) << token;
+            }
+            lastBalance[token] = balance;
+        }
+        for (const char* id : {"4101", "4102", "4103", "4104"}) EXPECT_EQ(seen[id], kBets) << id;
+        EXPECT_FALSE(p->closed());
+    }
 }
 
 TEST_F(GameServerTest, AWholeRoundIsClockedRolledSettledAndSynced) {
