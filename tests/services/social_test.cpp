@@ -14,7 +14,7 @@
 #include "support/scripted_http.h"
 
 #include "home/home_scene.h"
-#include "services/desktop_social.h"
+#include "platform/social/desktop_social.h"
 
 namespace bs::servicestest {
 namespace {
@@ -22,6 +22,8 @@ namespace {
 using testfiles::RecordedRequest;
 using testfiles::ScriptedHttpServer;
 using testfiles::ScriptedReply;
+using platform::encodeQueryValue;
+using platform::queryValue;
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -72,7 +74,7 @@ struct SocialTest : ServicesTest {
     ScriptedHttpServer network;  // the social network: login page, token exchange, graph
     ScriptedHttpServer backend;
     FakeBrowser browser;
-    std::unique_ptr<DesktopSocial> social;
+    std::unique_ptr<platform::DesktopSocial> social;
     // How the login page answers: "approve", "decline" or "foreign" (another login's state).
     std::string loginAnswer = "approve";
     std::string challenge;
@@ -91,7 +93,7 @@ struct SocialTest : ServicesTest {
             if (r.target == "/usercreate") return {200, R"({"payload":{"id":88,"token":"tok-88"},"success":true})", {}};
             return {200, R"({"message":"ok","success":true})", {}};
         });
-        social = std::make_unique<DesktopSocial>();
+        social = std::make_unique<platform::DesktopSocial>();
         social->openBrowser = [this](const std::string& url) { browser.open(url); };
         engine::services().social = social.get();
         startServices(backend.host());
