@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -90,6 +91,15 @@ class SocialStandIn:
         self.port = int(line.split()[-1].rsplit(":", 1)[-1]) if line.strip() else 0
         if not self.port:
             raise RuntimeError("the social stand-in did not start: " + line)
+
+    def feed(self, user):
+        """What the user has posted, as the stand-in's graph lists it to a token of the user's."""
+        base = f"http://127.0.0.1:{self.port}"
+        with urllib.request.urlopen(f"{base}/login?user={user}", timeout=10) as r:
+            token = json.load(r)["access_token"]
+        request = urllib.request.Request(f"{base}/me/feed", headers={"Authorization": "Bearer " + token})
+        with urllib.request.urlopen(request, timeout=10) as r:
+            return json.load(r)["data"]
 
     def close(self):
         self.process.terminate()
@@ -253,6 +263,30 @@ class WebClientTest(unittest.TestCase):
         tap(page, page.wait_for("bsPage.button('loginfacebook')", 30, "the login button"))
         # The window opens on the stand-in, which approves at once and sends it back to login.html.
         page.wait_for("bsPage.socialLoggedIn === true", 60, "the login")
+
+    def test_a_share_from_the_page_posts_its_title_description_and_picture(self):
+        directory = tempfile.TemporaryDirectory(prefix="brightstake-web-")
+        self.addCleanup(directory.cleanup)
+        social = SocialStandIn(directory.name)
+        self.addCleanup(social.close)
+        page = self.open(f"social=http://127.0.0.1:{social.port}")
+        page.wait_for("document.body.dataset.home === '1'", 120, "the home screen")
+        tap(page, page.wait_for("bsPage.button('loginfacebook')", 30, "the login button"))
+        page.wait_for("bsPage.socialLoggedIn === true", 60, "the login")
+        tap(page, page.wait_for("bsPage.button('settings')", 30, "the settings button"))
+        tap(page, page.wait_for("bsPage.button('settingsshare')", 30, "the share button"))
+        # The post reaches the stand-in's graph, whose feed lists it to the player's own token.
+        posts = social.feed("1001")
+        deadline = time.monotonic() + 30
+        while not posts and time.monotonic() < deadline:
+            page.browser.pump(0.2)
+            posts = social.feed("1001")
+        self.assertEqual(len(posts), 1, posts)
+        post = posts[0]
+        self.assertTrue(post.get("link", "").startswith("https://"), post)
+        self.assertEqual(post.get("name"), "Check it out!")
+        self.assertEqual(post.get("description"), "Good game!")
+        self.assertTrue(post.get("picture", "").startswith("https://"), post)
 
     def test_an_unreadable_profile_is_kept_aside_and_a_new_one_started(self):
         # Written from a page of the same origin that runs no game (which could save over it).
