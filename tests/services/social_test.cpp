@@ -1,8 +1,9 @@
-// The social login through the platform's social interface with the desktop implementation:
-// the browser login with its loopback redirect and PKCE code exchange, the name, the account
-// check at the backend, cancels and foreign answers, friends, the share post and logout.
-// The social network is a loopback server speaking the same small graph; the "browser"
-// follows the login page's redirect like a real one.
+// The social login through the platform's social interface with the desktop implementation,
+// whose graph client the browser's shares: the browser login with its loopback redirect and
+// PKCE code exchange, the name, the account check at the backend, cancels, foreign and empty
+// answers, friends, the share post, the token's renewal and logout. The social network is a
+// loopback server speaking the same small graph; the "browser" follows the login page's
+// redirect like a real one.
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
@@ -75,7 +76,8 @@ struct SocialTest : ServicesTest {
     ScriptedHttpServer backend;
     FakeBrowser browser;
     std::unique_ptr<platform::DesktopSocial> social;
-    // How the login page answers: "approve", "decline" or "foreign" (another login's state).
+    // How the login page answers: "approve", "decline", "foreign" (another login's state) or
+    // "nocode" (its own state but no code).
     std::string loginAnswer = "approve";
     std::string challenge;
     bool shareWorks = true;
@@ -112,6 +114,7 @@ struct SocialTest : ServicesTest {
             std::string to = back + "?code=code-1&state=" + encodeQueryValue(queryValue(q, "state"));
             if (loginAnswer == "decline") to = back + "?error=access_denied&error_reason=user_denied";
             if (loginAnswer == "foreign") to = back + "?code=code-1&state=someone-else";
+            if (loginAnswer == "nocode") to = back + "?state=" + encodeQueryValue(queryValue(q, "state"));
             return {302, "", {{"Location", to}}};
         }
         if (path == "/oauth/access_token" && queryValue(r.body, "grant_type") == "fb_exchange_token") {
@@ -190,8 +193,8 @@ TEST_F(SocialTest, AChosenAvatarStaysThroughALogin) {
     EXPECT_EQ(LocalPlayer::AvatarIndex(), 3);
 }
 
-TEST_F(SocialTest, ADeclinedOrForeignLoginChangesNothing) {
-    for (const char* how : {"decline", "foreign"}) {
+TEST_F(SocialTest, ADeclinedForeignOrEmptyLoginAnswerChangesNothing) {
+    for (const char* how : {"decline", "foreign", "nocode"}) {
         loginAnswer = how;
         LocalPlayer::name("Guest9");
         login();
@@ -204,6 +207,7 @@ TEST_F(SocialTest, ADeclinedOrForeignLoginChangesNothing) {
     }
     EXPECT_NE(logText().find("Cancelled."), std::string::npos);
     EXPECT_NE(logText().find("Error: the login's answer does not belong to this login"), std::string::npos);
+    EXPECT_NE(logText().find("Error: the login's answer carries no code"), std::string::npos);
 }
 
 TEST_F(SocialTest, WithoutNetworkTheLoginOnlySaysSo) {
