@@ -26,7 +26,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sqlite/sqlite_preferences.h"
 #include "profile/local_player.h"
-#include "services/desktop_social.h"
+#include "platform/social/desktop_social.h"
 #include "services/house_ads.h"
 #include "services/web_urls.h"
 
@@ -171,7 +171,7 @@ int runClient(const Options& options) {
     HouseAds houseAds;
     services.ads = &houseAds;
     // The desktop login needs a browser, so headless runs stay logged out unless told.
-    DesktopSocial desktopSocial;
+    platform::DesktopSocial desktopSocial;
     desktopSocial.openBrowser = openInDesktopBrowser;
     if (engine::Settings::get("social.mode", options.headless ? "offline" : "desktop") == "desktop")
         services.social = &desktopSocial;

@@ -24,7 +24,7 @@
 #include "home/homescene_feedback.h"
 #include "profile/craps_game_var.h"
 #include "profile/game_rewards.h"
-#include "services/desktop_social.h"
+#include "platform/social/desktop_social.h"
 #include "support/blocking_http.h"
 
 namespace bs::boardstest {
@@ -37,7 +37,7 @@ using testfiles::fetch;
 
 struct Device {
     std::unique_ptr<platform::SqlitePreferences> prefs;
-    std::unique_ptr<DesktopSocial> social;
+    std::unique_ptr<platform::DesktopSocial> social;
 };
 
 struct BoardsTest : servicestest::ServicesTest {
@@ -86,7 +86,7 @@ struct BoardsTest : servicestest::ServicesTest {
         Device& d = devices[socialId];
         if (!d.prefs) {
             d.prefs = std::make_unique<platform::SqlitePreferences>((dir.path / ("device-" + socialId + ".db")).string());
-            d.social = std::make_unique<DesktopSocial>();
+            d.social = std::make_unique<platform::DesktopSocial>();
             d.social->loginUrl = socialServer->host() + "/dialog/oauth?login_as=" + socialId;
             d.social->openBrowser = [this](const std::string& url) { browser.open(url); };
         }

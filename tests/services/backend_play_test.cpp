@@ -24,7 +24,7 @@
 #include "home/home_scene.h"
 #include "home/home_ui_handler.h"
 #include "profile/craps_game_var.h"
-#include "services/desktop_social.h"
+#include "platform/social/desktop_social.h"
 
 namespace bs::servicestest {
 namespace {
@@ -38,7 +38,7 @@ using testfiles::fetch;
 // One player's device: a profile file and a social login that approves that player.
 struct Device {
     std::unique_ptr<platform::SqlitePreferences> prefs;
-    std::unique_ptr<DesktopSocial> social;
+    std::unique_ptr<platform::DesktopSocial> social;
 };
 
 struct BackendPlayTest : ServicesTest {
@@ -93,7 +93,7 @@ struct BackendPlayTest : ServicesTest {
             d.prefs = std::make_unique<platform::SqlitePreferences>(
                 (dir.path / ("device-" + socialId + "-" + device + ".db")).string());
             engine::services().prefs = d.prefs.get();
-            d.social = std::make_unique<DesktopSocial>();
+            d.social = std::make_unique<platform::DesktopSocial>();
             if (socialServer->started()) d.social->loginUrl = socialServer->host() + "/dialog/oauth?login_as=" + socialId;
             d.social->openBrowser = [this](const std::string& url) { browser.open(url); };
         }

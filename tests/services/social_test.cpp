@@ -1,8 +1,9 @@
-// The social login through the platform's social interface with the desktop implementation:
-// the browser login with its loopback redirect and PKCE code exchange, the name, the account
-// check at the backend, cancels and foreign answers, friends, the share post and logout.
-// The social network is a loopback server speaking the same small graph; the "browser"
-// follows the login page's redirect like a real one.
+// The social login through the platform's social interface with the desktop implementation,
+// whose graph client the browser's shares: the browser login with its loopback redirect and
+// PKCE code exchange, the name, the account check at the backend, cancels, foreign and empty
+// answers, friends, the share post, the token's renewal and logout. The social network is a
+// loopback server speaking the same small graph; the "browser" follows the login page's
+// redirect like a real one.
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
@@ -14,7 +15,7 @@
 #include "support/scripted_http.h"
 
 #include "home/home_scene.h"
-#include "services/desktop_social.h"
+#include "platform/social/desktop_social.h"
 
 namespace bs::servicestest {
 namespace {
@@ -22,6 +23,8 @@ namespace {
 using testfiles::RecordedRequest;
 using testfiles::ScriptedHttpServer;
 using testfiles::ScriptedReply;
+using platform::encodeQueryValue;
+using platform::queryValue;
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -72,8 +75,9 @@ struct SocialTest : ServicesTest {
     ScriptedHttpServer network;  // the social network: login page, token exchange, graph
     ScriptedHttpServer backend;
     FakeBrowser browser;
-    std::unique_ptr<DesktopSocial> social;
-    // How the login page answers: "approve", "decline" or "foreign" (another login's state).
+    std::unique_ptr<platform::DesktopSocial> social;
+    // How the login page answers: "approve", "decline", "foreign" (another login's state) or
+    // "nocode" (its own state but no code).
     std::string loginAnswer = "approve";
     std::string challenge;
     bool shareWorks = true;
@@ -91,7 +95,7 @@ struct SocialTest : ServicesTest {
             if (r.target == "/usercreate") return {200, R"({"payload":{"id":88,"token":"tok-88"},"success":true})", {}};
             return {200, R"({"message":"ok","success":true})", {}};
         });
-        social = std::make_unique<DesktopSocial>();
+        social = std::make_unique<platform::DesktopSocial>();
         social->openBrowser = [this](const std::string& url) { browser.open(url); };
         engine::services().social = social.get();
         startServices(backend.host());
@@ -110,6 +114,7 @@ struct SocialTest : ServicesTest {
             std::string to = back + "?code=code-1&state=" + encodeQueryValue(queryValue(q, "state"));
             if (loginAnswer == "decline") to = back + "?error=access_denied&error_reason=user_denied";
             if (loginAnswer == "foreign") to = back + "?code=code-1&state=someone-else";
+            if (loginAnswer == "nocode") to = back + "?state=" + encodeQueryValue(queryValue(q, "state"));
             return {302, "", {{"Location", to}}};
         }
         if (path == "/oauth/access_token" && queryValue(r.body, "grant_type") == "fb_exchange_token") {
@@ -188,8 +193,8 @@ TEST_F(SocialTest, AChosenAvatarStaysThroughALogin) {
     EXPECT_EQ(LocalPlayer::AvatarIndex(), 3);
 }
 
-TEST_F(SocialTest, ADeclinedOrForeignLoginChangesNothing) {
-    for (const char* how : {"decline", "foreign"}) {
+TEST_F(SocialTest, ADeclinedForeignOrEmptyLoginAnswerChangesNothing) {
+    for (const char* how : {"decline", "foreign", "nocode"}) {
         loginAnswer = how;
         LocalPlayer::name("Guest9");
         login();
@@ -202,6 +207,7 @@ TEST_F(SocialTest, ADeclinedOrForeignLoginChangesNothing) {
     }
     EXPECT_NE(logText().find("Cancelled."), std::string::npos);
     EXPECT_NE(logText().find("Error: the login's answer does not belong to this login"), std::string::npos);
+    EXPECT_NE(logText().find("Error: the login's answer carries no code"), std::string::npos);
 }
 
 TEST_F(SocialTest, WithoutNetworkTheLoginOnlySaysSo) {

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -90,6 +91,15 @@ class SocialStandIn:
         self.port = int(line.split()[-1].rsplit(":", 1)[-1]) if line.strip() else 0
         if not self.port:
             raise RuntimeError("the social stand-in did not start: " + line)
+
+    def feed(self, user):
+        """What the user has posted, as the stand-in's graph lists it to a token of the user's."""
+        base = f"http://127.0.0.1:{self.port}"
+        with urllib.request.urlopen(f"{base}/login?user={user}", timeout=10) as r:
+            token = json.load(r)["access_token"]
+        request = urllib.request.Request(f"{base}/me/feed", headers={"Authorization": "Bearer " + token})
+        with urllib.request.urlopen(request, timeout=10) as r:
+            return json.load(r)["data"]
 
     def close(self):
         self.process.terminate()
@@ -243,16 +253,46 @@ class WebClientTest(unittest.TestCase):
                                                          "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
         page.wait_for(f"{turn} === 'none'", 10, "the game after turning")
 
-    def test_the_social_login_opens_a_window_and_comes_back_logged_in(self):
+    def logged_in_page(self):
+        """A page logged in at a social stand-in of its own: the page and the stand-in."""
         directory = tempfile.TemporaryDirectory(prefix="brightstake-web-")
         self.addCleanup(directory.cleanup)
         social = SocialStandIn(directory.name)
         self.addCleanup(social.close)
+        # A profile that kept an earlier login's token would skip the login: start from none.
+        # (Deleted from a page of the same origin that runs no game.)
+        plain = self.browser.new_page()
+        plain.navigate(self.pages.url + "login.html")
+        plain.wait_for("document.readyState === 'complete'", 30, "the plain page")
+        plain.evaluate("new Promise(function (ok, fail) { var r = indexedDB.deleteDatabase('brightstake');"
+                       " r.onsuccess = function () { ok(true); }; r.onerror = fail; r.onblocked = fail; })")
+        self._close(plain)
         page = self.open(f"social=http://127.0.0.1:{social.port}")
         page.wait_for("document.body.dataset.home === '1'", 120, "the home screen")
         tap(page, page.wait_for("bsPage.button('loginfacebook')", 30, "the login button"))
         # The window opens on the stand-in, which approves at once and sends it back to login.html.
         page.wait_for("bsPage.socialLoggedIn === true", 60, "the login")
+        return page, social
+
+    def test_the_social_login_opens_a_window_and_comes_back_logged_in(self):
+        self.logged_in_page()
+
+    def test_a_share_from_the_page_posts_its_title_description_and_picture(self):
+        page, social = self.logged_in_page()
+        tap(page, page.wait_for("bsPage.button('settings')", 30, "the settings button"))
+        tap(page, page.wait_for("bsPage.button('settingsshare')", 30, "the share button"))
+        # The post reaches the stand-in's graph, whose feed lists it to the player's own token.
+        posts = social.feed("1001")
+        deadline = time.monotonic() + 30
+        while not posts and time.monotonic() < deadline:
+            page.browser.pump(0.2)
+            posts = social.feed("1001")
+        self.assertEqual(len(posts), 1, posts)
+        post = posts[0]
+        self.assertTrue(post.get("link", "").startswith("https://"), post)
+        self.assertEqual(post.get("name"), "Check it out!")
+        self.assertEqual(post.get("description"), "Good game!")
+        self.assertTrue(post.get("picture", "").startswith("https://"), post)
 
     def test_an_unreadable_profile_is_kept_aside_and_a_new_one_started(self):
         # Written from a page of the same origin that runs no game (which could save over it).

@@ -1,4 +1,4 @@
-// The browser's social login: the popup, its redirect through the page, the code exchange.
+// The browser's social login: the popup and its redirect through the page.
 #include "platform/web/web_social.h"
 
 #include <emscripten.h>
@@ -7,16 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/settings.h"
 
 namespace bs::platform {
 namespace {
 
-constexpr const char* kTokenKey = "socialtoken";
 WebSocial* active = nullptr;
 
 // clang-format off
@@ -41,41 +37,13 @@ EM_JS(void, bs_web_login_close, (), { if (Module.bsLogin) Module.bsLogin.close()
 EM_JS(void, bs_web_login_report, (int ok), { if (Module.bsPage && Module.bsPage.login) Module.bsPage.login(ok); });
 // clang-format on
 
-// Answers in a later frame, as the desktop's login does.
-void post(std::function<void()> work) {
-    if (engine::Engine::exists())
-        engine::Engine::current().mainThread.post(std::move(work));
-    else
-        work();
-}
-
 std::string takeString(char* text) {
     std::string s = text ? text : "";
     std::free(text);
     return s;
 }
 
-std::string base64url(const std::uint8_t* data, std::size_t size) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    for (std::size_t i = 0; i < size; i += 3) {
-        const std::uint32_t n = (std::uint32_t(data[i]) << 16) | (i + 1 < size ? std::uint32_t(data[i + 1]) << 8 : 0) |
-                                (i + 2 < size ? std::uint32_t(data[i + 2]) : 0);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        if (i + 1 < size) out += kAlphabet[(n >> 6) & 63];
-        if (i + 2 < size) out += kAlphabet[n & 63];
-    }
-    return out;
-}
-
-std::string randomText(std::size_t bytes) {
-    std::vector<std::uint8_t> raw(bytes);
-    if (!bs_web_random(raw.data(), static_cast<int>(raw.size()))) return {};
-    return base64url(raw.data(), raw.size());
-}
-
-std::array<std::uint8_t, 32> sha256(const std::string& text) {
+std::array<std::uint8_t, 32> sha256Of(const std::string& text) {
     static constexpr std::uint32_t k[64] = {
         0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98,
         0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786,
@@ -123,74 +91,20 @@ std::array<std::uint8_t, 32> sha256(const std::string& text) {
     return out;
 }
 
-std::string encode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string decode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string valueOf(const std::string& query, const std::string& key) {
-    std::size_t at = 0;
-    while (at <= query.size()) {
-        const auto amp = std::min(query.find('&', at), query.size());
-        const std::string pair = query.substr(at, amp - at);
-        const auto eq = pair.find('=');
-        if (pair.substr(0, eq) == key) return eq == std::string::npos ? "" : decode(pair.substr(eq + 1));
-        at = amp + 1;
-    }
-    return {};
-}
-
-std::string trimSlashes(std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
-// One login under way: what its answer must match.
-struct WebSocial::Pending {
-    std::function<void(bool, std::string, std::string)> done;
-    std::string state, verifier, redirectUri;
+// One login under way, counted as I/O in flight until it is answered.
+struct WebSocial::Pending : Login {
     engine::IoGate::Ticket inFlight;
-    bool answered = false;
 
-    void answer(bool ok, std::string id, std::string error) {
-        if (answered) return;
-        answered = true;
+    void settled(bool ok, const std::string& error) override {
         inFlight.end();
         if (!error.empty()) engine::DebugLog::write("social: the login failed: " + error);
         bs_web_login_report(ok ? 1 : 0);
-        if (done) done(ok, std::move(id), std::move(error));
     }
 };
 
-WebSocial::WebSocial() : self_(std::make_shared<WebSocial*>(this)) { active = this; }
+WebSocial::WebSocial() { active = this; }
 
 WebSocial::~WebSocial() {
     *self_ = nullptr;
@@ -198,180 +112,58 @@ WebSocial::~WebSocial() {
 }
 
 void WebSocial::initialise(std::function<void(bool)> done) {
-    if (!initialised_) {
-        initialised_ = true;
-        using engine::Settings;
-        appId_ = Settings::get("social.app_id", "brightstake");
-        loginUrl_ = Settings::get("social.login_url", "https://www.facebook.com/v19.0/dialog/oauth");
-        tokenUrl_ = Settings::get("social.token_url", "https://graph.facebook.com/v19.0/oauth/access_token");
-        graphHost_ = trimSlashes(Settings::get("social.graph", "https://graph.facebook.com"));
-        sharePath_ = Settings::get("social.share_path", "/me/feed");
-        loginSeconds_ = static_cast<double>(Settings::getInt("social.login_seconds", 180));
-        if (const engine::Preferences* prefs = engine::services().prefs) token_ = prefs->getString(kTokenKey, "");
+    // The page's own settings (its query) are set after the service is made.
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        readSettings();
     }
-    if (done) post([done] { done(true); });
+    GraphSocial::initialise(std::move(done));
 }
 
-std::string WebSocial::challengeOf(const std::string& verifier) {
-    const auto digest = sha256(verifier);
-    return base64url(digest.data(), digest.size());
+bool WebSocial::randomBytes(std::uint8_t* out, std::size_t size) {
+    return bs_web_random(out, static_cast<int>(size)) != 0;
+}
+
+std::vector<std::uint8_t> WebSocial::sha256(const std::string& text) const {
+    const auto digest = sha256Of(text);
+    return {digest.begin(), digest.end()};
+}
+
+std::optional<std::string> WebSocial::loginError(const std::string& error) const {
+    if (error == "closed") return std::string();
+    if (error == "popup_blocked") return std::string("the browser did not open the login window (allow pop-ups for this page)");
+    if (error == "timeout") return std::string("the login was not finished in its window");
+    return std::nullopt;
 }
 
 void WebSocial::login(const std::vector<std::string>& permissions, std::function<void(bool, std::string, std::string)> done) {
-    if (pending_) pending_->answer(false, "", "");
+    cancelLogin();
     auto pending = std::make_shared<Pending>();
     pending->done = std::move(done);
-    pending->state = randomText(24);
-    pending->verifier = randomText(48);
     pending->redirectUri = takeString(bs_web_login_redirect());
-    pending_ = pending;
-    if (pending->state.empty() || pending->verifier.empty()) {
-        pending->answer(false, "", "no random numbers for the login");
-        return;
-    }
-    std::string scope;
-    for (const auto& p : permissions) scope += (scope.empty() ? "" : ",") + p;
-    const std::string url = loginUrl_ + (loginUrl_.find('?') == std::string::npos ? "?" : "&") + "client_id=" + encode(appId_) +
-                            "&redirect_uri=" + encode(pending->redirectUri) + "&state=" + encode(pending->state) +
-                            "&response_type=code&scope=" + encode(scope) + "&code_challenge=" +
-                            encode(challengeOf(pending->verifier)) + "&code_challenge_method=S256";
+    login_ = pending;
+    if (!prepare(*pending)) return;
+    const std::string url = loginPage(*pending, permissions);
     // The window's answer counts as I/O in flight, so a simulated clock waits for it.
     if (engine::Engine::exists()) pending->inFlight = engine::Engine::current().delivery().ticket();
     engine::DebugLog::write("social: opening the login window");
-    if (!bs_web_login_open(url.c_str(), loginSeconds_)) finish("error=popup_blocked");
+    if (!bs_web_login_open(url.c_str(), loginSeconds)) finish("error=popup_blocked");
 }
 
 void WebSocial::redirected(const std::string& query) {
     if (!active) return;
     // Handled in a frame, as the desktop's listener hands its answer over.
     auto self = active->self_;
-    if (engine::Engine::exists())
-        engine::Engine::current().mainThread.post([self, query] {
-            if (*self) (*self)->finish(query);
-        });
-    else
-        active->finish(query);
+    postToMainThread([self, query] {
+        if (*self) static_cast<WebSocial*>(*self)->finish(query);
+    });
 }
 
-void WebSocial::finish(std::string query) {
-    auto pending = pending_;
+void WebSocial::finish(const std::string& query) {
+    auto pending = login_;
     if (!pending || pending->answered) return;
     bs_web_login_close();
-    const std::string error = valueOf(query, "error");
-    if (!error.empty()) {
-        if (error == "access_denied" || error == "closed" || valueOf(query, "error_reason") == "user_denied")
-            pending->answer(false, "", "");
-        else if (error == "popup_blocked")
-            pending->answer(false, "", "the browser did not open the login window (allow pop-ups for this page)");
-        else if (error == "timeout")
-            pending->answer(false, "", "the login was not finished in its window");
-        else
-            pending->answer(false, "", valueOf(query, "error_description").empty() ? error : valueOf(query, "error_description"));
-        return;
-    }
-    // An answer that does not carry this login's state was not asked for by it.
-    if (valueOf(query, "state") != pending->state) {
-        pending->answer(false, "", "the login's answer does not belong to this login");
-        return;
-    }
-    const std::string code = valueOf(query, "code");
-    if (code.empty()) {
-        pending->answer(false, "", "the login's answer carries no code");
-        return;
-    }
-    exchangeCode(pending, code);
-}
-
-void WebSocial::exchangeCode(const std::shared_ptr<Pending>& pending, const std::string& code) {
-    engine::HttpClient* http = engine::services().http;
-    if (!http) {
-        pending->answer(false, "", "no HTTP client");
-        return;
-    }
-    engine::HttpRequest req;
-    req.url = tokenUrl_ + (tokenUrl_.find('?') == std::string::npos ? "?" : "&") + "client_id=" + encode(appId_) +
-              "&redirect_uri=" + encode(pending->redirectUri) + "&code_verifier=" + encode(pending->verifier) +
-              "&code=" + encode(code);
-    auto self = self_;
-    http->send(std::move(req), [self, pending](const engine::HttpResponse& r) {
-        if (!*self) return;
-        std::string token;
-        const auto j = nlohmann::json::parse(r.body, nullptr, false);
-        if (j.is_object() && j.contains("access_token") && j["access_token"].is_string()) token = j["access_token"].get<std::string>();
-        if (!r.ok() || token.empty()) {
-            pending->answer(false, "", "the login code was not accepted (" +
-                                           (r.error.empty() ? "status " + std::to_string(r.status) : r.error) + ")");
-            return;
-        }
-        (*self)->token_ = token;
-        (*self)->fetchUserId(pending);
-    });
-}
-
-void WebSocial::fetchUserId(const std::shared_ptr<Pending>& pending) {
-    if (engine::Preferences* prefs = engine::services().prefs) {
-        prefs->setString(kTokenKey, token_);
-        prefs->flush();
-    }
-    graphRequest("me?fields=id", [pending](bool ok, std::string raw) {
-        std::string id;
-        const auto j = nlohmann::json::parse(raw, nullptr, false);
-        if (j.is_object() && j.contains("id")) id = j["id"].is_string() ? j["id"].get<std::string>() : j["id"].dump();
-        if (!ok || id.empty()) {
-            pending->answer(false, "", "the social network did not say who logged in");
-            return;
-        }
-        engine::DebugLog::write("social: logged in");
-        pending->answer(true, id, "");
-    });
-}
-
-std::string WebSocial::graphUrl(const std::string& path) const {
-    std::string p = path;
-    while (!p.empty() && p.front() == '/') p.erase(0, 1);
-    return graphHost_ + "/" + p;
-}
-
-void WebSocial::graphRequest(const std::string& path, std::function<void(bool, std::string)> done) {
-    engine::HttpClient* http = engine::services().http;
-    if (!http || token_.empty()) {
-        if (done) post([done] { done(false, ""); });
-        return;
-    }
-    engine::HttpRequest req;
-    req.url = graphUrl(path);
-    // In a header, so the token never stands in an address that proxies and logs keep.
-    req.headers.emplace_back("Authorization", "Bearer " + token_);
-    http->send(std::move(req), [done](const engine::HttpResponse& r) {
-        if (done) done(r.ok(), r.body);
-    });
-}
-
-void WebSocial::shareLink(const std::string& url, std::function<void(bool)> done) {
-    engine::HttpClient* http = engine::services().http;
-    if (!http || token_.empty()) {
-        if (done) post([done] { done(false); });
-        return;
-    }
-    engine::HttpRequest req;
-    req.method = "POST";
-    req.url = graphUrl(sharePath_);
-    req.headers.emplace_back("Authorization", "Bearer " + token_);
-    req.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    req.body = "link=" + encode(url);
-    http->send(std::move(req), [done](const engine::HttpResponse& r) {
-        const auto j = nlohmann::json::parse(r.body, nullptr, false);
-        if (done) done(r.ok() && j.is_object() && j.contains("id"));
-    });
-}
-
-void WebSocial::logout() {
-    if (pending_) pending_->answer(false, "", "");
-    token_.clear();
-    if (engine::Preferences* prefs = engine::services().prefs) {
-        prefs->deleteKey(kTokenKey);
-        prefs->flush();
-    }
+    finishLogin(pending, query);
 }
 
 }  // namespace bs::platform
