@@ -17,8 +17,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// One answer may take this long before the call counts as failed.
-constexpr auto kCallTimeout = std::chrono::seconds(5);
 // A hold that cannot be answered in this time is refused: the player is waiting at the lobby.
 constexpr auto kHoldPatience = std::chrono::seconds(8);
 
@@ -53,9 +51,10 @@ BankAddress parseBankUrl(const std::string& url, std::string& error) {
     return address;
 }
 
-Bank::Bank(asio::any_io_executor executor, BankAddress address, std::string serviceSecret, std::string node, LogSink log)
+Bank::Bank(asio::any_io_executor executor, BankAddress address, std::string serviceSecret, std::string node,
+           std::chrono::steady_clock::duration callTimeout, LogSink log)
     : strand_(asio::make_strand(executor)), address_(std::move(address)), secret_(std::move(serviceSecret)),
-      node_(std::move(node)), log_(std::move(log)), resolver_(strand_) {}
+      node_(std::move(node)), callTimeout_(callTimeout), log_(std::move(log)), resolver_(strand_) {}
 
 Bank::~Bank() = default;
 
@@ -68,9 +67,11 @@ void Bank::hold(const std::string& user, const std::string& token, const std::st
     call->body = Json{{"user", user}, {"token", token}, {"visit", visit}, {"table", table}, {"node", node_}};
     call->done = [done = std::move(done)](int status, const Json& answer) {
         HoldAnswer result;
-        if (status == 200 && answer.is_object() && answer.value("success", false)) {
+        const auto held = answer.is_object() ? answer.find("held") : answer.end();
+        if (status == 200 && held != answer.end() && answer.value("success", false) && held->is_number_integer() &&
+            held->get<std::int64_t>() >= 0) {
             result.held = true;
-            result.money = answer.value("held", std::int64_t{0});
+            result.money = held->get<std::int64_t>();
         } else if (status == 401) {
             result.message = "Your account could not be checked. Please restart the game and try again.";
         } else if (status == 409) {
@@ -119,8 +120,8 @@ void Bank::recover() {
     call->done = [this](int status, const Json& answer) {
         recovered_ = true;
         if (status == 200) {
-            log_("ledger: holds left open by this node's last run settled: " +
-                 std::to_string(answer.value("settled", 0)));
+            const int settled = answer.is_object() ? answer.value("settled", 0) : 0;
+            log_("ledger: holds left open by this node's last run settled: " + std::to_string(settled));
         }
         // The holds that waited for it go now.
         for (auto& [user, queue] : queues_) {
@@ -196,7 +197,8 @@ void Bank::send(const CallPtr& call) {
     resolver_.async_resolve(address_.host, address_.port, [this, call, stream, request](beast::error_code ec,
                                                                                         tcp::resolver::results_type found) {
         if (ec) return answered(call, 0, {}, "cannot resolve " + address_.host + ": " + ec.message());
-        stream->expires_after(kCallTimeout);
+        // One deadline for the whole call: connect, request and answer.
+        stream->expires_after(callTimeout_);
         stream->async_connect(found, [this, call, stream, request](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return answered(call, 0, {}, "cannot connect: " + ec.message());
             http::async_write(*stream, *request, [this, call, stream, request](beast::error_code ec, std::size_t) {

@@ -50,7 +50,7 @@ public:
     using Json = nlohmann::json;
 
     Bank(boost::asio::any_io_executor executor, BankAddress address, std::string serviceSecret, std::string node,
-         LogSink log);
+         std::chrono::steady_clock::duration callTimeout, LogSink log);
     ~Bank();
     Bank(const Bank&) = delete;
     Bank& operator=(const Bank&) = delete;
@@ -101,6 +101,7 @@ private:
     BankAddress address_;
     std::string secret_;
     std::string node_;
+    std::chrono::steady_clock::duration callTimeout_;
     LogSink log_;
     boost::asio::ip::tcp::resolver resolver_;
 

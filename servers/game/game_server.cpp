@@ -113,7 +113,10 @@ std::string GameServer::start() {
         BankAddress address = parseBankUrl(settings_.backendUrl, error);
         if (!error.empty()) return "--backend-url: " + error;
         runtime->bank = std::make_unique<Bank>(runtime->contexts.front()->get_executor(), std::move(address),
-                                               settings_.serviceSecret, settings_.nodeId, log_);
+                                               settings_.serviceSecret, settings_.nodeId,
+                                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(settings_.backendTimeout)),
+                                               log_);
     }
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->lobby->setBank(runtime->bank.get());

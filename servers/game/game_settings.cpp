@@ -98,6 +98,7 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "max_claim") return whole(s.maxClaim, 0, 1000000000000000);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
     if (name == "backend_url") return text(s.backendUrl);
+    if (name == "backend_timeout_seconds") return number(s.backendTimeout, 0.05);
     if (name == "node_id") {
         if (auto e = text(s.nodeId); !e.empty()) return e;
         if (s.nodeId.empty() || s.nodeId.size() > 128) return "node_id must be 1 to 128 characters";
@@ -294,6 +295,7 @@ std::string gameUsage() {
            "                         without one, seats take the balance their players claim (local play)\n"
            "  --service-secret-file  file holding the secret of this server's calls to the backend\n"
            "  --node-id              this server's name at the ledger (default: the host name)\n"
+           "  --backend-timeout-seconds  one call to the backend before it is retried (5)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "  --instances            game servers of this deployment (1); above 1 the session secret is required\n"
            "Serves the game over WebSocket, GET /health (/health/live, /health/ready) and GET /metrics on the\n"

@@ -58,6 +58,7 @@ struct GameSettings {
     std::string backendUrl;
     std::string serviceSecret;
     std::string nodeId;                 // names this server's holds at the ledger; default: the host name
+    double backendTimeout = 5;          // one call to the backend may take this long before it is retried
 
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     int instances = 1;              // game servers of this deployment; above 1 the secret is required

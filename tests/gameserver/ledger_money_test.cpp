@@ -3,6 +3,8 @@
 // client for the player.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <memory>
 
@@ -241,6 +243,38 @@ TEST_P(LedgerMoneyTest, ADropPastTheGraceTimeAndAStopEachWriteTheSeatBackOnce) {
     EXPECT_EQ(afterStop.value("held", std::int64_t{-1}), 0);
     EXPECT_EQ(afterStop.value("balance", std::int64_t{-1}), start);
     EXPECT_EQ(entriesOf(afterStop, "release"), 1) << afterStop.dump();
+}
+
+TEST_P(LedgerMoneyTest, ASilentBackendHoldsUpNoTableAndGetsTheWriteBackOnceItAnswers) {
+    game.reset();
+    startGame(30, 0.2, {"--backend-timeout-seconds", "0.3"});
+    const Account leaving = registerGuest();
+    const Account playing = registerGuest();
+    const std::int64_t start = wallet(leaving).value("balance", std::int64_t{0});
+    auto a = seat(leaving, 1);
+    auto b = seat(playing, 1);
+    ASSERT_TRUE(a->waitForType("ROUND_STARTED"));
+    a->bet("field", 100);
+    ASSERT_TRUE(a->waitForType("BET_SUCCESS"));
+
+    // The backend stops answering (paused: its connections are taken, nothing comes back).
+    struct Paused {
+        pid_t pid;
+        explicit Paused(pid_t p) : pid(p) { kill(pid, SIGSTOP); }
+        ~Paused() { kill(pid, SIGCONT); }
+    };
+    {
+        Paused paused(backend->pid());
+        a->sendJson(Json{{"type", "leave_room_terminate"}});
+        ASSERT_TRUE(b->waitFor([&](const Json& j) { return j.value("type", "") == "PLAYER_LEFT" && j.value("TOKEN", "") == leaving.id; }));
+        // The table goes on meanwhile: its clock keeps ticking while the release waits and is retried.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(b->waitForType("CLOCK_UPDATE", 1)) << i;
+        b->pump(0.5);
+    }
+    // Answering again, the backend takes the write-back, once, however often it was sent.
+    const Json released = walletOnceReleased(leaving);
+    EXPECT_EQ(released.value("balance", std::int64_t{-1}), start);
+    EXPECT_EQ(entriesOf(released, "release"), 1) << released.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LedgerMoneyTest, ::testing::Values(Engine::sqlite, Engine::postgresql),

@@ -128,6 +128,8 @@ public:
     ChildServer& operator=(const ChildServer&) = delete;
 
     bool started() const { return port_ > 0; }
+    // For a test that pauses the server (SIGSTOP) to stand for one that does not answer.
+    pid_t pid() const { return pid_; }
     const std::string& error() const { return error_; }
     int port() const { return port_; }
     std::string host() const { return "http://127.0.0.1:" + std::to_string(port_); }
