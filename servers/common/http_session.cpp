@@ -58,47 +58,45 @@ std::size_t HttpSessionRegistry::open() const {
 std::size_t HttpSessionRegistry::waiting() const {
     std::lock_guard lock(mutex_);
     std::size_t count = 0;
-    for (const auto& weak : sessions_) {
-        if (const auto session = weak.lock(); session && session->waitingSince_.load() != 0) ++count;
+    for (const HttpSessionBase* session : sessions_) {
+        if (session->waitingSince_.load() != 0) ++count;
     }
     return count;
 }
 
 bool HttpSessionRegistry::makeRoom() {
-    std::shared_ptr<HttpSessionBase> victim;
+    std::weak_ptr<HttpSessionBase> victim;
     {
         std::lock_guard lock(mutex_);
         if (count_ < cap_) return true;
-        HttpClock::rep oldest = 0;
-        for (const auto& weak : sessions_) {
-            auto session = weak.lock();
-            if (!session || session->dropping_.load()) continue;
+        HttpSessionBase* oldest = nullptr;
+        for (HttpSessionBase* session : sessions_) {
+            if (session->dropping_.load()) continue;
             const auto since = session->waitingSince_.load();
-            if (since != 0 && (oldest == 0 || since < oldest)) {
-                oldest = since;
-                victim = std::move(session);
-            }
+            if (since != 0 && (oldest == nullptr || since < oldest->waitingSince_.load())) oldest = session;
         }
-        if (!victim) return false;
-        victim->dropping_ = true;
+        if (oldest == nullptr) return false;
+        oldest->dropping_ = true;
+        victim = oldest->weak_from_this();
     }
     ++dropped_;
-    victim->drop();
+    // One already on its way out needs no push.
+    if (const auto session = victim.lock()) session->drop();
     return true;
 }
 
 void HttpSessionRegistry::closeAll() {
-    std::vector<std::shared_ptr<HttpSessionBase>> open;
+    std::vector<std::weak_ptr<HttpSessionBase>> open;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& weak : sessions_) {
-            if (auto session = weak.lock()) open.push_back(std::move(session));
-        }
+        for (HttpSessionBase* session : sessions_) open.push_back(session->weak_from_this());
     }
-    for (const auto& session : open) session->drop();
+    for (const auto& weak : open) {
+        if (const auto session = weak.lock()) session->drop();
+    }
 }
 
-HttpSessionRegistry::Entry HttpSessionRegistry::add(const std::shared_ptr<HttpSessionBase>& session) {
+HttpSessionRegistry::Entry HttpSessionRegistry::add(HttpSessionBase* session) {
     std::lock_guard lock(mutex_);
     ++count_;
     return sessions_.insert(sessions_.end(), session);
@@ -122,7 +120,7 @@ HttpSessionBase::~HttpSessionBase() {
 }
 
 void HttpSessionBase::start() {
-    entry_ = registry_->add(shared_from_this());
+    entry_ = registry_->add(this);
     boost::asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
 }
 

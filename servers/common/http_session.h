@@ -76,12 +76,14 @@ public:
 
 private:
     friend class HttpSessionBase;
-    using Entry = std::list<std::weak_ptr<HttpSessionBase>>::iterator;
-    Entry add(const std::shared_ptr<HttpSessionBase>& session);
+    // The list holds plain pointers: a connection takes itself out in its destructor, so no
+    // reference to one is ever dropped (and its destructor run) while the mutex is held.
+    using Entry = std::list<HttpSessionBase*>::iterator;
+    Entry add(HttpSessionBase* session);
     void remove(Entry entry);
 
     mutable std::mutex mutex_;
-    std::list<std::weak_ptr<HttpSessionBase>> sessions_;
+    std::list<HttpSessionBase*> sessions_;
     std::size_t count_ = 0;
     std::size_t cap_;
     std::atomic<std::uint64_t> dropped_{0};

@@ -67,6 +67,8 @@ TEST(SpeechService, StillAnswersUnder600HalfOpenConnectionsAndItsMetricsParse) {
     const auto dropped = metrics.body.find(droppedLine);
     ASSERT_NE(dropped, std::string::npos);
     EXPECT_GT(std::stod(metrics.body.substr(dropped + droppedLine.size())), 0);
+    // It stops cleanly with them all still open.
+    EXPECT_EQ(server.stop(), 0) << testfiles::readFile(dir.path / "speech.log");
     for (const int fd : idle) ::close(fd);
 }
 

@@ -117,12 +117,19 @@ public:
         if (port_ <= 0) error_ = name + " printed no port (see " + logFile.string() + ")";
     }
     ~ChildServer() {
+        stop();
+        if (out_ >= 0) ::close(out_);
+    }
+    // SIGTERM, then the exit code once it has stopped (-1 when it did not exit by itself).
+    int stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             int status = 0;
             ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        if (out_ >= 0) ::close(out_);
+        return exitCode_;
     }
     ChildServer(const ChildServer&) = delete;
     ChildServer& operator=(const ChildServer&) = delete;
@@ -136,6 +143,7 @@ public:
 
 private:
     pid_t pid_ = 0;
+    int exitCode_ = -1;
     int out_ = -1;
     int port_ = 0;
     std::string error_;
