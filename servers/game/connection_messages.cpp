@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "cluster_node.h"
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
 #include "seat_money.h"
@@ -186,6 +187,13 @@ void Connection::onSetPlayerInfo(const Json& json) {
     info.reconnect_key = wellFormedKey(textMember(json, "reconnect_key"));
     info.session_token = textMember(json, "session_token");
     if (info.session_token.size() > 256) info.session_token.clear();
+    if (ClusterNode* cluster = shared_.lobby.cluster()) {
+        // One live connection per player across the nodes. (A store out of reach cannot say:
+        // the player is let in here, where no new seat can be taken until it answers.)
+        if (cluster->claimPresence(info.server_id) == ClusterNode::Presence::Elsewhere) {
+            return refuse(Refused::Identity, "set_player_info", "this player is already connected to another game server");
+        }
+    }
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.
         claim_ = info;
@@ -260,11 +268,17 @@ void Connection::onJoin(const Json& json, const std::string& type) {
             return fail("Too many wrong codes. Please reconnect and try again.");
         }
         table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
+        if (!table && !code.empty() && code.size() <= 32 && shared_.lobby.privateRoomElsewhere(code)) {
+            return fail("This room is played on another game server. Please try again in a moment.");
+        }
         if (!table) {
             ++wrongCodes_;
             return fail("No room with this code. Please check the code and try again.");
         }
         code = table->config().code;
+    }
+    if (shared_.lobby.tableOf(serverId_) != table) {
+        if (auto why = shared_.lobby.seatRefusal(*table); !why.empty()) return fail(why);
     }
     if (table_ && table_ != table) leaveTable();
     JoinAsk ask;

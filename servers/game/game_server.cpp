@@ -21,6 +21,7 @@
 #include "common/guarded_run.h"
 #include "common/json_log.h"
 #include "bank.h"
+#include "cluster_node.h"
 #include "connection.h"
 #include "lobby.h"
 
@@ -74,6 +75,7 @@ struct GameServer::Runtime {
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> retry;
     std::unique_ptr<Bank> bank;  // before the lobby: its tables use it to the end
+    std::unique_ptr<ClusterNode> cluster;  // the same
     std::unique_ptr<Lobby> lobby;
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
@@ -118,8 +120,15 @@ std::string GameServer::start() {
                                                    std::chrono::duration<double>(settings_.backendTimeout)),
                                                log_);
     }
+    if (!settings_.redisUrl.empty()) {
+        std::string error;
+        RedisAddress address = parseRedisUrl(settings_.redisUrl, error);
+        if (!error.empty()) return "--redis: " + error;
+        runtime->cluster = std::make_unique<ClusterNode>(settings_, std::move(address), log_);
+    }
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->lobby->setBank(runtime->bank.get());
+    runtime->lobby->setCluster(runtime->cluster.get());
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
         settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); },
         &runtime->draining, [this] { drain(); },
@@ -140,6 +149,10 @@ std::string GameServer::start() {
     port_ = acceptor.local_endpoint().port();
 
     runtime->accept();
+    if (runtime->cluster) {
+        Lobby* lobby = runtime->lobby.get();
+        runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); });
+    }
     // Holds an earlier run of this node left open are settled before any new one is made.
     if (runtime->bank) runtime->bank->recover();
     for (auto& context : runtime->contexts) {
@@ -205,6 +218,8 @@ void GameServer::stop() {
     if (rt.bank && !rt.bank->drain(std::chrono::seconds(10))) {
         log_("stopping with " + std::to_string(rt.bank->pending()) + " ledger calls unanswered");
     }
+    // The tables, codes and players this node had pass on to the other nodes at once.
+    if (rt.cluster) rt.cluster->stop();
 
     // Then every player gets what is still queued and a close frame.
     std::vector<std::shared_ptr<Connection>> open;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cluster_node.h"
 #include "secure_random.h"
 
 namespace bs::game {
@@ -49,7 +50,12 @@ ZoResponse::LobbyInfo Lobby::lobbyInfo() const {
     std::lock_guard lock(mutex_);
     for (const auto& table : rooms_) {
         const RoomSpec& spec = table->config().spec;
-        info.rooms.push_back({spec.name, spec.min_bet, spec.max_bet, spec.max_players, table->activePlayers()});
+        int seated = table->activePlayers();
+        // A room another node plays shows that node's count.
+        if (cluster_ && !cluster_->owns(clusterKey(table->config()))) {
+            seated = cluster_->seatsElsewhere(clusterKey(table->config())).value_or(0);
+        }
+        info.rooms.push_back({spec.name, spec.min_bet, spec.max_bet, spec.max_players, seated});
     }
     return info;
 }
@@ -78,15 +84,30 @@ std::shared_ptr<Table> Lobby::privateRoom(const std::string& code) const {
 
 std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken, const std::string& creatorFbId,
                                                 const std::array<std::int64_t, 4>& chips, std::string& error) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (private_.size() >= settings_.maxPrivateRooms) {
         error = "Too many private rooms are open, please try again later.";
         return nullptr;
     }
     std::string code;
-    do {
+    for (int attempt = 0; code.empty(); ++attempt) {
         code = secureCode(kCodeLength, kCodeAlphabet);
-    } while (private_.count(code) != 0);
+        if (private_.count(code) != 0) {
+            code.clear();
+            continue;
+        }
+        if (!cluster_) break;
+        // Unique across the nodes too: the code is this node's in the shared store first.
+        lock.unlock();
+        const auto claimed = cluster_->claimCode(code);
+        lock.lock();
+        if (!claimed || attempt >= 8) {
+            if (claimed && *claimed) cluster_->releaseCode(code);
+            error = "Private rooms cannot be made right now. Please try again in a moment.";
+            return nullptr;
+        }
+        if (!*claimed) code.clear();
+    }
     TableConfig config;
     config.spec.name = "Private Room";
     config.spec.min_bet = 0;
@@ -149,6 +170,8 @@ void Lobby::unbind(const std::string& serverId, const SeatLink* link) {
         else if (identity.table.expired()) identities_.erase(found);
     }
     if (heir) heir->claimGranted(serverId);
+    // No live connection of the player here now: another node may take the player.
+    else if (cluster_) cluster_->dropPresence(serverId);
 }
 
 std::shared_ptr<Table> Lobby::tableOf(const std::string& serverId) const {
@@ -196,9 +219,58 @@ void Lobby::seatReleased(const std::string& token, const Table* table) {
 }
 
 void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
-    std::lock_guard lock(mutex_);
     if (table->config().kind != TableKind::Private) return;
-    private_.erase(table->config().code);
+    {
+        std::lock_guard lock(mutex_);
+        private_.erase(table->config().code);
+    }
+    if (cluster_) cluster_->releaseCode(table->config().code);
+}
+
+std::string Lobby::clusterKey(const TableConfig& config) {
+    switch (config.kind) {
+    case TableKind::Public: return "room:" + config.spec.name;
+    case TableKind::Tournament: return "tournament:" + config.spec.name;
+    case TableKind::Private: return "private:" + config.code;
+    }
+    return {};
+}
+
+std::vector<std::string> Lobby::clusterTables() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    for (const auto& table : rooms_) keys.push_back(clusterKey(table->config()));
+    for (const auto& table : tournaments_) keys.push_back(clusterKey(table->config()));
+    return keys;
+}
+
+std::optional<int> Lobby::seatsAt(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    for (const auto* list : {&rooms_, &tournaments_}) {
+        for (const auto& table : *list) {
+            if (clusterKey(table->config()) == key) return table->activePlayers();
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Lobby::seatRefusal(const Table& table) {
+    if (!cluster_) return {};
+    constexpr const char* unreachable =
+        "The game servers cannot reach their shared directory right now, so no new seat can be taken. "
+        "Please try again in a moment.";
+    if (table.config().kind == TableKind::Private) {
+        // The room's code stays this node's as long as the room is open here.
+        return cluster_->confirmCode(table.config().code) ? std::string() : std::string(unreachable);
+    }
+    const auto mine = cluster_->confirm(clusterKey(table.config()));
+    if (!mine) return unreachable;
+    if (!*mine) return "This table is played on another game server. Please try again in a moment.";
+    return {};
+}
+
+bool Lobby::privateRoomElsewhere(const std::string& code) {
+    return cluster_ && cluster_->codeElsewhere(upper(code));
 }
 
 void Lobby::log(const std::string& line) { log(line, {}); }

@@ -14,6 +14,8 @@
 
 namespace bs::game {
 
+class ClusterNode;
+
 class Lobby : public TableHost {
 public:
     using ExecutorPicker = std::function<asio::any_io_executor()>;
@@ -56,6 +58,20 @@ public:
     // The ledger's client, set once before the server opens; none for local play.
     void setBank(Bank* bank) { bank_ = bank; }
 
+    // Several nodes (cluster_node.h): set once before the server opens; none for a node of its own.
+    void setCluster(ClusterNode* cluster) { cluster_ = cluster; }
+    ClusterNode* cluster() const { return cluster_; }
+    // A table's name among the nodes: "room:NAME", "tournament:NAME", "private:CODE".
+    static std::string clusterKey(const TableConfig& config);
+    // The public and tournament tables every node has, by their cluster keys.
+    std::vector<std::string> clusterTables() const;
+    // The seats taken at one of them, when this node has it.
+    std::optional<int> seatsAt(const std::string& key) const;
+    // Why no seat can be taken at `table` through this node now; empty when one can.
+    std::string seatRefusal(const Table& table);
+    // The code names a private room another node keeps.
+    bool privateRoomElsewhere(const std::string& code);
+
 private:
     struct Identity {
         std::weak_ptr<SeatLink> link;
@@ -77,6 +93,7 @@ private:
     std::map<std::string, Identity> identities_;
     int nextTableId_ = 1;
     Bank* bank_ = nullptr;
+    ClusterNode* cluster_ = nullptr;
 };
 
 }  // namespace bs::game
