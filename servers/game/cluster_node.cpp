@@ -209,6 +209,17 @@ void ClusterNode::dropPresence(const std::string& serverId) {
     note(store_.release(presenceKey(serverId), holder_));
 }
 
+std::optional<std::string> ClusterNode::ownerOf(const std::string& table) {
+    const std::string privatePrefix = "private:";
+    const std::string key = table.rfind(privatePrefix, 0) == 0 ? codeKey(table.substr(privatePrefix.size())) : ownerKey(table);
+    const auto values = note(store_.getMany({key}));
+    if (!values || values->empty() || !values->front()) return std::nullopt;
+    // A holder as the nodes write them: a name, a slash and the run's nonce.
+    const std::string& holder = *values->front();
+    if (holder.size() > 160 || holder.find('/') == std::string::npos) return std::nullopt;
+    return holder;
+}
+
 std::optional<int> ClusterNode::seatsElsewhere(const std::string& table) const {
     std::lock_guard lock(mutex_);
     const auto found = seatsElsewhere_.find(table);

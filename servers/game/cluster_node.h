@@ -66,6 +66,13 @@ public:
     Presence claimPresence(const std::string& serverId);
     void dropPresence(const std::string& serverId);
 
+    // The holder of a table's lease or a private code's ("private:CODE"), none when it has none
+    // or the store cannot say.
+    std::optional<std::string> ownerOf(const std::string& table);
+    // The store, for the relay's messages and records.
+    RedisStore& store() { return store_; }
+    static std::string nodeChannel(const std::string& holder) { return "brightstake:node:" + holder; }
+
     // The seats taken at a table another node owns, as that node last said.
     std::optional<int> seatsElsewhere(const std::string& table) const;
 

@@ -4,6 +4,7 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <sys/socket.h>
 #include <sys/time.h>
 
 namespace bs::game {
@@ -151,6 +152,83 @@ std::optional<bool> RedisStore::ping() {
     const auto reply = command({"PING"});
     if (!reply) return std::nullopt;
     return reply->type == REDIS_REPLY_STATUS && reply->text == "PONG";
+}
+
+std::optional<bool> RedisStore::set(const std::string& key, const std::string& value) {
+    const auto reply = command({"SET", key, value});
+    if (!reply) return std::nullopt;
+    return reply->type == REDIS_REPLY_STATUS && reply->text == "OK";
+}
+
+std::optional<bool> RedisStore::remove(const std::string& key) {
+    const auto reply = command({"DEL", key});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+std::optional<bool> RedisStore::publish(const std::string& channel, const std::string& text) {
+    const auto reply = command({"PUBLISH", channel, text});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+RedisSubscriber::RedisSubscriber(RedisAddress address, std::string channel, std::chrono::milliseconds retry,
+                                 Handler handler)
+    : address_(std::move(address)), channel_(std::move(channel)), retry_(retry), handler_(std::move(handler)) {
+    thread_ = std::thread([this] { loop(); });
+}
+
+RedisSubscriber::~RedisSubscriber() { stop(); }
+
+void RedisSubscriber::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void RedisSubscriber::loop() {
+    for (;;) {
+        redisContext* context = redisConnectWithTimeout(address_.host.c_str(), address_.port, toTimeval(retry_));
+        bool subscribed = false;
+        // Messages may be far apart: a read waits as long as it takes (stop cuts it short).
+        if (context != nullptr && context->err == 0 && redisSetTimeout(context, timeval{}) == REDIS_OK) {
+            std::lock_guard lock(mutex_);
+            if (!stopping_) fd_ = context->fd;
+        }
+        if (fd_ >= 0) {
+            const char* argv[] = {"SUBSCRIBE", channel_.c_str()};
+            const std::size_t lengths[] = {9, channel_.size()};
+            auto* reply = static_cast<redisReply*>(redisCommandArgv(context, 2, argv, lengths));
+            subscribed = reply != nullptr && reply->type == REDIS_REPLY_ARRAY;
+            if (reply) freeReplyObject(reply);
+        }
+        while (subscribed) {
+            void* raw = nullptr;
+            if (redisGetReply(context, &raw) != REDIS_OK || raw == nullptr) break;
+            auto* reply = static_cast<redisReply*>(raw);
+            // ["message", channel, payload]; anything else on this connection is not ours.
+            if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 3 && reply->element[2]->type == REDIS_REPLY_STRING &&
+                std::string_view(reply->element[0]->str, reply->element[0]->len) == "message") {
+                std::string message(reply->element[2]->str, reply->element[2]->len);
+                freeReplyObject(reply);
+                handler_(std::move(message));
+            } else {
+                freeReplyObject(reply);
+            }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            fd_ = -1;
+        }
+        if (context) redisFree(context);
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, retry_, [this] { return stopping_; })) return;
+    }
 }
 
 }  // namespace bs::game

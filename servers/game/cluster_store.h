@@ -4,6 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <thread>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -40,6 +43,11 @@ public:
     // The values of `keys`, in order; an absent key gives an empty optional.
     std::optional<std::vector<std::optional<std::string>>> getMany(const std::vector<std::string>& keys);
     std::optional<bool> ping();
+    // A value kept until it is removed.
+    std::optional<bool> set(const std::string& key, const std::string& value);
+    std::optional<bool> remove(const std::string& key);
+    // Sends `text` to every subscriber of `channel`.
+    std::optional<bool> publish(const std::string& channel, const std::string& text);
 
     const RedisAddress& address() const { return address_; }
 
@@ -53,6 +61,33 @@ private:
     std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     redisContext* context_ = nullptr;
+};
+
+// One channel's messages, read on a thread of its own over a connection of its own (a
+// subscribed connection can do nothing else); made again whenever Redis goes and comes back.
+class RedisSubscriber {
+public:
+    using Handler = std::function<void(std::string message)>;
+    RedisSubscriber(RedisAddress address, std::string channel, std::chrono::milliseconds retry, Handler handler);
+    ~RedisSubscriber();
+    RedisSubscriber(const RedisSubscriber&) = delete;
+    RedisSubscriber& operator=(const RedisSubscriber&) = delete;
+
+    // Ends the thread (a read under way is cut short).
+    void stop();
+
+private:
+    void loop();
+
+    RedisAddress address_;
+    std::string channel_;
+    std::chrono::milliseconds retry_;
+    Handler handler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    int fd_ = -1;  // the connection being read, to cut it short on stop
+    std::thread thread_;
 };
 
 }  // namespace bs::game

@@ -50,6 +50,7 @@ public:
     void close(std::string_view reason) override;
     void probe() override;
     void claimGranted(const std::string& serverId) override;
+    void seatedAt(const std::string& tableKey) override;
 
 private:
     void readRequest();
@@ -80,6 +81,9 @@ private:
     void onBet(const protocol::Json& json);
     bool namesAnotherSeat(const protocol::Json& json) const;
     void leaveTable();
+    // Several nodes (the relay): a request for the table another node plays, and a join there.
+    void relayRequest(const std::string& type, const protocol::Json& json);
+    bool relayJoin(const std::string& tableKey, const std::string& type);
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     ServerShared& shared_;
@@ -114,6 +118,7 @@ private:
     ServerPlayer profile_;
     std::optional<std::int64_t> clockOffset_;  // the client's wall clock minus ours, in seconds
     std::shared_ptr<Table> table_;
+    std::string remoteTable_;  // the cluster key of the table another node seats this player at
 
     // A refused claim on a player another connection holds, granted when that one goes.
     std::optional<ZoRequest::SetPlayerInfo> claim_;

@@ -22,6 +22,7 @@
 #include "common/json_log.h"
 #include "bank.h"
 #include "cluster_node.h"
+#include "cluster_relay.h"
 #include "connection.h"
 #include "lobby.h"
 
@@ -77,6 +78,7 @@ struct GameServer::Runtime {
     std::unique_ptr<Bank> bank;  // before the lobby: its tables use it to the end
     std::unique_ptr<ClusterNode> cluster;  // the same
     std::unique_ptr<Lobby> lobby;
+    std::unique_ptr<ClusterRelay> relay;  // uses the lobby and the cluster
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
     std::list<std::weak_ptr<Connection>> connections;
@@ -129,6 +131,12 @@ std::string GameServer::start() {
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->lobby->setBank(runtime->bank.get());
     runtime->lobby->setCluster(runtime->cluster.get());
+    if (runtime->cluster) {
+        std::string error;
+        runtime->relay = std::make_unique<ClusterRelay>(settings_, *runtime->cluster, *runtime->lobby,
+                                                        parseRedisUrl(settings_.redisUrl, error), log_);
+        runtime->lobby->setRelay(runtime->relay.get());
+    }
     runtime->shared = std::make_unique<ServerShared>(ServerShared{
         settings_, *metrics_, *runtime->lobby, log_, [rt](const std::shared_ptr<Connection>& c) { rt->remember(c); },
         &runtime->draining, [this] { drain(); },
@@ -219,6 +227,7 @@ void GameServer::stop() {
         log_("stopping with " + std::to_string(rt.bank->pending()) + " ledger calls unanswered");
     }
     // The tables, codes and players this node had pass on to the other nodes at once.
+    if (rt.relay) rt.relay->stop();
     if (rt.cluster) rt.cluster->stop();
 
     // Then every player gets what is still queued and a close frame.

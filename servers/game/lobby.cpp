@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cluster_node.h"
+#include "cluster_relay.h"
 #include "secure_random.h"
 
 namespace bs::game {
@@ -201,21 +202,28 @@ void Lobby::releaseTables() {
 }
 
 void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) {
-    std::lock_guard lock(mutex_);
-    identities_[token].table = table;
-    identities_[token].seatKey = reconnectKey;
+    {
+        std::lock_guard lock(mutex_);
+        identities_[token].table = table;
+        identities_[token].seatKey = reconnectKey;
+    }
+    // Where the player sits, for a reconnect through any node.
+    if (relay_) relay_->seatTaken(token, clusterKey(table->config()));
 }
 
 void Lobby::seatReleased(const std::string& token, const Table* table) {
-    std::lock_guard lock(mutex_);
-    const auto found = identities_.find(token);
-    if (found == identities_.end()) return;
-    // A player who already sat down elsewhere keeps that seat.
-    const auto current = found->second.table.lock();
-    if (current && current.get() != table) return;
-    found->second.table.reset();
-    found->second.seatKey.clear();
-    if (found->second.link.expired()) identities_.erase(found);
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = identities_.find(token);
+        if (found == identities_.end()) return;
+        // A player who already sat down elsewhere keeps that seat.
+        const auto current = found->second.table.lock();
+        if (current && current.get() != table) return;
+        found->second.table.reset();
+        found->second.seatKey.clear();
+        if (found->second.link.expired()) identities_.erase(found);
+    }
+    if (relay_) relay_->seatReleased(token);
 }
 
 void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
@@ -267,6 +275,28 @@ std::string Lobby::seatRefusal(const Table& table) {
     if (!mine) return unreachable;
     if (!*mine) return "This table is played on another game server. Please try again in a moment.";
     return {};
+}
+
+std::string Lobby::privateKey(const std::string& code) { return "private:" + upper(code); }
+
+std::shared_ptr<Table> Lobby::tableByKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (key.rfind("private:", 0) == 0) {
+        const auto found = private_.find(key.substr(8));
+        return found == private_.end() ? nullptr : found->second;
+    }
+    for (const auto* list : {&rooms_, &tournaments_}) {
+        for (const auto& table : *list) {
+            if (clusterKey(table->config()) == key) return table;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SeatLink> Lobby::linkOf(const std::string& serverId) const {
+    std::lock_guard lock(mutex_);
+    const auto found = identities_.find(serverId);
+    return found == identities_.end() ? nullptr : found->second.link.lock();
 }
 
 bool Lobby::privateRoomElsewhere(const std::string& code) {

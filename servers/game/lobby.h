@@ -15,6 +15,7 @@
 namespace bs::game {
 
 class ClusterNode;
+class ClusterRelay;
 
 class Lobby : public TableHost {
 public:
@@ -71,6 +72,14 @@ public:
     std::string seatRefusal(const Table& table);
     // The code names a private room another node keeps.
     bool privateRoomElsewhere(const std::string& code);
+    static std::string privateKey(const std::string& code);
+    // The relay of table messages to and from other nodes, set with the cluster.
+    void setRelay(ClusterRelay* relay) { relay_ = relay; }
+    ClusterRelay* relay() const { return relay_; }
+    // A table of this node by its cluster key.
+    std::shared_ptr<Table> tableByKey(const std::string& key) const;
+    // The live connection of a player on this node.
+    std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const;
 
 private:
     struct Identity {
@@ -94,6 +103,7 @@ private:
     int nextTableId_ = 1;
     Bank* bank_ = nullptr;
     ClusterNode* cluster_ = nullptr;
+    ClusterRelay* relay_ = nullptr;
 };
 
 }  // namespace bs::game

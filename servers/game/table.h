@@ -58,6 +58,9 @@ public:
     // The player this connection asked to be (and was refused while another connection held
     // it) is free now and bound to this connection.
     virtual void claimGranted(const std::string& serverId) = 0;
+    // Several nodes: the connection's seat is at the table of another node (named by its
+    // cluster key), or none when empty.
+    virtual void seatedAt(const std::string& tableKey) { (void)tableKey; }
 };
 
 // What a table tells the rest of the server.

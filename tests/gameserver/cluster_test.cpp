@@ -16,6 +16,13 @@ namespace {
 
 const std::string kSecret = "a-secret-the-nodes-and-backend-share";
 
+std::int64_t moneyOf(const Json& tableInfo, const std::string& token) {
+    for (const auto& player : tableInfo.at("players")) {
+        if (player.value("token", "") == token) return player.value("balance", std::int64_t{-1});
+    }
+    return -1;
+}
+
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(redis.started()) << "redis-server did not start"; }
@@ -62,19 +69,53 @@ protected:
     testfiles::RedisServer redis;
 };
 
-TEST_F(ClusterTest, EachTableHasOneOwnerWhoseSeatsEveryLobbyShows) {
+TEST_F(ClusterTest, APublicRoomIsOneTableWhateverNodeItsPlayersCameThrough) {
     auto a = node("a");
     auto b = node("b");
-    auto seated = player(*a, "9001");
-    EXPECT_EQ(joinRefusal(*seated), "");
-    auto other = player(*b, "9002");
-    // The room is a's: b knows it and counts its seat.
-    EXPECT_NE(joinRefusal(*other).find("another game server"), std::string::npos);
-    EXPECT_TRUE(eventually(*other, [&] {
-        other->sendJson(Json{{"type", "static_lobby_info"}});
-        const auto info = other->waitForType("static_lobby_info");
-        return info && info->dump().find("\"active_players\":1") != std::string::npos;
-    })) << "b's lobby never showed a's seated player ";
+    auto here = player(*a, "9001");
+    EXPECT_EQ(joinRefusal(*here), "");
+    // The room is a's: b relays its player's join, bets and the table's messages.
+    auto there = player(*b, "9002");
+    EXPECT_EQ(joinRefusal(*there), "");
+    EXPECT_TRUE(here->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
+    }));
+    there->bet("field", 10);
+    EXPECT_TRUE(here->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9002"; }));
+    here->bet("field", 50);
+    EXPECT_TRUE(there->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; }));
+    const auto result = there->waitForType("ROUND_RESULT");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(there->waitForType("SYNC"));
+    // The lobby of either node counts both seats.
+    auto lobbyCounts = [](WsClient& client) {
+        client.sendJson(Json{{"type", "static_lobby_info"}});
+        const auto info = client.waitForType("static_lobby_info");
+        return info && info->dump().find("\"active_players\":2") != std::string::npos;
+    };
+    EXPECT_TRUE(lobbyCounts(*here));
+    EXPECT_TRUE(eventually(*there, [&] { return lobbyCounts(*there); })) << "b's lobby never showed a's two seats";
+}
+
+TEST_F(ClusterTest, APlayerComesBackToTheSeatThroughEitherNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto first = player(*b, "9001");
+    ASSERT_EQ(joinRefusal(*first), "");
+    first->bet("field", 50);
+    const auto sync = first->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
+    const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    first->dropAbruptly();
+    // Through the owner, then through the other node again: the seat comes back with its money.
+    for (GameProcess* through : {a.get(), b.get()}) {
+        auto back = std::make_unique<WsClient>(through->port());
+        ASSERT_TRUE(eventually(*back, [&] { return back->identify("9001", 10000, token("9001")); }));
+        const auto info = back->waitForType("table_info");
+        ASSERT_TRUE(info) << "the seat did not come back through node " << (through == a.get() ? "a" : "b");
+        EXPECT_EQ(moneyOf(*info, "9001"), money);
+        back->dropAbruptly();
+    }
 }
 
 TEST_F(ClusterTest, APlayerHasOneLiveConnectionAcrossTheNodes) {
@@ -105,7 +146,10 @@ TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
     guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
     const auto there = guest->waitForType("join_private_room");
     ASSERT_TRUE(there);
-    EXPECT_NE(there->value("msg", "").find("another game server"), std::string::npos) << there->dump();
+    EXPECT_TRUE(there->value("success", false)) << there->dump();
+    EXPECT_TRUE(host->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
+    }));
     guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomZZZZZZZZZZ"}, {"room_pass", ""}});
     const auto wrong = guest->waitForType("join_private_room");
     ASSERT_TRUE(wrong);
@@ -116,7 +160,6 @@ TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
     auto a = node("a");
     auto b = node("b");
     auto player1 = player(*b, "9002");
-    EXPECT_NE(joinRefusal(*player1), "");
     a->killHard();
     EXPECT_TRUE(eventually(*player1, [&] { return joinRefusal(*player1).empty(); })) << "b never took a's table";
 }
