@@ -49,11 +49,12 @@ std::optional<T> ClusterNode::note(std::optional<T> answer) {
     return answer;
 }
 
-void ClusterNode::start(std::vector<std::string> tables, SeatCounter seats) {
+void ClusterNode::start(std::vector<std::string> tables, SeatCounter seats, std::function<void(const std::string&)> taken) {
     {
         std::lock_guard lock(mutex_);
         tables_ = std::move(tables);
         seats_ = std::move(seats);
+        taken_ = std::move(taken);
     }
     pass();
     std::size_t owned = 0;
@@ -103,8 +104,11 @@ void ClusterNode::pass() {
     std::vector<std::string> tables, codes, present;
     std::set<std::string> owned;
     SeatCounter seats;
+    std::function<void(const std::string&)> taken;
+    std::vector<std::string> newlyTaken;
     {
         std::lock_guard lock(mutex_);
+        taken = taken_;
         tables = tables_;
         codes.assign(codes_.begin(), codes_.end());
         present.assign(present_.begin(), present_.end());
@@ -121,7 +125,10 @@ void ClusterNode::pass() {
             if (!mine) elsewhere.push_back(table);
             continue;  // out of reach: what is ours stays ours, nobody can take it meanwhile
         }
-        if (*held && !mine) log_("table " + table + " is now this node's");
+        if (*held && !mine) {
+            log_("table " + table + " is now this node's");
+            newlyTaken.push_back(table);
+        }
         if (!*held && mine) log_("table " + table + " is no longer this node's: its lease ran out");
         if (*held) owned.insert(table);
         else {
@@ -138,9 +145,14 @@ void ClusterNode::pass() {
     std::vector<std::string> keys;
     for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
     const auto counts = note(store_.getMany(keys));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (stopping_) return;
     owned_ = std::move(owned);
+    if (taken) {
+        lock.unlock();
+        for (const auto& table : newlyTaken) taken(table);
+        lock.lock();
+    }
     if (counts) {
         seatsElsewhere_.clear();
         for (std::size_t i = 0; i < elsewhere.size(); ++i) {

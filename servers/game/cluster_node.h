@@ -39,7 +39,8 @@ public:
 
     // Takes the free leases among `tables` at once, then keeps renewing and taking on a thread
     // of its own.
-    void start(std::vector<std::string> tables, SeatCounter seats);
+    // `taken` hears of each table this node takes (from its checkpoint, if the last owner left one).
+    void start(std::vector<std::string> tables, SeatCounter seats, std::function<void(const std::string&)> taken);
     // Ends the thread and gives every lease back.
     void stop();
 
@@ -96,6 +97,7 @@ private:
     std::set<std::string> present_;
     std::map<std::string, int> seatsElsewhere_;
     SeatCounter seats_;
+    std::function<void(const std::string&)> taken_;
 
     std::condition_variable wake_;
     bool stopping_ = false;

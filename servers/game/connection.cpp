@@ -341,6 +341,16 @@ void Connection::seatedAt(const std::string& tableKey) {
     });
 }
 
+void Connection::seatWaiting(const std::shared_ptr<Table>& table) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), table] {
+        if (self->finished_ || self->table_ || self->serverId_.empty()) return;
+        // Seated through the relay at the table this node has now taken over: the seat is here.
+        if (!self->remoteTable_.empty() && self->remoteTable_ != Lobby::clusterKey(table->config())) return;
+        self->remoteTable_.clear();
+        table->reattach(self->serverId_, self, self->reconnectKey_, self->proven_);
+    });
+}
+
 void Connection::stamp() {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
         const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));

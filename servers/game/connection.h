@@ -51,6 +51,7 @@ public:
     void probe() override;
     void claimGranted(const std::string& serverId) override;
     void seatedAt(const std::string& tableKey) override;
+    void seatWaiting(const std::shared_ptr<Table>& table) override;
 
 private:
     void readRequest();

@@ -159,7 +159,8 @@ std::string GameServer::start() {
     runtime->accept();
     if (runtime->cluster) {
         Lobby* lobby = runtime->lobby.get();
-        runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); });
+        runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); },
+                                [lobby](const std::string& key) { lobby->takeOver(key); });
     }
     // Holds an earlier run of this node left open are settled before any new one is made.
     if (runtime->bank) runtime->bank->recover();

@@ -277,6 +277,18 @@ std::string Lobby::seatRefusal(const Table& table) {
     return {};
 }
 
+void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
+    if (cluster_) cluster_->store().set("brightstake:checkpoint:" + clusterKey(table.config()), text);
+}
+
+void Lobby::takeOver(const std::string& key) {
+    if (!cluster_) return;
+    const auto table = tableByKey(key);
+    if (!table) return;
+    const auto values = cluster_->store().getMany({"brightstake:checkpoint:" + key});
+    if (values && !values->empty() && values->front()) table->restore(*values->front());
+}
+
 std::string Lobby::privateKey(const std::string& code) { return "private:" + upper(code); }
 
 std::shared_ptr<Table> Lobby::tableByKey(const std::string& key) const {

@@ -56,6 +56,10 @@ public:
     void log(const std::string& line) override;
     void log(const std::string& line, const servers::LogFields& fields) override;
     Bank* bank() override { return bank_; }
+    bool keepsCheckpoints() const override { return cluster_ != nullptr; }
+    void tableCheckpoint(const Table& table, const std::string& text) override;
+    // A table this node has just taken: its seats come back from the last owner's checkpoint.
+    void takeOver(const std::string& key);
     // The ledger's client, set once before the server opens; none for local play.
     void setBank(Bank* bank) { bank_ = bank; }
 
@@ -79,7 +83,7 @@ public:
     // A table of this node by its cluster key.
     std::shared_ptr<Table> tableByKey(const std::string& key) const;
     // The live connection of a player on this node.
-    std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const;
+    std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const override;
 
 private:
     struct Identity {

@@ -61,6 +61,9 @@ public:
     // Several nodes: the connection's seat is at the table of another node (named by its
     // cluster key), or none when empty.
     virtual void seatedAt(const std::string& tableKey) { (void)tableKey; }
+    // A seat of this connection's player waits at `table` (taken over from another node): the
+    // connection asks for it back as a reconnecting one would.
+    virtual void seatWaiting(const std::shared_ptr<Table>& table) { (void)table; }
 };
 
 // What a table tells the rest of the server.
@@ -78,6 +81,17 @@ public:
     }
     // The ledger's client when the server has a backend; none for local play.
     virtual class Bank* bank() { return nullptr; }
+    // Several nodes: the table's state at a result (cluster_checkpoint.cpp), for another node to
+    // take the table over from.
+    virtual bool keepsCheckpoints() const { return false; }
+    virtual std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const {
+        (void)serverId;
+        return nullptr;
+    }
+    virtual void tableCheckpoint(const Table& table, const std::string& text) {
+        (void)table;
+        (void)text;
+    }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -130,6 +144,12 @@ public:
     // Stops the table: a roll under way is finished, every seat gets its bets back and the room
     // closes. `done` runs on the table's strand when it is over.
     void shutdown(std::function<void()> done);
+
+    // Several nodes (cluster_checkpoint.cpp): the table as a node taking it over needs it, and
+    // that node's side: a table of no seated person takes the checkpoint's seats, which wait out
+    // the grace time for their players to come back through any node.
+    std::string checkpointText() const;
+    void restore(std::string text);
 
     const TableConfig& config() const { return config_; }
     const std::string& name() const { return config_.spec.name; }
@@ -218,6 +238,8 @@ private:
     // The seat's money and its bets on the layout, written back once when it goes.
     void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
     void checkpointSeats();
+    // The whole table for the other nodes, when the host keeps checkpoints.
+    void checkpointTable();
     void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);

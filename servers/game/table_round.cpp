@@ -165,6 +165,7 @@ void Table::endRound() {
         broadcast(encoded(sync));
     }
     checkpointSeats();
+    checkpointTable();
     startRound();
 }
 

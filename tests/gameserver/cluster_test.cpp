@@ -164,6 +164,45 @@ TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
     EXPECT_TRUE(eventually(*player1, [&] { return joinRefusal(*player1).empty(); })) << "b never took a's table";
 }
 
+TEST_F(ClusterTest, AfterAKillPlayersFindTheirSeatsWithTheLastSyncMoneyThroughTheOtherNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = player(*a, "9001");    // on the owner itself
+    auto relayed = player(*b, "9002");   // through the other node
+    ASSERT_EQ(joinRefusal(*direct), "");
+    ASSERT_EQ(joinRefusal(*relayed), "");
+    direct->bet("field", 50);
+    relayed->bet("field", 10);
+    auto moneyIn = [](WsClient& client, const std::string& who) {
+        const auto sync = client.waitFor([&](const Json& j) {
+            return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == who;
+        });
+        return sync ? std::stoll(sync->value("VAL", "-1")) : -1;
+    };
+    const std::int64_t directMoney = moneyIn(*direct, "9001");
+    const std::int64_t relayedMoney = moneyIn(*relayed, "9002");
+    ASSERT_GE(directMoney, 0);
+    ASSERT_GE(relayedMoney, 0);
+    // Mid-round: a bet is down (and echoed to the other seat) when the owner dies.
+    ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
+    direct->bet("field", 100);
+    ASSERT_TRUE(relayed->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; }));
+    a->killHard();
+
+    // b takes the table from its checkpoint: its own player's seat comes back by itself, the
+    // other player's once it connects through b; both with the money of the last SYNC.
+    const auto mine = relayed->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the relayed player's seat did not come back";
+    EXPECT_EQ(moneyOf(*mine, "9002"), relayedMoney);
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the killed node's player found no seat";
+    EXPECT_EQ(moneyOf(*info, "9001"), directMoney);
+    // And the table plays on.
+    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
+}
+
 TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
     auto a = node("a");
     auto seated = player(*a, "9001");
