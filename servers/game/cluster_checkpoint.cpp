@@ -68,6 +68,33 @@ void Table::checkpointTable() {
     if (host_.keepsCheckpoints() && config_.kind != TableKind::Private) host_.tableCheckpoint(*this, checkpointText());
 }
 
+void Table::handOver(std::function<void()> done) {
+    run([done = std::move(done)](Table& t) mutable {
+        if (t.stage_ == Stage::Closed) return done();
+        if (t.stage_ == Stage::Idle) {
+            t.finishHandOver();
+            return done();
+        }
+        t.handOverDone_ = std::move(done);  // endRound, after the round's SYNC and checkpoint
+    });
+}
+
+void Table::finishHandOver() {
+    checkpointTable();
+    host_.log("table " + std::to_string(config_.id) + " handed over after round " + std::to_string(roundId_),
+              {{}, std::to_string(config_.id), std::to_string(roundId_), {}});
+    stage_ = Stage::Closed;
+    model_.canBet = false;
+    roundTimer_.cancel();
+    idleTimer_.cancel();
+    // The seats are the next node's now: their connections here are let go.
+    for (auto& seat : seats_) {
+        if (seat.grace) seat.grace->cancel();
+        if (seat.resync) seat.resync->cancel();
+        seat.link.reset();
+    }
+}
+
 void Table::restore(std::string text) {
     run([text = std::move(text)](Table& t) {
         const Json json = Json::parse(text, nullptr, false);

@@ -8,6 +8,8 @@
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
+#include <csignal>
+#include <unistd.h>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -193,6 +195,7 @@ void GameServer::stop() {
     if (!runtime_) return;
     Runtime& rt = *runtime_;
     rt.stopping = true;
+    if (rt.cluster) rt.draining = true;  // nothing new while the tables are handed over
     {
         std::promise<void> closed;
         asio::post(rt.contexts.front()->get_executor(), [&rt, &closed] {
@@ -211,15 +214,20 @@ void GameServer::stop() {
         std::mutex mutex;
         std::condition_variable allDone;
         std::size_t pending = tables.size();
+        auto finished = [&] {
+            std::lock_guard lock(mutex);
+            if (--pending == 0) allDone.notify_all();
+        };
         for (const auto& table : tables) {
-            table->shutdown([&] {
-                std::lock_guard lock(mutex);
-                if (--pending == 0) allDone.notify_all();
-            });
+            // In a cluster, a shared table goes to the next node with its seats after its round.
+            if (rt.cluster && table->config().kind != TableKind::Private) table->handOver(finished);
+            else table->shutdown(finished);
         }
         tables.clear();
+        const double round = settings_.bettingSeconds + settings_.rollSeconds + settings_.resultSeconds;
+        const auto patience = std::chrono::duration<double>(rt.cluster ? std::max(10.0, round + 5) : 10.0);
         std::unique_lock lock(mutex);
-        allDone.wait_for(lock, std::chrono::seconds(10), [&] { return pending == 0; });
+        allDone.wait_for(lock, patience, [&] { return pending == 0; });
     }
 
     // Every seat's money is on its way back to the ledger: it gets there before the threads go
@@ -293,6 +301,9 @@ void GameServer::post(std::function<void()> work) {
 void GameServer::drain() {
     if (!runtime_ || runtime_->draining.exchange(true)) return;
     log_("draining: no new seats are taken");
+    // In a cluster a draining node hands its tables over and goes: the same road as SIGTERM,
+    // which the program's main thread waits for.
+    if (runtime_->cluster && settings_.drainExits) ::kill(::getpid(), SIGTERM);
 }
 
 bool GameServer::draining() const { return runtime_ && runtime_->draining.load(); }

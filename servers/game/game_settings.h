@@ -64,6 +64,7 @@ struct GameSettings {
     // and how long a node's leases last without renewal (a dead node's tables pass on after it).
     std::string redisUrl;
     double leaseSeconds = 10;
+    bool drainExits = false;  // the program (not an embedding test): POST /drain in a cluster ends it
 
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     int instances = 1;              // game servers of this deployment; above 1 the secret is required

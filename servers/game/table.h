@@ -150,6 +150,10 @@ public:
     // the grace time for their players to come back through any node.
     std::string checkpointText() const;
     void restore(std::string text);
+    // A node on its way out: once the round under way has ended (or at once between rounds) the
+    // table is checkpointed and stops here, its seats kept for the node that takes it next:
+    // nobody hears "game_over" and no seat is written back. `done` runs on the table's strand.
+    void handOver(std::function<void()> done);
 
     const TableConfig& config() const { return config_; }
     const std::string& name() const { return config_.spec.name; }
@@ -240,6 +244,7 @@ private:
     void checkpointSeats();
     // The whole table for the other nodes, when the host keeps checkpoints.
     void checkpointTable();
+    void finishHandOver();
     void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);
@@ -278,6 +283,7 @@ private:
     asio::steady_timer roundTimer_;
     asio::steady_timer idleTimer_;
     std::function<void()> shutdownDone_;
+    std::function<void()> handOverDone_;
     std::string logPath_;
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
@@ -166,6 +167,10 @@ void Table::endRound() {
     }
     checkpointSeats();
     checkpointTable();
+    if (handOverDone_) {
+        finishHandOver();
+        return std::exchange(handOverDone_, nullptr)();
+    }
     startRound();
 }
 

@@ -203,6 +203,35 @@ TEST_F(ClusterTest, AfterAKillPlayersFindTheirSeatsWithTheLastSyncMoneyThroughTh
     EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
 }
 
+TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = player(*a, "9001");
+    auto relayed = player(*b, "9002");
+    ASSERT_EQ(joinRefusal(*direct), "");
+    ASSERT_EQ(joinRefusal(*relayed), "");
+    relayed->bet("field", 10);
+    ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
+    // POST /drain ends the node once its table has gone to b, between rounds.
+    EXPECT_EQ(httpGet(a->port(), "/drain", beast::http::verb::post).first, 200);
+    EXPECT_TRUE(direct->waitClosed());
+    EXPECT_EQ(a->wait(), 0);
+    const auto sync = relayed->waitFor([](const Json& j) {
+        return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
+    });
+    ASSERT_TRUE(sync);
+    const auto mine = relayed->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the relayed seat did not come back on b";
+    EXPECT_EQ(moneyOf(*mine, "9002"), std::stoll(sync->value("VAL", "-1")));
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the drained node's player found no seat";
+    for (const auto* client : {direct.get(), relayed.get(), &back}) {
+        for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+    }
+    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
+}
+
 TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
     auto a = node("a");
     auto seated = player(*a, "9001");
