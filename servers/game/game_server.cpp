@@ -288,6 +288,9 @@ void GameServer::stop() {
     rt.acceptor.reset();
     rt.retry.reset();
     rt.lobby->releaseTables();
+    // The ledger's client runs on a strand of the first context: it goes while that still exists.
+    rt.lobby->setBank(nullptr);
+    rt.bank.reset();
     rt.contexts.clear();
     runtime_.reset();
     log_("game server stopped");
