@@ -149,6 +149,8 @@ void Table::restore(std::string text) {
         t.shooter_ = json["shooter"].get<int>();
         t.host_.log("table " + std::to_string(t.config_.id) + ": taken over with " + std::to_string(restored) +
                     " seats from round " + std::to_string(t.roundId_));
+        // The visits are this node's now: the ledger hears so at once.
+        t.checkpointSeats();
         t.fillWithBots();
         t.startRounds();
     });

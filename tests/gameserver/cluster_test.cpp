@@ -6,8 +6,10 @@
 #include <fstream>
 #include <memory>
 
+#include "backend/http_client.h"
 #include "common/session_token.h"
 #include "game_process.h"
+#include "support/child_server.h"
 #include "support/redis_server.h"
 #include "support/test_files.h"
 
@@ -27,13 +29,14 @@ class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(redis.started()) << "redis-server did not start"; }
 
-    std::unique_ptr<GameProcess> node(const std::string& name) {
+    std::unique_ptr<GameProcess> node(const std::string& name, std::vector<std::string> extra = {}) {
         const auto config = dir.path / "rooms.json";
         std::ofstream(config) << R"({"rooms": [
             {"name": "Test Table", "min_bet": 10, "max_bet": 5000, "chips": [10, 50, 100, 500], "bots": 0}]})";
         std::vector<std::string> args = quickRounds();
         args.insert(args.end(), {"--config", config.string(), "--redis", redis.url(), "--node-id", name,
                                  "--lease-seconds", "0.6"});
+        args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<GameProcess>(args, std::vector<std::string>{"BRIGHTSTAKE_SESSION_SECRET=" + kSecret},
                                              (dir.path / (name + ".log")).string());
     }
@@ -242,6 +245,84 @@ TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
     seated->bet("field", 10);
     EXPECT_TRUE(seated->waitForType("ROUND_RESULT"));
     EXPECT_TRUE(seated->waitForType("SYNC"));
+}
+
+// The same with the real backend's ledger holding the chips (SQLite).
+class ClusterLedgerTest : public ClusterTest {
+protected:
+    void SetUp() override {
+        ClusterTest::SetUp();
+        std::ofstream(dir.path / "service.secret") << "service-secret-for-the-cluster-tests";
+        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\"}";
+        backend = std::make_unique<testfiles::ChildServer>(
+            testfiles::builtProgram("servers/backend/brightstake-backend"),
+            std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--config",
+                                     (dir.path / "backend.json").string(), "--service-secret-file",
+                                     (dir.path / "service.secret").string()},
+            dir.path / "backend.log");
+        ASSERT_TRUE(backend->started()) << backend->error();
+    }
+
+    std::unique_ptr<GameProcess> ledgerNode(const std::string& name) {
+        return node(name, {"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
+                           (dir.path / "service.secret").string()});
+    }
+
+    testhttp::Reply call(testhttp::http::verb method, const std::string& target, const std::string& body = {},
+                         const testhttp::Headers& headers = {}) {
+        return testhttp::Connection(static_cast<unsigned short>(backend->port())).send(method, target, body, headers);
+    }
+
+    Json wallet(const std::string& id, const std::string& bearer) {
+        const auto reply = call(testhttp::http::verb::get, "/wallet/" + id, {}, {{"Authorization", "Bearer " + bearer}});
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+        return Json::parse(reply.body, nullptr, false);
+    }
+
+    std::unique_ptr<testfiles::ChildServer> backend;
+};
+
+TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnce) {
+    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+    ASSERT_EQ(made.status, 200u) << made.body;
+    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
+    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    auto a = ledgerNode("a");
+    auto b = ledgerNode("b");
+
+    auto client = std::make_unique<WsClient>(a->port());
+    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
+    ASSERT_EQ(joinRefusal(*client), "");
+    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    client->bet("field", 10);
+    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    ASSERT_TRUE(sync);
+    const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    a->killHard();
+    client.reset();
+
+    // Through b, once it has the table: the seat with the money of the last SYNC, still held.
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify(id, 1000000000000, bearer); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, id), money);
+    EXPECT_GT(wallet(id, bearer).value("held", std::int64_t{0}), 0) << "the visit was settled while b plays it";
+    back.sendJson(Json{{"type", "leave_room_terminate"}});
+    // The new owner writes the visit back: the ledger has the seat's money, released once.
+    Json w;
+    EXPECT_TRUE(eventually(back, [&] {
+        w = wallet(id, bearer);
+        return w.value("held", std::int64_t{-1}) == 0;
+    })) << w.dump();
+    EXPECT_EQ(w.value("balance", std::int64_t{-1}), money);
+    int holds = 0, releases = 0;
+    for (const auto& e : w["entries"]) {
+        holds += e.value("kind", "") == "hold";
+        releases += e.value("kind", "") == "release";
+    }
+    EXPECT_EQ(holds, 1) << w.dump();
+    EXPECT_EQ(releases, 1) << w.dump();
 }
 
 }  // namespace
