@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "backend/http_client.h"
+#include "backend/postgres_cluster.h"
 #include "common/session_token.h"
 #include "game_process.h"
 #include "support/child_server.h"
+#include "support/haproxy_server.h"
 #include "support/redis_server.h"
 #include "support/test_files.h"
 
@@ -323,6 +325,40 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
     }
     EXPECT_EQ(holds, 1) << w.dump();
     EXPECT_EQ(releases, 1) << w.dump();
+}
+
+// Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token
+// from one is good on the other, and the game servers reach either through the one address.
+TEST(BackendInstancesTest, TwoBackendsBehindHaproxyShareTheirPlayers) {
+    auto& postgres = testpg::PostgresCluster::shared();
+    if (!postgres.running()) GTEST_SKIP() << "no PostgreSQL here: " << postgres.whyNot();
+    testfiles::TempDir dir{"bs-backends"};
+    std::ofstream(dir.path / "session.secret") << "a-session-secret-both-backends-read";
+    const std::string db = postgres.freshDatabase();
+    std::vector<std::unique_ptr<testfiles::ChildServer>> backends;
+    for (int i = 0; i < 2; ++i) {
+        backends.push_back(std::make_unique<testfiles::ChildServer>(
+            testfiles::builtProgram("servers/backend/brightstake-backend"),
+            std::vector<std::string>{"--db", db, "--instances", "2", "--secret-file", (dir.path / "session.secret").string(),
+                                     "--data-dir", (dir.path / ("backend" + std::to_string(i))).string()},
+            dir.path / ("backend" + std::to_string(i) + ".log")));
+        ASSERT_TRUE(backends.back()->started()) << backends.back()->error();
+    }
+    testfiles::HaproxyServer proxy(dir.path, {backends[0]->port(), backends[1]->port()});
+    ASSERT_TRUE(proxy.ready()) << testfiles::readFile(dir.path / "haproxy.log");
+    auto call = [&](testhttp::http::verb method, const std::string& target, const std::string& body = {},
+                    const testhttp::Headers& headers = {}) {
+        return testhttp::Connection(static_cast<unsigned short>(proxy.port())).send(method, target, body, headers);
+    };
+    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+    ASSERT_EQ(made.status, 200u) << made.body;
+    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
+    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    // Round robin: these go to both instances in turn, and each knows the player and its token.
+    for (int i = 0; i < 4; ++i) {
+        const auto reply = call(testhttp::http::verb::get, "/wallet/" + id, {}, {{"Authorization", "Bearer " + bearer}});
+        EXPECT_EQ(reply.status, 200u) << "request " << i << ": " << reply.body;
+    }
 }
 
 }  // namespace
