@@ -237,6 +237,42 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
 }
 
+TEST_F(ClusterTest, ARollingRestartOfEveryNodeLosesNoTable) {
+    auto a = node("a");
+    auto b = node("b");
+    auto client = player(*b, "9002");
+    ASSERT_EQ(joinRefusal(*client), "");
+    client->bet("field", 10);
+    auto lastMoney = [](WsClient& c) {
+        const auto sync = c.waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+        return sync ? std::stoll(sync->value("VAL", "-1")) : -1;
+    };
+    std::int64_t money = lastMoney(*client);
+    // a goes (its table passes to b, where the player's connection is) and comes back...
+    a->signalTerm();
+    EXPECT_EQ(a->wait(), 0);
+    auto info = client->waitForType("table_info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, "9002"), money);
+    a = node("a");
+    // ...then b goes, and the player finds the seat through the new a.
+    client->bet("field", 10);
+    ASSERT_GE(lastMoney(*client), 0);
+    b->signalTerm();
+    EXPECT_TRUE(client->waitClosed());
+    EXPECT_EQ(b->wait(), 0);
+    // The money of the last SYNC the player saw before b went.
+    for (const auto& message : client->received()) {
+        if (message.value("type", "") == "SYNC" && message.value("KEY", "") == "MONEY") money = std::stoll(message.value("VAL", "-1"));
+    }
+    WsClient back(a->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9002", 10000, token("9002")); }));
+    info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the table was lost in the restart";
+    EXPECT_EQ(moneyOf(*info, "9002"), money);
+    for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+}
+
 TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
     auto a = node("a");
     auto seated = player(*a, "9001");
