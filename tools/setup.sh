@@ -12,6 +12,7 @@ packages=(
   postgresql libpq-dev libssl-dev
   libcairo2-dev fonts-dejavu-core xvfb xauth xdotool x11-utils libgl1-mesa-dri python3
   python3-prometheus-client dpkg-dev fakeroot
+  libhiredis-dev redis-server haproxy
 )
 
 missing=()

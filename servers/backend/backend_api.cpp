@@ -769,7 +769,8 @@ ApiResponse BackendApi::internal(Context& c) const {
         const std::string visit = visitOf(body);
         const std::int64_t money = moneyOf(body, "money");
         const std::int64_t round = moneyOf(body, "round");
-        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now);
+        const std::string node = body.contains("node") ? nodeOf(body) : std::string();
+        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now, node);
         if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
         if (figures.status != HoldFigures::ok) refuse(409, "the visit is closed");
         return answer(Json{{"success", true}, {"visit", visit}, {"held", figures.held}, {"money", figures.money},

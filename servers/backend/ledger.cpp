@@ -278,7 +278,8 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
     });
 }
 
-HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now) {
+HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
+                               const std::string& node) {
     return inTransaction(db_, [&] {
         HoldFigures out;
         const auto h = lockedHold(visit);
@@ -296,6 +297,7 @@ HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std
         }
         db_.run("UPDATE holds SET checkpoint = $2, round = $3, lease_until = $4 WHERE visit = $1",
                 {visit, money, round, now + leaseSeconds_});
+        if (!node.empty()) db_.run("UPDATE holds SET node = $2 WHERE visit = $1", {visit, node});
         out.money = money;
         out.round = round;
         return out;

@@ -103,7 +103,10 @@ public:
     // A seat's visit on a game server.
     HoldOutcome hold(std::int64_t account, const std::string& visit, const std::string& table,
                      const std::string& node, std::int64_t now);
-    HoldFigures checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now);
+    // `node`, when given, is the game-server node that holds the visit now (a table taken over
+    // by another node keeps its visits): a recovery of the node that made the hold leaves it be.
+    HoldFigures checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
+                           const std::string& node = {});
     HoldFigures release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now);
     // Settles every open hold of the node from its last checkpoint; the number settled.
     int recover(const std::string& node, std::int64_t now);

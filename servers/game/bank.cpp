@@ -89,7 +89,8 @@ void Bank::checkpoint(const std::string& user, const std::string& visit, std::in
     call->kind = Kind::Checkpoint;
     call->user = user;
     call->path = "/internal/checkpoint";
-    call->body = Json{{"visit", visit}, {"money", money}, {"round", round}};
+    // The node goes along: after a take-over the visit is this node's to settle.
+    call->body = Json{{"visit", visit}, {"money", money}, {"round", round}, {"node", node_}};
     enqueue(std::move(call));
 }
 

@@ -2,6 +2,8 @@
 // time-outs and closing. What the messages mean is connection_messages.cpp.
 #include "connection.h"
 
+#include "cluster_relay.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -304,6 +306,9 @@ void Connection::finish() {
     if (!serverId_.empty()) {
         shared_.lobby.unbind(serverId_, this);
         if (table_) table_->detach(serverId_, this);
+        if (!remoteTable_.empty() && shared_.lobby.relay()) {
+            shared_.lobby.relay()->toTable(remoteTable_, serverId_, protocol::Json{{"op", "detach"}});
+        }
     }
     if (claim_) shared_.lobby.unbind(claim_->server_id, this);
     claim_.reset();
@@ -496,6 +501,28 @@ void Connection::seated(std::shared_ptr<Table> table) {
             return;
         }
         self->table_ = std::move(table);
+    });
+}
+
+void Connection::seatedAt(const std::string& tableKey) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), tableKey] {
+        if (self->finished_) {
+            if (!tableKey.empty() && self->shared_.lobby.relay()) {
+                self->shared_.lobby.relay()->toTable(tableKey, self->serverId_, protocol::Json{{"op", "detach"}});
+            }
+            return;
+        }
+        self->remoteTable_ = tableKey;
+    });
+}
+
+void Connection::seatWaiting(const std::shared_ptr<Table>& table) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), table] {
+        if (self->finished_ || self->table_ || self->serverId_.empty()) return;
+        // Seated through the relay at the table this node has now taken over: the seat is here.
+        if (!self->remoteTable_.empty() && self->remoteTable_ != Lobby::clusterKey(table->config())) return;
+        self->remoteTable_.clear();
+        table->reattach(self->serverId_, self, self->reconnectKey_, self->proven_);
     });
 }
 

@@ -59,6 +59,8 @@ public:
     void close(std::string_view reason) override;
     void probe() override;
     void claimGranted(const std::string& serverId) override;
+    void seatedAt(const std::string& tableKey) override;
+    void seatWaiting(const std::shared_ptr<Table>& table) override;
 
 private:
     void readRequest();
@@ -104,6 +106,9 @@ private:
     void onBet(const protocol::Json& json);
     bool namesAnotherSeat(const protocol::Json& json) const;
     void leaveTable();
+    // Several nodes (the relay): a request for the table another node plays, and a join there.
+    void relayRequest(const std::string& type, const protocol::Json& json);
+    bool relayJoin(const std::string& tableKey, const std::string& type);
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     ServerShared& shared_;
@@ -153,6 +158,7 @@ private:
     ServerPlayer profile_;
     std::optional<ClientClock> clientClock_;  // the client's own date form and clock
     std::shared_ptr<Table> table_;
+    std::string remoteTable_;  // the cluster key of the table another node seats this player at
 
     // A refused claim on a player another connection holds, granted when that one goes.
     std::optional<ZoRequest::SetPlayerInfo> claim_;

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "client_clock.h"
+#include "cluster_node.h"
+#include "cluster_relay.h"
 #include "connection.h"
 #include "multiplayer/net/zo_texts.h"
 #include "seat_money.h"
@@ -99,6 +101,7 @@ void Connection::handle(std::string_view text) {
     if (t == "join_static_room" || t == "join_tournament" || t == "join_private_room") return onJoin(json, t);
     if (t == "create_private_room") return onCreatePrivate(json);
     if (t == "leave_room_terminate") return leaveTable();
+    if (!table_ && !remoteTable_.empty()) return relayRequest(t, json);
     if (!table_) return refuse(Refused::NotSeated, t, "not seated at a table");
 
     if (t == "table_info") return table_->sendTableInfo(serverId_, true);
@@ -169,6 +172,13 @@ void Connection::onSetPlayerInfo(const Json& json) {
     info.reconnect_key = wellFormedKey(textMember(json, "reconnect_key"));
     info.session_token = textMember(json, "session_token");
     if (info.session_token.size() > 256) info.session_token.clear();
+    if (ClusterNode* cluster = shared_.lobby.cluster()) {
+        // One live connection per player across the nodes. (A store out of reach cannot say:
+        // the player is let in here, where no new seat can be taken until it answers.)
+        if (cluster->claimPresence(info.server_id) == ClusterNode::Presence::Elsewhere) {
+            return refuse(Refused::Identity, "set_player_info", "this player is already connected to another game server");
+        }
+    }
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.
         claim_ = info;
@@ -207,6 +217,15 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
                 table->reattach(id, self, key, proven);
                 table->setLevel(id, level);
             });
+        } else if (ClusterRelay* relay = shared_.lobby.relay()) {
+            // The seat may be at another node's table: its owner gives it back through this node.
+            const auto key = relay->seatOf(serverId_);
+            const auto here = key ? shared_.lobby.tableByKey(*key) : nullptr;
+            const bool ours = here && (here->config().kind == TableKind::Private || shared_.lobby.cluster()->owns(*key));
+            if (key && !ours) {
+                relay->toTable(*key, serverId_,
+                               Json{{"op", "reattach"}, {"reconnect_key", reconnectKey_}, {"session_token", sessionToken_}});
+            }
         }
     } else if (table_) {
         // A new level told while seated reaches the other seats.
@@ -217,6 +236,46 @@ void Connection::completeIdentity(const ZoRequest::SetPlayerInfo& info, bool pro
 void Connection::leaveTable() {
     if (table_) table_->leave(serverId_);
     table_.reset();
+    if (!remoteTable_.empty() && shared_.lobby.relay()) shared_.lobby.relay()->toTable(remoteTable_, serverId_, Json{{"op", "leave"}});
+    remoteTable_.clear();
+}
+
+bool Connection::relayJoin(const std::string& tableKey, const std::string& type) {
+    ClusterRelay* relay = shared_.lobby.relay();
+    if (relay == nullptr) return false;
+    leaveTable();
+    // The owner seats the player and answers the join through this node.
+    return relay->toTable(tableKey, serverId_,
+                          Json{{"op", "join"}, {"answer_type", type}, {"player_info", protocol::toJson(profile_)},
+                               {"reconnect_key", reconnectKey_}, {"session_token", sessionToken_}});
+}
+
+void Connection::relayRequest(const std::string& t, const Json& json) {
+    ClusterRelay* relay = shared_.lobby.relay();
+    if (relay == nullptr) return refuse(Refused::NotSeated, t, "not seated at a table");
+    Json request;
+    if (t == "table_info") request = {{"op", "info"}};
+    else if (t == "table_update") request = {{"op", "update"}};
+    else if (t == "Bot_Stats") request = {{"op", "botstats"}, {"bot", textMember(json, "TOKEN")}};
+    else if (t == "CRAPS_BET") {
+        ZoRequest::CrapsBet bet;
+        if (auto r = protocol::decode(json, bet, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        if (bet.bet_name.size() > 32) return refuse(Refused::BadFields, t, "bet_name names no line");
+        request = {{"op", "bet"}, {"line", bet.bet_name}, {"amount", bet.bet_value}};
+    } else if (t == "CRAPS_CLEAR") {
+        ZoRequest::CrapsClearBet clear;
+        if (auto r = protocol::decode(json, clear, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        request = {{"op", "clear"}, {"line", clear.bet_name}};
+    } else if (t == "kick_private_room") {
+        ZoRequest::KickFriend kick;
+        if (auto r = protocol::decode(json, kick, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        request = {{"op", "kick"}, {"target", kick.friend_token}};
+    } else {
+        ZoRequest::InviteFriend invite;
+        if (auto r = protocol::decode(json, invite, Missing::Refuse); !r) return refuse(Refused::BadFields, t, r.error);
+        request = {{"op", "invite"}, {"friend", invite.friend_id}};
+    }
+    relay->toTable(remoteTable_, serverId_, std::move(request));
 }
 
 void Connection::onJoin(const Json& json, const std::string& type) {
@@ -252,12 +311,26 @@ void Connection::onJoin(const Json& json, const std::string& type) {
             return fail("Too many wrong codes. Please wait a few minutes and try again.");
         }
         table = code.empty() || code.size() > 32 ? nullptr : shared_.lobby.privateRoom(code);
+        if (!table && !code.empty() && code.size() <= 32 && shared_.lobby.privateRoomElsewhere(code)) {
+            if (relayJoin(Lobby::privateKey(code), type)) return;
+            return fail("This room is played on another game server. Please try again in a moment.");
+        }
         if (!table) {
             ++wrongCodes_;
             shared_.lobby.codeGuesses().wrongGuess(address);
             return fail("No room with this code. Please check the code and try again.");
         }
         code = table->config().code;
+    }
+    if (shared_.lobby.tableOf(serverId_) != table) {
+        ClusterNode* cluster = shared_.lobby.cluster();
+        const std::string key = Lobby::clusterKey(table->config());
+        // A table another node plays: the join goes there, and so does everything after it.
+        if (cluster && shared_.lobby.relay() && table->config().kind != TableKind::Private && !cluster->owns(key) &&
+            cluster->reachable()) {
+            if (relayJoin(key, type)) return;
+        }
+        if (auto why = shared_.lobby.seatRefusal(*table); !why.empty()) return fail(why);
     }
     if (table_ && table_ != table) leaveTable();
     JoinAsk ask;

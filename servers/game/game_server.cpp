@@ -7,6 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <csignal>
+#include <unistd.h>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "common/guarded_run.h"
 #include "common/json_log.h"
 #include "bank.h"
+#include "cluster_node.h"
+#include "cluster_relay.h"
 #include "connection.h"
 #include "lobby.h"
 #include "round_record.h"
@@ -75,7 +79,9 @@ struct GameServer::Runtime {
     std::unique_ptr<asio::steady_timer> retry;
     std::unique_ptr<Bank> bank;  // before the lobby: its tables use it to the end
     std::unique_ptr<RoundRecorder> record;
+    std::unique_ptr<ClusterNode> cluster;  // the same
     std::unique_ptr<Lobby> lobby;
+    std::unique_ptr<ClusterRelay> relay;  // uses the lobby and the cluster
     std::unique_ptr<ServerShared> shared;
     std::mutex connectionsMutex;
     std::list<std::weak_ptr<Connection>> connections;
@@ -119,8 +125,21 @@ std::string GameServer::start() {
                                                    std::chrono::duration<double>(settings_.backendTimeout)),
                                                log_);
     }
+    if (!settings_.redisUrl.empty()) {
+        std::string error;
+        RedisAddress address = parseRedisUrl(settings_.redisUrl, error);
+        if (!error.empty()) return "--redis: " + error;
+        runtime->cluster = std::make_unique<ClusterNode>(settings_, std::move(address), log_);
+    }
     runtime->lobby = std::make_unique<Lobby>(settings_, *metrics_, [rt] { return rt->pick(); }, ownLog_ ? LogSink() : log_);
     runtime->lobby->setBank(runtime->bank.get());
+    runtime->lobby->setCluster(runtime->cluster.get());
+    if (runtime->cluster) {
+        std::string error;
+        runtime->relay = std::make_unique<ClusterRelay>(settings_, *runtime->cluster, *runtime->lobby,
+                                                        parseRedisUrl(settings_.redisUrl, error), log_);
+        runtime->lobby->setRelay(runtime->relay.get());
+    }
     if (!settings_.dataDir.empty()) {
         runtime->record = std::make_unique<RoundRecorder>(log_);
         RoundRecorder::Options options;
@@ -150,6 +169,11 @@ std::string GameServer::start() {
     port_ = acceptor.local_endpoint().port();
 
     runtime->accept();
+    if (runtime->cluster) {
+        Lobby* lobby = runtime->lobby.get();
+        runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); },
+                                [lobby](const std::string& key) { lobby->takeOver(key); });
+    }
     // Holds an earlier run of this node left open are settled before any new one is made.
     if (runtime->bank) runtime->bank->recover();
     for (auto& context : runtime->contexts) {
@@ -181,6 +205,7 @@ void GameServer::stop() {
     if (!runtime_) return;
     Runtime& rt = *runtime_;
     rt.stopping = true;
+    if (rt.cluster) rt.draining = true;  // nothing new while the tables are handed over
     {
         std::promise<void> closed;
         asio::post(rt.contexts.front()->get_executor(), [&rt, &closed] {
@@ -199,15 +224,20 @@ void GameServer::stop() {
         std::mutex mutex;
         std::condition_variable allDone;
         std::size_t pending = tables.size();
+        auto finished = [&] {
+            std::lock_guard lock(mutex);
+            if (--pending == 0) allDone.notify_all();
+        };
         for (const auto& table : tables) {
-            table->shutdown([&] {
-                std::lock_guard lock(mutex);
-                if (--pending == 0) allDone.notify_all();
-            });
+            // In a cluster, a shared table goes to the next node with its seats after its round.
+            if (rt.cluster && table->config().kind != TableKind::Private) table->handOver(finished);
+            else table->shutdown(finished);
         }
         tables.clear();
+        const double round = settings_.bettingSeconds + settings_.rollSeconds + settings_.resultSeconds;
+        const auto patience = std::chrono::duration<double>(rt.cluster ? std::max(10.0, round + 5) : 10.0);
         std::unique_lock lock(mutex);
-        allDone.wait_for(lock, std::chrono::seconds(10), [&] { return pending == 0; });
+        allDone.wait_for(lock, patience, [&] { return pending == 0; });
     }
 
     // Every seat's money is on its way back to the ledger: it gets there before the threads go
@@ -215,6 +245,9 @@ void GameServer::stop() {
     if (rt.bank && !rt.bank->drain(std::chrono::seconds(10))) {
         log_("stopping with " + std::to_string(rt.bank->pending()) + " ledger calls unanswered");
     }
+    // The tables, codes and players this node had pass on to the other nodes at once.
+    if (rt.relay) rt.relay->stop();
+    if (rt.cluster) rt.cluster->stop();
 
     // Then every player gets what is still queued and a close frame.
     std::vector<std::shared_ptr<Connection>> open;
@@ -284,6 +317,9 @@ void GameServer::post(std::function<void()> work) {
 void GameServer::drain() {
     if (!runtime_ || runtime_->draining.exchange(true)) return;
     log_("draining: no new seats are taken");
+    // In a cluster a draining node hands its tables over and goes: the same road as SIGTERM,
+    // which the program's main thread waits for.
+    if (runtime_->cluster && settings_.drainExits) ::kill(::getpid(), SIGTERM);
 }
 
 bool GameServer::draining() const { return runtime_ && runtime_->draining.load(); }

@@ -103,6 +103,8 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "max_claim") return whole(s.maxClaim, 0, 1000000000000000);
     if (name == "private_limit") return whole(s.privateLimit, 1, std::numeric_limits<std::int32_t>::max());
     if (name == "backend_url") return text(s.backendUrl);
+    if (name == "redis") return text(s.redisUrl);
+    if (name == "lease_seconds") return number(s.leaseSeconds, 0.05);
     if (name == "backend_timeout_seconds") return number(s.backendTimeout, 0.05);
     if (name == "node_id") {
         if (auto e = text(s.nodeId); !e.empty()) return e;
@@ -254,12 +256,17 @@ SettingsParse parseGameSettings(const std::vector<std::string>& args, const char
         if (name == "config") continue;
         const bool isText = name == "bind" || name == "data_dir" || name == "session_secret_file" ||
                             name == "service_secret_file" || name == "backend_url" || name == "node_id" ||
-                            name == "allow_origin";
+                            name == "allow_origin" || name == "redis";
         const Json parsed = isText ? Json(value) : optionValue(value);
         if (auto e = applyScalar(settings, name, parsed); !e.empty()) {
             result.error = "--" + name + ": " + e;
             return result;
         }
+    }
+    if (!settings.redisUrl.empty() && settings.sessionSecret.empty()) {
+        // A player may come back through any node: every node must know the player alike.
+        result.error = "--redis: the nodes of a cluster need the secret they share with the backend (--session-secret-file)";
+        return result;
     }
     if (settings.instances > 1 && settings.sessionSecret.empty()) {
         // A player moves between the instances with one token: every one must check it alike.
@@ -310,6 +317,9 @@ std::string gameUsage() {
            "  --service-secret-file  file holding the secret of this server's calls to the backend\n"
            "  --node-id              this server's name at the ledger (default: the host name)\n"
            "  --backend-timeout-seconds  one call to the backend before it is retried (5)\n"
+           "  --redis                the Redis the game-server nodes share (redis://HOST:PORT): the tables, private\n"
+           "                         codes, players and seat counts of every node; needs the session secret\n"
+           "  --lease-seconds        a node's hold on its tables and players without renewal (10)\n"
            "  --session-max-age-seconds  how long a session token is good after issue (2592000)\n"
            "  --instances            game servers of this deployment (1); above 1 the session secret is required\n"
            "  --allow-origin         web pages (comma-separated origins such as http://host:8080) whose browsers\n"

@@ -66,6 +66,12 @@ struct GameSettings {
     std::string nodeId;                 // names this server's holds at the ledger; default: the host name
     double backendTimeout = 5;          // one call to the backend may take this long before it is retried
 
+    // Several nodes: the Redis they share ("redis://HOST:PORT"; empty for a node of its own),
+    // and how long a node's leases last without renewal (a dead node's tables pass on after it).
+    std::string redisUrl;
+    double leaseSeconds = 10;
+    bool drainExits = false;  // the program (not an embedding test): POST /drain in a cluster ends it
+
     std::string sessionSecret;      // when set, "set_player_info" needs a signed session token
     int instances = 1;              // game servers of this deployment; above 1 the secret is required
     double sessionMaxAge = 30 * 24 * 3600;  // how long after issue a session token is good

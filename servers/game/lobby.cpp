@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cluster_node.h"
+#include "cluster_relay.h"
 #include "secure_random.h"
 
 namespace bs::game {
@@ -51,7 +53,12 @@ ZoResponse::LobbyInfo Lobby::lobbyInfo() const {
     std::lock_guard lock(mutex_);
     for (const auto& table : rooms_) {
         const RoomSpec& spec = table->config().spec;
-        info.rooms.push_back({spec.name, spec.min_bet, spec.max_bet, spec.max_players, table->activePlayers()});
+        int seated = table->activePlayers();
+        // A room another node plays shows that node's count.
+        if (cluster_ && !cluster_->owns(clusterKey(table->config()))) {
+            seated = cluster_->seatsElsewhere(clusterKey(table->config())).value_or(0);
+        }
+        info.rooms.push_back({spec.name, spec.min_bet, spec.max_bet, spec.max_players, seated});
     }
     return info;
 }
@@ -80,15 +87,30 @@ std::shared_ptr<Table> Lobby::privateRoom(const std::string& code) const {
 
 std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken, const std::string& creatorFbId,
                                                 const std::array<std::int64_t, 4>& chips, std::string& error) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (private_.size() >= settings_.maxPrivateRooms) {
         error = "Too many private rooms are open, please try again later.";
         return nullptr;
     }
     std::string code;
-    do {
+    for (int attempt = 0; code.empty(); ++attempt) {
         code = secureCode(kCodeLength, kCodeAlphabet);
-    } while (private_.count(code) != 0);
+        if (private_.count(code) != 0) {
+            code.clear();
+            continue;
+        }
+        if (!cluster_) break;
+        // Unique across the nodes too: the code is this node's in the shared store first.
+        lock.unlock();
+        const auto claimed = cluster_->claimCode(code);
+        lock.lock();
+        if (!claimed || attempt >= 8) {
+            if (claimed && *claimed) cluster_->releaseCode(code);
+            error = "Private rooms cannot be made right now. Please try again in a moment.";
+            return nullptr;
+        }
+        if (!*claimed) code.clear();
+    }
     TableConfig config;
     config.spec.name = "Private Room";
     config.spec.min_bet = 0;
@@ -151,6 +173,8 @@ void Lobby::unbind(const std::string& serverId, const SeatLink* link) {
         else if (identity.table.expired()) identities_.erase(found);
     }
     if (heir) heir->claimGranted(serverId);
+    // No live connection of the player here now: another node may take the player.
+    else if (cluster_) cluster_->dropPresence(serverId);
 }
 
 std::shared_ptr<Table> Lobby::tableOf(const std::string& serverId) const {
@@ -180,27 +204,117 @@ void Lobby::releaseTables() {
 }
 
 void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& table, const std::string& reconnectKey) {
-    std::lock_guard lock(mutex_);
-    identities_[token].table = table;
-    identities_[token].seatKey = reconnectKey;
+    {
+        std::lock_guard lock(mutex_);
+        identities_[token].table = table;
+        identities_[token].seatKey = reconnectKey;
+    }
+    // Where the player sits, for a reconnect through any node.
+    if (relay_) relay_->seatTaken(token, clusterKey(table->config()));
 }
 
 void Lobby::seatReleased(const std::string& token, const Table* table) {
-    std::lock_guard lock(mutex_);
-    const auto found = identities_.find(token);
-    if (found == identities_.end()) return;
-    // A player who already sat down elsewhere keeps that seat.
-    const auto current = found->second.table.lock();
-    if (current && current.get() != table) return;
-    found->second.table.reset();
-    found->second.seatKey.clear();
-    if (found->second.link.expired()) identities_.erase(found);
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = identities_.find(token);
+        if (found == identities_.end()) return;
+        // A player who already sat down elsewhere keeps that seat.
+        const auto current = found->second.table.lock();
+        if (current && current.get() != table) return;
+        found->second.table.reset();
+        found->second.seatKey.clear();
+        if (found->second.link.expired()) identities_.erase(found);
+    }
+    if (relay_) relay_->seatReleased(token);
 }
 
 void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
-    std::lock_guard lock(mutex_);
     if (table->config().kind != TableKind::Private) return;
-    private_.erase(table->config().code);
+    {
+        std::lock_guard lock(mutex_);
+        private_.erase(table->config().code);
+    }
+    if (cluster_) cluster_->releaseCode(table->config().code);
+}
+
+std::string Lobby::clusterKey(const TableConfig& config) {
+    switch (config.kind) {
+    case TableKind::Public: return "room:" + config.spec.name;
+    case TableKind::Tournament: return "tournament:" + config.spec.name;
+    case TableKind::Private: return "private:" + config.code;
+    }
+    return {};
+}
+
+std::vector<std::string> Lobby::clusterTables() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    for (const auto& table : rooms_) keys.push_back(clusterKey(table->config()));
+    for (const auto& table : tournaments_) keys.push_back(clusterKey(table->config()));
+    return keys;
+}
+
+std::optional<int> Lobby::seatsAt(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    for (const auto* list : {&rooms_, &tournaments_}) {
+        for (const auto& table : *list) {
+            if (clusterKey(table->config()) == key) return table->activePlayers();
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Lobby::seatRefusal(const Table& table) {
+    if (!cluster_) return {};
+    constexpr const char* unreachable =
+        "The game servers cannot reach their shared directory right now, so no new seat can be taken. "
+        "Please try again in a moment.";
+    if (table.config().kind == TableKind::Private) {
+        // The room's code stays this node's as long as the room is open here.
+        return cluster_->confirmCode(table.config().code) ? std::string() : std::string(unreachable);
+    }
+    const auto mine = cluster_->confirm(clusterKey(table.config()));
+    if (!mine) return unreachable;
+    if (!*mine) return "This table is played on another game server. Please try again in a moment.";
+    return {};
+}
+
+void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
+    if (cluster_) cluster_->store().set("brightstake:checkpoint:" + clusterKey(table.config()), text);
+}
+
+void Lobby::takeOver(const std::string& key) {
+    if (!cluster_) return;
+    const auto table = tableByKey(key);
+    if (!table) return;
+    const auto values = cluster_->store().getMany({"brightstake:checkpoint:" + key});
+    if (values && !values->empty() && values->front()) table->restore(*values->front());
+}
+
+std::string Lobby::privateKey(const std::string& code) { return "private:" + upper(code); }
+
+std::shared_ptr<Table> Lobby::tableByKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (key.rfind("private:", 0) == 0) {
+        const auto found = private_.find(key.substr(8));
+        return found == private_.end() ? nullptr : found->second;
+    }
+    for (const auto* list : {&rooms_, &tournaments_}) {
+        for (const auto& table : *list) {
+            if (clusterKey(table->config()) == key) return table;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SeatLink> Lobby::linkOf(const std::string& serverId) const {
+    std::lock_guard lock(mutex_);
+    const auto found = identities_.find(serverId);
+    return found == identities_.end() ? nullptr : found->second.link.lock();
+}
+
+bool Lobby::privateRoomElsewhere(const std::string& code) {
+    return cluster_ && cluster_->codeElsewhere(upper(code));
 }
 
 void Lobby::log(const std::string& line) { log(line, {}); }

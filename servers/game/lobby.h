@@ -16,6 +16,8 @@
 namespace bs::game {
 
 class RoundRecorder;
+class ClusterNode;
+class ClusterRelay;
 
 class Lobby : public TableHost {
 public:
@@ -64,9 +66,35 @@ public:
     void log(const std::string& line) override;
     void log(const std::string& line, const servers::LogFields& fields) override;
     Bank* bank() override { return bank_; }
+    bool keepsCheckpoints() const override { return cluster_ != nullptr; }
+    void tableCheckpoint(const Table& table, const std::string& text) override;
+    // A table this node has just taken: its seats come back from the last owner's checkpoint.
+    void takeOver(const std::string& key);
     // The ledger's client, set once before the server opens; none for local play.
     void setBank(Bank* bank) { bank_ = bank; }
     void recordRound(rules::RoundEntry entry) override;
+
+    // Several nodes (cluster_node.h): set once before the server opens; none for a node of its own.
+    void setCluster(ClusterNode* cluster) { cluster_ = cluster; }
+    ClusterNode* cluster() const { return cluster_; }
+    // A table's name among the nodes: "room:NAME", "tournament:NAME", "private:CODE".
+    static std::string clusterKey(const TableConfig& config);
+    // The public and tournament tables every node has, by their cluster keys.
+    std::vector<std::string> clusterTables() const;
+    // The seats taken at one of them, when this node has it.
+    std::optional<int> seatsAt(const std::string& key) const;
+    // Why no seat can be taken at `table` through this node now; empty when one can.
+    std::string seatRefusal(const Table& table);
+    // The code names a private room another node keeps.
+    bool privateRoomElsewhere(const std::string& code);
+    static std::string privateKey(const std::string& code);
+    // The relay of table messages to and from other nodes, set with the cluster.
+    void setRelay(ClusterRelay* relay) { relay_ = relay; }
+    ClusterRelay* relay() const { return relay_; }
+    // A table of this node by its cluster key.
+    std::shared_ptr<Table> tableByKey(const std::string& key) const;
+    // The live connection of a player on this node.
+    std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const override;
 
 private:
     struct Identity {
@@ -91,6 +119,8 @@ private:
     Bank* bank_ = nullptr;
     RoundRecorder* recorder_ = nullptr;
     GuessLimiter codeGuesses_;
+    ClusterNode* cluster_ = nullptr;
+    ClusterRelay* relay_ = nullptr;
 };
 
 }  // namespace bs::game

@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    GameServer server(*parsed.settings);
+    GameSettings settings = *parsed.settings;
+    settings.drainExits = true;
+    GameServer server(settings);
     if (const std::string error = server.start(); !error.empty()) {
         std::cerr << "brightstake-game: " << error << "\n";
         return EXIT_FAILURE;

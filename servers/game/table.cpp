@@ -197,6 +197,7 @@ void Table::seatPerson(JoinAsk& ask) {
     seat.visit = ask.visit;
     metrics_.seatedPlayers.fetch_add(1);
     host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
+    checkpointTable();
     ask.link->seated(shared_from_this());
     answerJoin(ask, true,
                config_.kind == TableKind::Private ? "Welcome to the private room!" : "Welcome to " + config_.spec.name + "!");
@@ -239,6 +240,7 @@ void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_
     if (!seat.bot) writeBack(seat, settled, reason);
     model_.apply(table::SeatLeft{indexOf(seat)});
     const std::string token = seat.player.token;
+    const bool wasBot = seat.bot;
     if (!seat.bot) {
         metrics_.seatedPlayers.fetch_sub(1);
         host_.seatReleased(token, this);
@@ -253,6 +255,7 @@ void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_
     if (seat.resync) seat.resync->cancel();
     seat = Seat{};
     countSeats();
+    if (!wasBot) checkpointTable();
     if (announce) {
         ZoResponse::PlayerLeft left;
         left.TOKEN = token;

@@ -63,6 +63,12 @@ public:
     // The player this connection asked to be (and was refused while another connection held
     // it) is free now and bound to this connection.
     virtual void claimGranted(const std::string& serverId) = 0;
+    // Several nodes: the connection's seat is at the table of another node (named by its
+    // cluster key), or none when empty.
+    virtual void seatedAt(const std::string& tableKey) { (void)tableKey; }
+    // A seat of this connection's player waits at `table` (taken over from another node): the
+    // connection asks for it back as a reconnecting one would.
+    virtual void seatWaiting(const std::shared_ptr<Table>& table) { (void)table; }
 };
 
 // What a table tells the rest of the server.
@@ -82,6 +88,17 @@ public:
     virtual class Bank* bank() { return nullptr; }
     // One settled roll for the round record; must not wait for the disk.
     virtual void recordRound(rules::RoundEntry entry) { (void)entry; }
+    // Several nodes: the table's state at a result (cluster_checkpoint.cpp), for another node to
+    // take the table over from.
+    virtual bool keepsCheckpoints() const { return false; }
+    virtual std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const {
+        (void)serverId;
+        return nullptr;
+    }
+    virtual void tableCheckpoint(const Table& table, const std::string& text) {
+        (void)table;
+        (void)text;
+    }
 };
 
 enum class TableKind { Public, Tournament, Private };
@@ -136,6 +153,16 @@ public:
     // Stops the table: a roll under way is finished, every seat gets its bets back and the room
     // closes. `done` runs on the table's thread when it is over.
     void shutdown(std::function<void()> done);
+
+    // Several nodes (cluster_checkpoint.cpp): the table as a node taking it over needs it, and
+    // that node's side: a table of no seated person takes the checkpoint's seats, which wait out
+    // the grace time for their players to come back through any node.
+    std::string checkpointText() const;
+    void restore(std::string text);
+    // A node on its way out: once the round under way has ended (or at once between rounds) the
+    // table is checkpointed and stops here, its seats kept for the node that takes it next:
+    // nobody hears "game_over" and no seat is written back. `done` runs on the table's strand.
+    void handOver(std::function<void()> done);
 
     const TableConfig& config() const { return config_; }
     // The context the table runs on; a connection sitting down moves there.
@@ -234,6 +261,9 @@ private:
     // The seat's money and its bets on the layout, written back once when it goes.
     void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
     void checkpointSeats();
+    // The whole table for the other nodes, when the host keeps checkpoints.
+    void checkpointTable();
+    void finishHandOver();
     void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);
@@ -280,6 +310,7 @@ private:
     std::function<void()> shutdownDone_;
     std::string seed_;      // this round's seed text, revealed with the dice
     std::string commit_;    // its commitment, sent with ROUND_STARTED
+    std::function<void()> handOverDone_;
 };
 
 }  // namespace bs::game

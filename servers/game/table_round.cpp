@@ -3,6 +3,9 @@
 #include <boost/asio/post.hpp>
 
 #include <chrono>
+#include <ctime>
+#include <fstream>
+#include <utility>
 
 #include "multiplayer/net/zo_codec.h"
 #include "multiplayer/net/zo_texts.h"
@@ -172,6 +175,11 @@ void Table::endRound() {
         broadcast(encoded(sync));
     }
     checkpointSeats();
+    checkpointTable();
+    if (handOverDone_) {
+        finishHandOver();
+        return std::exchange(handOverDone_, nullptr)();
+    }
     startRound();
 }
 

@@ -110,6 +110,12 @@ public:
 
     void signalTerm() { kill(pid_, SIGTERM); }
 
+    // SIGKILL: the process ends where it stands, with nothing settled or handed over.
+    void killHard() {
+        kill(pid_, SIGKILL);
+        wait();
+    }
+
     // SIGTERM, then the exit status once it has stopped.
     int terminate() {
         kill(pid_, SIGTERM);

@@ -59,6 +59,32 @@ TEST_F(ConnectionTest, NothingIsSentWhileClosedAndASendBeforeTheOpenCostsOneReco
     EXPECT_EQ(socket->connectAttempts(), 3);
 }
 
+TEST(GameHostsTest, TheListNamesEachServerOnce) {
+    using Hosts = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Hosts>> cases = {
+        {"", {}},
+        {"a.example", {"ws://a.example:5566"}},
+        {"a.example:7000, b.example", {"ws://a.example:7000", "ws://b.example:5566"}},
+        {" a:1  b:2,,c:3 ", {"ws://a:1", "ws://b:2", "ws://c:3"}},
+        {"a:0,b:70000,:80,c:x,d/e:1,f", {"ws://f:5566"}},
+    };
+    for (const auto& [text, servers] : cases) EXPECT_EQ(CoreSocket::GameServers(text, 5566), servers) << text;
+}
+
+TEST_F(ConnectionTest, TheHostsAreTriedInTurnUntilOneAnswers) {
+    startServer();
+    // A port nobody listens on: the system handed it out and it was let go at once.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor closed(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    const auto nobody = closed.local_endpoint().port();
+    closed.close();
+    engine::Settings::set("game.hosts", "127.0.0.1:" + std::to_string(nobody) + ",127.0.0.1:" + std::to_string(server->port()));
+    CoreSocket& socket = connect();
+    ASSERT_TRUE(pumpUntil([&] { return socket.IsConnectionOpen(); }, 10)) << logText();
+    EXPECT_EQ(socket.connectAttempts(), 2);
+    engine::Settings::set("game.hosts", "");
+}
+
 TEST_F(ConnectionTest, TheTrackerReconnectsAndIntroducesThePlayerAfterTheServerDropsTheConnection) {
     startServer({"--max-message-bytes", "1024"});
     LocalPlayer::serverID("p-drop");

@@ -29,17 +29,45 @@ CoreSocket* CoreSocket::Create() {
     const long long configured = engine::Settings::getInt("game.port", kDefaultPort);
     const std::int32_t p = configured > 0 && configured < 65536 ? static_cast<std::int32_t>(configured) : kDefaultPort;
     if (p != configured) log("game.port " + std::to_string(configured) + " is not a port; using " + std::to_string(p));
-    return Create(engine::Settings::get("game.host", kDefaultHost), p);
+    return Create(engine::Settings::get("game.host", kDefaultHost), p, GameServers(engine::Settings::get("game.hosts", ""), p));
 }
 
-CoreSocket* CoreSocket::Create(const std::string& host, std::int32_t p) {
+CoreSocket* CoreSocket::Create(const std::string& host, std::int32_t p, std::vector<std::string> hosts) {
     if (instance) return instance;
     engine::GameObject* object = engine::GameObject::create("CoreSocket");
     engine::Engine::current().dontDestroyOnLoad(object);
     return object->addWith<CoreSocket>([&](CoreSocket& s) {
         s.hostIP = host.empty() ? kDefaultHost : host;
         s.port = p;
+        s.hostList_ = std::move(hosts);
     });
+}
+
+std::vector<std::string> CoreSocket::GameServers(const std::string& hosts, std::int32_t defaultPort) {
+    std::vector<std::string> servers;
+    std::string entry;
+    auto take = [&] {
+        if (entry.empty()) return;
+        std::string host = entry;
+        std::int32_t p = defaultPort;
+        if (const auto colon = entry.rfind(':'); colon != std::string::npos) {
+            host = entry.substr(0, colon);
+            const std::string digits = entry.substr(colon + 1);
+            const bool number = !digits.empty() && digits.size() <= 5 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos;
+            p = number ? std::stoi(digits) : 0;
+        }
+        const bool hostOk = !host.empty() && host.find_first_of("/?#@[]") == std::string::npos;
+        if (hostOk && p > 0 && p < 65536) servers.push_back("ws://" + host + ":" + std::to_string(p));
+        else log("game.hosts: \"" + entry + "\" names no host and port; left out");
+        entry.clear();
+    };
+    for (const char c : hosts) {
+        if (c == ',' || c == ' ' || c == '\t') take();
+        else entry.push_back(c);
+    }
+    take();
+    return servers;
 }
 
 void CoreSocket::buildServer() {
@@ -54,7 +82,7 @@ void CoreSocket::awake() {
 
 void CoreSocket::start() {
     // The address is read once; the loops belong to each client (engine/websocket.h).
-    serverUri = server;
+    serverUri = hostList_.empty() ? server : hostList_.front();
     const bool connecting = CheckNetwork();
     if (connecting) CreateAndConnectSocket();
     startTask(connectionTracker(connecting));
@@ -73,6 +101,12 @@ void CoreSocket::retire() {
 }
 
 void CoreSocket::CreateAndConnectSocket() {
+    // A connect that never opened moves on to the next of the hosts.
+    if (connectAttempts_ > 0 && !wasOpen_ && hostList_.size() > 1) {
+        hostIndex_ = (hostIndex_ + 1) % hostList_.size();
+        serverUri = hostList_[hostIndex_];
+        log("Core Socket: trying " + serverUri);
+    }
     retire();
     wasOpen_ = false;
     engine::WebSocketFactory* sockets = engine::services().sockets;

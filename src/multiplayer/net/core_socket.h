@@ -52,8 +52,14 @@ public:
 
     // Makes the run's connection on a persistent object, from the settings "game.host" and
     // "game.port"; a second call returns the one made first.
+    // With "game.hosts" (a list of HOST or HOST:PORT, separated by commas or spaces; the port
+    // defaults to "game.port"), the hosts are tried in turn: a connect that fails moves on to
+    // the next one.
     static CoreSocket* Create();
-    static CoreSocket* Create(const std::string& host, std::int32_t port);
+    static CoreSocket* Create(const std::string& host, std::int32_t port, std::vector<std::string> hosts = {});
+    // The servers "game.hosts" names, as WebSocket addresses, in order; entries that name no
+    // host or no port are left out.
+    static std::vector<std::string> GameServers(const std::string& hosts, std::int32_t defaultPort);
 
     // Encodes the message, appends "<EOF>" and queues it on the current client. Never blocks and
     // never reports failure: a message that cannot go out is logged and lost.
@@ -130,6 +136,8 @@ private:
     static constexpr double kCloseWaitSeconds = 5;
     bool wasOpen_ = false;
     int connectAttempts_ = 0;
+    std::vector<std::string> hostList_;  // from "game.hosts"; empty: the one host above
+    std::size_t hostIndex_ = 0;
     static inline std::string guestToken_;
     static inline std::string reconnectKey_;
 };

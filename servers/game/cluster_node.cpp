@@ -1,0 +1,242 @@
+// Leases, codes, presence and seat counts in the shared store.
+#include "cluster_node.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "secure_random.h"
+
+namespace bs::game {
+
+namespace {
+
+const std::string kPrefix = "brightstake:";
+
+std::string ownerKey(const std::string& table) { return kPrefix + "owner:" + table; }
+std::string seatsKey(const std::string& table) { return kPrefix + "seats:" + table; }
+std::string codeKey(const std::string& code) { return kPrefix + "code:" + code; }
+std::string presenceKey(const std::string& serverId) { return kPrefix + "presence:" + serverId; }
+
+// A seat count as another node wrote it; anything else is not believed.
+std::optional<int> readCount(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    int value = -1;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value < 0 || value > 4) return std::nullopt;
+    return value;
+}
+
+std::chrono::milliseconds callTimeout(std::int64_t leaseMs) {
+    // A call must never take long enough for a lease to run out waiting for it.
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(leaseMs / 4, 20, 1000));
+}
+
+}  // namespace
+
+ClusterNode::ClusterNode(const GameSettings& settings, RedisAddress address, LogSink log)
+    : settings_(settings), log_(std::move(log)), holder_(settings.nodeId + "/" + secureCode(16, "0123456789abcdef")),
+      leaseMs_(std::max<std::int64_t>(50, static_cast<std::int64_t>(settings.leaseSeconds * 1000))),
+      store_(std::move(address), callTimeout(leaseMs_)) {}
+
+ClusterNode::~ClusterNode() { stop(); }
+
+template <class T>
+std::optional<T> ClusterNode::note(std::optional<T> answer) {
+    const bool was = reachable_.exchange(answer.has_value());
+    if (was && !answer) log_("the shared store at " + store_.address().host + ":" + std::to_string(store_.address().port) +
+                             " does not answer: seated tables play on, new seats are refused");
+    if (!was && answer) log_("the shared store answers again");
+    return answer;
+}
+
+void ClusterNode::start(std::vector<std::string> tables, SeatCounter seats, std::function<void(const std::string&)> taken) {
+    {
+        std::lock_guard lock(mutex_);
+        tables_ = std::move(tables);
+        seats_ = std::move(seats);
+        taken_ = std::move(taken);
+    }
+    pass();
+    std::size_t owned = 0;
+    {
+        std::lock_guard lock(mutex_);
+        owned = owned_.size();
+    }
+    log_("node " + holder_ + " in the cluster at " + store_.address().host + ":" + std::to_string(store_.address().port) +
+         ": owns " + std::to_string(owned) + " of " + std::to_string(tables_.size()) + " tables");
+    thread_ = std::thread([this] { loop(); });
+}
+
+void ClusterNode::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    std::set<std::string> owned, codes, present;
+    {
+        std::lock_guard lock(mutex_);
+        owned.swap(owned_);
+        codes.swap(codes_);
+        present.swap(present_);
+    }
+    // (The seat counts go by themselves with their time.)
+    for (const auto& table : owned) store_.release(ownerKey(table), holder_);
+    for (const auto& code : codes) store_.release(codeKey(code), holder_);
+    for (const auto& id : present) store_.release(presenceKey(id), holder_);
+}
+
+void ClusterNode::loop() {
+    // Renewed three times a lease: two renewals may fail before another node can take over.
+    const auto period = std::chrono::milliseconds(std::max<std::int64_t>(10, leaseMs_ / 3));
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (wake_.wait_for(lock, period, [this] { return stopping_; })) break;
+        lock.unlock();
+        pass();
+        lock.lock();
+    }
+}
+
+void ClusterNode::pass() {
+    std::vector<std::string> tables, codes, present;
+    std::set<std::string> owned;
+    SeatCounter seats;
+    std::function<void(const std::string&)> taken;
+    std::vector<std::string> newlyTaken;
+    {
+        std::lock_guard lock(mutex_);
+        taken = taken_;
+        tables = tables_;
+        codes.assign(codes_.begin(), codes_.end());
+        present.assign(present_.begin(), present_.end());
+        owned = owned_;
+        seats = seats_;
+    }
+    std::vector<std::string> elsewhere;
+    for (const auto& table : tables) {
+        const bool mine = owned.count(table) != 0;
+        // A table of a node that went quiet is taken by the first node to find its lease gone.
+        const auto held = note(mine ? store_.renew(ownerKey(table), holder_, leaseMs_)
+                                    : store_.acquire(ownerKey(table), holder_, leaseMs_));
+        if (!held) {
+            if (!mine) elsewhere.push_back(table);
+            continue;  // out of reach: what is ours stays ours, nobody can take it meanwhile
+        }
+        if (*held && !mine) {
+            log_("table " + table + " is now this node's");
+            newlyTaken.push_back(table);
+        }
+        if (!*held && mine) log_("table " + table + " is no longer this node's: its lease ran out");
+        if (*held) owned.insert(table);
+        else {
+            owned.erase(table);
+            elsewhere.push_back(table);
+        }
+        if (*held && seats) {
+            if (const auto count = seats(table)) store_.put(seatsKey(table), std::to_string(*count), leaseMs_);
+        }
+    }
+    for (const auto& code : codes) note(store_.renew(codeKey(code), holder_, leaseMs_));
+    for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
+
+    std::vector<std::string> keys;
+    for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
+    const auto counts = note(store_.getMany(keys));
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    owned_ = std::move(owned);
+    if (taken) {
+        lock.unlock();
+        for (const auto& table : newlyTaken) taken(table);
+        lock.lock();
+    }
+    if (counts) {
+        seatsElsewhere_.clear();
+        for (std::size_t i = 0; i < elsewhere.size(); ++i) {
+            if (const auto count = readCount((*counts)[i])) seatsElsewhere_[elsewhere[i]] = *count;
+        }
+    }
+}
+
+bool ClusterNode::owns(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    return owned_.count(table) != 0;
+}
+
+std::optional<bool> ClusterNode::confirm(const std::string& table) {
+    if (!owns(table)) return false;
+    const auto held = note(store_.renew(ownerKey(table), holder_, leaseMs_));
+    if (held && !*held) {
+        std::lock_guard lock(mutex_);
+        owned_.erase(table);
+    }
+    return held;
+}
+
+std::optional<bool> ClusterNode::claimCode(const std::string& code) {
+    const auto claimed = note(store_.acquire(codeKey(code), holder_, leaseMs_));
+    if (claimed && *claimed) {
+        std::lock_guard lock(mutex_);
+        codes_.insert(code);
+    }
+    return claimed;
+}
+
+void ClusterNode::releaseCode(const std::string& code) {
+    {
+        std::lock_guard lock(mutex_);
+        if (codes_.erase(code) == 0) return;
+    }
+    note(store_.release(codeKey(code), holder_));
+}
+
+std::optional<bool> ClusterNode::confirmCode(const std::string& code) {
+    return note(store_.renew(codeKey(code), holder_, leaseMs_));
+}
+
+bool ClusterNode::codeElsewhere(const std::string& code) {
+    const auto values = note(store_.getMany({codeKey(code)}));
+    return values && !values->empty() && values->front() && *values->front() != holder_;
+}
+
+ClusterNode::Presence ClusterNode::claimPresence(const std::string& serverId) {
+    const std::string key = presenceKey(serverId);
+    auto here = note(store_.renew(key, holder_, leaseMs_));
+    if (here && !*here) here = note(store_.acquire(key, holder_, leaseMs_));
+    if (!here) return Presence::Unknown;
+    if (!*here) return Presence::Elsewhere;
+    std::lock_guard lock(mutex_);
+    present_.insert(serverId);
+    return Presence::Here;
+}
+
+void ClusterNode::dropPresence(const std::string& serverId) {
+    {
+        std::lock_guard lock(mutex_);
+        if (present_.erase(serverId) == 0) return;
+    }
+    note(store_.release(presenceKey(serverId), holder_));
+}
+
+std::optional<std::string> ClusterNode::ownerOf(const std::string& table) {
+    const std::string privatePrefix = "private:";
+    const std::string key = table.rfind(privatePrefix, 0) == 0 ? codeKey(table.substr(privatePrefix.size())) : ownerKey(table);
+    const auto values = note(store_.getMany({key}));
+    if (!values || values->empty() || !values->front()) return std::nullopt;
+    // A holder as the nodes write them: a name, a slash and the run's nonce.
+    const std::string& holder = *values->front();
+    if (holder.size() > 160 || holder.find('/') == std::string::npos) return std::nullopt;
+    return holder;
+}
+
+std::optional<int> ClusterNode::seatsElsewhere(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    const auto found = seatsElsewhere_.find(table);
+    if (found == seatsElsewhere_.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace bs::game

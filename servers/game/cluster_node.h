@@ -1,0 +1,107 @@
+// This node's place among the game-server nodes that share one Redis: which tables it owns (a
+// lease per table, renewed well before it runs out and released only by its holder), the
+// private-room codes it has handed out (unique across the nodes), the players whose live
+// connection is here (one across the nodes), and the seat counts the lobby shows for the tables
+// other nodes own.
+//
+// Redis is the one shared store and nothing is agreed any other way. When it cannot be reached
+// the node keeps what it owns (nobody else can take a lease meanwhile): seated tables play on,
+// and whatever needs the store to be sure (a new seat, a new code) is refused.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cluster_store.h"
+#include "game_settings.h"
+
+namespace bs::game {
+
+class ClusterNode {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+    // The seats taken at one of this node's tables, named by its key ("room:NAME").
+    using SeatCounter = std::function<std::optional<int>(const std::string& key)>;
+
+    ClusterNode(const GameSettings& settings, RedisAddress address, LogSink log);
+    ~ClusterNode();
+    ClusterNode(const ClusterNode&) = delete;
+    ClusterNode& operator=(const ClusterNode&) = delete;
+
+    // Takes the free leases among `tables` at once, then keeps renewing and taking on a thread
+    // of its own.
+    // `taken` hears of each table this node takes (from its checkpoint, if the last owner left one).
+    void start(std::vector<std::string> tables, SeatCounter seats, std::function<void(const std::string&)> taken);
+    // Ends the thread and gives every lease back.
+    void stop();
+
+    // What this node's leases carry: its name and a nonce of this run.
+    const std::string& holder() const { return holder_; }
+    // The store answered the last call.
+    bool reachable() const { return reachable_.load(); }
+
+    bool owns(const std::string& table) const;
+    // Renews the lease of one of this node's tables (a seat is about to be taken there): empty
+    // when the store cannot say, false when the table is not (or no longer) this node's.
+    std::optional<bool> confirm(const std::string& table);
+
+    // A new private room's code, kept while the room is open; false when another node has it.
+    std::optional<bool> claimCode(const std::string& code);
+    void releaseCode(const std::string& code);
+    // Renews the lease of one of this node's codes: empty when the store cannot say.
+    std::optional<bool> confirmCode(const std::string& code);
+    // The code names a room open on another node.
+    bool codeElsewhere(const std::string& code);
+
+    enum class Presence { Here, Elsewhere, Unknown };
+    // Makes this node the one with the player's live connection, unless another node has it.
+    Presence claimPresence(const std::string& serverId);
+    void dropPresence(const std::string& serverId);
+
+    // The holder of a table's lease or a private code's ("private:CODE"), none when it has none
+    // or the store cannot say.
+    std::optional<std::string> ownerOf(const std::string& table);
+    // The store, for the relay's messages and records.
+    RedisStore& store() { return store_; }
+    static std::string nodeChannel(const std::string& holder) { return "brightstake:node:" + holder; }
+
+    // The seats taken at a table another node owns, as that node last said.
+    std::optional<int> seatsElsewhere(const std::string& table) const;
+
+private:
+    void loop();
+    void pass();
+    template <class T>
+    std::optional<T> note(std::optional<T> answer);
+
+    const GameSettings& settings_;
+    LogSink log_;
+    std::string holder_;
+    std::int64_t leaseMs_;
+    RedisStore store_;
+    std::atomic<bool> reachable_{true};
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> tables_;
+    std::set<std::string> owned_;
+    std::set<std::string> codes_;
+    std::set<std::string> present_;
+    std::map<std::string, int> seatsElsewhere_;
+    SeatCounter seats_;
+    std::function<void(const std::string&)> taken_;
+
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace bs::game

@@ -1,0 +1,401 @@
+// Several game-server nodes on one Redis, as real processes: who owns which table, private codes
+// and players across the nodes, a node that dies, and a store that goes away.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#include "backend/http_client.h"
+#include "backend/postgres_cluster.h"
+#include "common/session_token.h"
+#include "game_process.h"
+#include "support/child_server.h"
+#include "support/haproxy_server.h"
+#include "support/redis_server.h"
+#include "support/test_files.h"
+
+namespace bs::gametest {
+namespace {
+
+const std::string kSecret = "a-secret-the-nodes-and-backend-share";
+
+std::int64_t moneyOf(const Json& tableInfo, const std::string& token) {
+    for (const auto& player : tableInfo.at("players")) {
+        if (player.value("token", "") == token) return player.value("balance", std::int64_t{-1});
+    }
+    return -1;
+}
+
+class ClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(redis.started()) << "redis-server did not start"; }
+
+    std::unique_ptr<GameProcess> node(const std::string& name, std::vector<std::string> extra = {}) {
+        const auto config = dir.path / "rooms.json";
+        std::ofstream(config) << R"({"rooms": [
+            {"name": "Test Table", "min_bet": 10, "max_bet": 5000, "chips": [10, 50, 100, 500], "bots": 0}]})";
+        std::vector<std::string> args = quickRounds();
+        args.insert(args.end(), {"--config", config.string(), "--redis", redis.url(), "--node-id", name,
+                                 "--lease-seconds", "0.6"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return std::make_unique<GameProcess>(args, std::vector<std::string>{"BRIGHTSTAKE_SESSION_SECRET=" + kSecret},
+                                             (dir.path / (name + ".log")).string());
+    }
+
+    static std::string token(const std::string& id) {
+        return servers::issueSessionToken(kSecret, std::stoll(id), static_cast<std::int64_t>(std::time(nullptr)));
+    }
+    static std::unique_ptr<WsClient> player(const GameProcess& through, const std::string& id) {
+        auto client = std::make_unique<WsClient>(through.port());
+        EXPECT_TRUE(client->identify(id, 10000, token(id)));
+        return client;
+    }
+
+    // The answer's message when a join is refused, empty when the seat is taken.
+    static std::string joinRefusal(WsClient& client, const std::string& room = "Test Table") {
+        const auto answer = client.joinRoom(room);
+        if (!answer) return "no answer";
+        return answer->value("success", false) ? std::string() : answer->value("msg", std::string("refused"));
+    }
+
+    // Asks again, a renewal period (a third of the lease) apart, until `done` holds or the time
+    // is up: what the nodes know of each other changes only as their leases are renewed.
+    static bool eventually(WsClient& client, const std::function<bool()>& done, double seconds = kPatience) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            client.pump(0.2);
+        }
+        return false;
+    }
+
+    testfiles::TempDir dir{"bs-cluster"};
+    testfiles::RedisServer redis;
+};
+
+TEST_F(ClusterTest, APublicRoomIsOneTableWhateverNodeItsPlayersCameThrough) {
+    auto a = node("a");
+    auto b = node("b");
+    auto here = player(*a, "9001");
+    EXPECT_EQ(joinRefusal(*here), "");
+    // The room is a's: b relays its player's join, bets and the table's messages.
+    auto there = player(*b, "9002");
+    EXPECT_EQ(joinRefusal(*there), "");
+    EXPECT_TRUE(here->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
+    }));
+    there->bet("field", 10);
+    EXPECT_TRUE(here->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9002"; }));
+    here->bet("field", 50);
+    EXPECT_TRUE(there->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; }));
+    const auto result = there->waitForType("ROUND_RESULT");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(there->waitForType("SYNC"));
+    // The lobby of either node counts both seats.
+    auto lobbyCounts = [](WsClient& client) {
+        client.sendJson(Json{{"type", "static_lobby_info"}});
+        const auto info = client.waitForType("static_lobby_info");
+        return info && info->dump().find("\"active_players\":2") != std::string::npos;
+    };
+    EXPECT_TRUE(lobbyCounts(*here));
+    EXPECT_TRUE(eventually(*there, [&] { return lobbyCounts(*there); })) << "b's lobby never showed a's two seats";
+}
+
+TEST_F(ClusterTest, APlayerComesBackToTheSeatThroughEitherNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto first = player(*b, "9001");
+    ASSERT_EQ(joinRefusal(*first), "");
+    first->bet("field", 50);
+    const auto sync = first->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
+    const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    first->dropAbruptly();
+    // Through the owner, then through the other node again: the seat comes back with its money.
+    for (GameProcess* through : {a.get(), b.get()}) {
+        auto back = std::make_unique<WsClient>(through->port());
+        ASSERT_TRUE(eventually(*back, [&] { return back->identify("9001", 10000, token("9001")); }));
+        const auto info = back->waitForType("table_info");
+        ASSERT_TRUE(info) << "the seat did not come back through node " << (through == a.get() ? "a" : "b");
+        EXPECT_EQ(moneyOf(*info, "9001"), money);
+        back->dropAbruptly();
+    }
+}
+
+TEST_F(ClusterTest, APlayerHasOneLiveConnectionAcrossTheNodes) {
+    auto a = node("a");
+    auto b = node("b");
+    auto first = player(*a, "9001");
+    WsClient second(b->port());
+    EXPECT_FALSE(second.identify("9001", 10000, token("9001")));
+    EXPECT_TRUE(second.identify("9002", 10000, token("9002"))) << "another player is welcome";
+    // Once the first connection is gone, the player may come through the other node.
+    first.reset();
+    WsClient third(b->port());
+    EXPECT_TRUE(eventually(third, [&] { return third.identify("9001", 10000, token("9001")); }));
+}
+
+TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto host = player(*a, "9001");
+    host->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                        {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+    const auto made = host->waitForType("create_private_room");
+    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+    const std::string code = made->value("room_name", "");
+    ASSERT_FALSE(code.empty()) << made->dump();
+
+    auto guest = player(*b, "9002");
+    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+    const auto there = guest->waitForType("join_private_room");
+    ASSERT_TRUE(there);
+    EXPECT_TRUE(there->value("success", false)) << there->dump();
+    EXPECT_TRUE(host->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
+    }));
+    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomZZZZZZZZZZ"}, {"room_pass", ""}});
+    const auto wrong = guest->waitForType("join_private_room");
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->value("msg", "").find("No room with this code"), std::string::npos) << wrong->dump();
+}
+
+TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
+    auto a = node("a");
+    auto b = node("b");
+    auto player1 = player(*b, "9002");
+    a->killHard();
+    EXPECT_TRUE(eventually(*player1, [&] { return joinRefusal(*player1).empty(); })) << "b never took a's table";
+}
+
+TEST_F(ClusterTest, AfterAKillPlayersFindTheirSeatsWithTheLastSyncMoneyThroughTheOtherNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = player(*a, "9001");    // on the owner itself
+    auto relayed = player(*b, "9002");   // through the other node
+    ASSERT_EQ(joinRefusal(*direct), "");
+    ASSERT_EQ(joinRefusal(*relayed), "");
+    direct->bet("field", 50);
+    relayed->bet("field", 10);
+    auto moneyIn = [](WsClient& client, const std::string& who) {
+        const auto sync = client.waitFor([&](const Json& j) {
+            return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == who;
+        });
+        return sync ? std::stoll(sync->value("VAL", "-1")) : -1;
+    };
+    const std::int64_t directMoney = moneyIn(*direct, "9001");
+    const std::int64_t relayedMoney = moneyIn(*relayed, "9002");
+    ASSERT_GE(directMoney, 0);
+    ASSERT_GE(relayedMoney, 0);
+    // Mid-round: a bet is down (and echoed to the other seat) when the owner dies.
+    ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
+    direct->bet("field", 100);
+    ASSERT_TRUE(relayed->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; }));
+    a->killHard();
+
+    // b takes the table from its checkpoint: its own player's seat comes back by itself, the
+    // other player's once it connects through b; both with the money of the last SYNC.
+    const auto mine = relayed->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the relayed player's seat did not come back";
+    EXPECT_EQ(moneyOf(*mine, "9002"), relayedMoney);
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the killed node's player found no seat";
+    EXPECT_EQ(moneyOf(*info, "9001"), directMoney);
+    // And the table plays on.
+    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
+}
+
+TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = player(*a, "9001");
+    auto relayed = player(*b, "9002");
+    ASSERT_EQ(joinRefusal(*direct), "");
+    ASSERT_EQ(joinRefusal(*relayed), "");
+    relayed->bet("field", 10);
+    ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
+    // POST /drain ends the node once its table has gone to b, between rounds.
+    EXPECT_EQ(httpGet(a->port(), "/drain", beast::http::verb::post).first, 200);
+    EXPECT_TRUE(direct->waitClosed());
+    EXPECT_EQ(a->wait(), 0);
+    const auto sync = relayed->waitFor([](const Json& j) {
+        return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
+    });
+    ASSERT_TRUE(sync);
+    const auto mine = relayed->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the relayed seat did not come back on b";
+    EXPECT_EQ(moneyOf(*mine, "9002"), std::stoll(sync->value("VAL", "-1")));
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the drained node's player found no seat";
+    for (const auto* client : {direct.get(), relayed.get(), &back}) {
+        for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+    }
+    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
+}
+
+TEST_F(ClusterTest, ARollingRestartOfEveryNodeLosesNoTable) {
+    auto a = node("a");
+    auto b = node("b");
+    auto client = player(*b, "9002");
+    ASSERT_EQ(joinRefusal(*client), "");
+    client->bet("field", 10);
+    auto lastMoney = [](WsClient& c) {
+        const auto sync = c.waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+        return sync ? std::stoll(sync->value("VAL", "-1")) : -1;
+    };
+    std::int64_t money = lastMoney(*client);
+    // a goes (its table passes to b, where the player's connection is) and comes back...
+    a->signalTerm();
+    EXPECT_EQ(a->wait(), 0);
+    auto info = client->waitForType("table_info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, "9002"), money);
+    a = node("a");
+    // ...then b goes, and the player finds the seat through the new a.
+    client->bet("field", 10);
+    ASSERT_GE(lastMoney(*client), 0);
+    b->signalTerm();
+    EXPECT_TRUE(client->waitClosed());
+    EXPECT_EQ(b->wait(), 0);
+    // The money of the last SYNC the player saw before b went.
+    for (const auto& message : client->received()) {
+        if (message.value("type", "") == "SYNC" && message.value("KEY", "") == "MONEY") money = std::stoll(message.value("VAL", "-1"));
+    }
+    WsClient back(a->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9002", 10000, token("9002")); }));
+    info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the table was lost in the restart";
+    EXPECT_EQ(moneyOf(*info, "9002"), money);
+    for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+}
+
+TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
+    auto a = node("a");
+    auto seated = player(*a, "9001");
+    ASSERT_EQ(joinRefusal(*seated), "");
+    auto newcomer = player(*a, "9002");
+    redis.kill();
+    EXPECT_NE(joinRefusal(*newcomer).find("cannot reach their shared directory"), std::string::npos);
+    seated->bet("field", 10);
+    EXPECT_TRUE(seated->waitForType("ROUND_RESULT"));
+    EXPECT_TRUE(seated->waitForType("SYNC"));
+}
+
+// The same with the real backend's ledger holding the chips (SQLite).
+class ClusterLedgerTest : public ClusterTest {
+protected:
+    void SetUp() override {
+        ClusterTest::SetUp();
+        std::ofstream(dir.path / "service.secret") << "service-secret-for-the-cluster-tests";
+        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\"}";
+        backend = std::make_unique<testfiles::ChildServer>(
+            testfiles::builtProgram("servers/backend/brightstake-backend"),
+            std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--config",
+                                     (dir.path / "backend.json").string(), "--service-secret-file",
+                                     (dir.path / "service.secret").string()},
+            dir.path / "backend.log");
+        ASSERT_TRUE(backend->started()) << backend->error();
+    }
+
+    std::unique_ptr<GameProcess> ledgerNode(const std::string& name) {
+        return node(name, {"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
+                           (dir.path / "service.secret").string()});
+    }
+
+    testhttp::Reply call(testhttp::http::verb method, const std::string& target, const std::string& body = {},
+                         const testhttp::Headers& headers = {}) {
+        return testhttp::Connection(static_cast<unsigned short>(backend->port())).send(method, target, body, headers);
+    }
+
+    Json wallet(const std::string& id, const std::string& bearer) {
+        const auto reply = call(testhttp::http::verb::get, "/wallet/" + id, {}, {{"Authorization", "Bearer " + bearer}});
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+        return Json::parse(reply.body, nullptr, false);
+    }
+
+    std::unique_ptr<testfiles::ChildServer> backend;
+};
+
+TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnce) {
+    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+    ASSERT_EQ(made.status, 200u) << made.body;
+    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
+    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    auto a = ledgerNode("a");
+    auto b = ledgerNode("b");
+
+    auto client = std::make_unique<WsClient>(a->port());
+    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
+    ASSERT_EQ(joinRefusal(*client), "");
+    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    client->bet("field", 10);
+    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    ASSERT_TRUE(sync);
+    const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    a->killHard();
+    client.reset();
+
+    // Through b, once it has the table: the seat with the money of the last SYNC, still held.
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify(id, 1000000000000, bearer); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(moneyOf(*info, id), money);
+    EXPECT_GT(wallet(id, bearer).value("held", std::int64_t{0}), 0) << "the visit was settled while b plays it";
+    back.sendJson(Json{{"type", "leave_room_terminate"}});
+    // The new owner writes the visit back: the ledger has the seat's money, released once.
+    Json w;
+    EXPECT_TRUE(eventually(back, [&] {
+        w = wallet(id, bearer);
+        return w.value("held", std::int64_t{-1}) == 0;
+    })) << w.dump();
+    EXPECT_EQ(w.value("balance", std::int64_t{-1}), money);
+    int holds = 0, releases = 0;
+    for (const auto& e : w["entries"]) {
+        holds += e.value("kind", "") == "hold";
+        releases += e.value("kind", "") == "release";
+    }
+    EXPECT_EQ(holds, 1) << w.dump();
+    EXPECT_EQ(releases, 1) << w.dump();
+}
+
+// Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token
+// from one is good on the other, and the game servers reach either through the one address.
+TEST(BackendInstancesTest, TwoBackendsBehindHaproxyShareTheirPlayers) {
+    auto& postgres = testpg::PostgresCluster::shared();
+    if (!postgres.running()) GTEST_SKIP() << "no PostgreSQL here: " << postgres.whyNot();
+    testfiles::TempDir dir{"bs-backends"};
+    std::ofstream(dir.path / "session.secret") << "a-session-secret-both-backends-read";
+    const std::string db = postgres.freshDatabase();
+    std::vector<std::unique_ptr<testfiles::ChildServer>> backends;
+    for (int i = 0; i < 2; ++i) {
+        backends.push_back(std::make_unique<testfiles::ChildServer>(
+            testfiles::builtProgram("servers/backend/brightstake-backend"),
+            std::vector<std::string>{"--db", db, "--instances", "2", "--secret-file", (dir.path / "session.secret").string(),
+                                     "--data-dir", (dir.path / ("backend" + std::to_string(i))).string()},
+            dir.path / ("backend" + std::to_string(i) + ".log")));
+        ASSERT_TRUE(backends.back()->started()) << backends.back()->error();
+    }
+    testfiles::HaproxyServer proxy(dir.path, {backends[0]->port(), backends[1]->port()});
+    ASSERT_TRUE(proxy.ready()) << testfiles::readFile(dir.path / "haproxy.log");
+    auto call = [&](testhttp::http::verb method, const std::string& target, const std::string& body = {},
+                    const testhttp::Headers& headers = {}) {
+        return testhttp::Connection(static_cast<unsigned short>(proxy.port())).send(method, target, body, headers);
+    };
+    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+    ASSERT_EQ(made.status, 200u) << made.body;
+    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
+    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    // Round robin: these go to both instances in turn, and each knows the player and its token.
+    for (int i = 0; i < 4; ++i) {
+        const auto reply = call(testhttp::http::verb::get, "/wallet/" + id, {}, {{"Authorization", "Bearer " + bearer}});
+        EXPECT_EQ(reply.status, 200u) << "request " << i << ": " << reply.body;
+    }
+}
+
+}  // namespace
+}  // namespace bs::gametest
