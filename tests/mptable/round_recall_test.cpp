@@ -70,14 +70,17 @@ TEST(RoundRecallCheck, ARoundPassesOnlyWhenSeedCommitmentDiceAndWhatWasSeenAgree
 struct RoundRecallTest : TableTest {};
 
 TEST_F(RoundRecallTest, TheHistoryPanelListsTheLastRoundsEachChecked) {
-    startServer(tableRounds({"--betting-seconds", "0.6", "--clock-tick-seconds", "0.2", "--result-seconds", "0.1"}));
+    // A betting window long enough for the tap to land in it on a slow (sanitized) build.
+    startServer(tableRounds({"--betting-seconds", "2", "--clock-tick-seconds", "0.5", "--result-seconds", "0.1"}));
     sitAt("p-recall");
     HistoryPanel* panel = HistoryPanel::Instance;
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->RecallBtn->activeSelf());  // the online table offers the recall
     ASSERT_TRUE(bettingOpen(1));
     ASSERT_TRUE(tap("field"));
-    ASSERT_TRUE(pace([] { return session()->settledRounds() >= 2; }, 10));
+    ASSERT_TRUE(pace([] { return seat(0).bet("field") == 10; }, 3));
+    const int settledWithTheChip = session()->settledRounds() + 1;
+    ASSERT_TRUE(pace([&] { return session()->settledRounds() >= std::max(2, settledWithTheChip); }, 15));
     EXPECT_EQ(session()->watchedRounds().unfairReveals(), 0);
 
     runner->press("HistoryBtnOn");
