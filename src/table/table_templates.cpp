@@ -15,7 +15,7 @@ using engine::MeshRenderer;
 
 // A chip 0.17 world units across once drawn in the chip space: wide enough at 1280 x 720 to
 // show its colour and the value on its inlay.
-constexpr float kChipWidth = 0.17f / kChipSpaceScale;
+constexpr float kChipWidth = 0.21f / kChipSpaceScale;
 
 GameObject* addShape(GameObject* parent, const std::string& name, MeshRenderer::Shape shape, Color colour,
                      engine::Vec3 scale, engine::Vec3 at = {}) {
