@@ -171,6 +171,78 @@ struct TableLabelsTest : uitest::UiTest, testsupport::OffscreenShots {
         }
     }
 
+    // A rectangle on the felt (world x and z).
+    struct FeltBox {
+        std::string name;
+        float left, far, right, near;
+    };
+    static bool overlap(const FeltBox& p, const FeltBox& q) {
+        return p.left < q.right && q.left < p.right && p.far < q.near && q.far < p.near;
+    }
+    // Every amount tag on the felt (the extent of its plate) and every word the felt prints.
+    std::vector<FeltBox> tagsOnTheFelt() {
+        std::vector<FeltBox> out;
+        std::vector<engine::MeshRenderer*> meshes;
+        for (const auto& root : engine->activeScene().roots()) {
+            auto more = root->getAllInChildren<engine::MeshRenderer>();
+            meshes.insert(meshes.end(), more.begin(), more.end());
+        }
+        for (const engine::MeshRenderer* mesh : meshes) {
+            GameObject* plate = mesh->gameObject();
+            if (plate->name != "Back" || !plate->parent() || plate->parent()->name.rfind("BetBox", 0) != 0) continue;
+            const engine::Mat4 m = plate->worldMatrix();
+            FeltBox box{"tag", 1e9f, 1e9f, -1e9f, -1e9f};
+            for (const engine::Vec3 corner : {engine::Vec3{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}) {
+                const engine::Vec3 w = m.transformPoint(corner);
+                box = {box.name, std::min(box.left, w.x), std::min(box.far, w.z), std::max(box.right, w.x), std::max(box.near, w.z)};
+            }
+            const engine::Vec3 c = m.transformPoint({0, 0, 0});
+            for (const engine::TextMesh* text : plate->parent()->getAllInChildren<engine::TextMesh>())
+                box.name = "tag \"" + text->text + "\" at " + std::to_string(c.x).substr(0, 5) + ", " + std::to_string(c.z).substr(0, 5);
+            out.push_back(box);
+        }
+        return out;
+    }
+    std::vector<FeltBox> feltWords() {
+        std::vector<FeltBox> out;
+        const auto felt = table::loadFeltArt(BS_SOURCE_DIR "/assets/table/felt.json");
+        if (!felt.art || !builder->textAvailable()) return out;
+        for (const table::FeltAreaArt& area : felt.art->areas)
+            for (const table::FeltLabelArt& label : area.labels) {
+                platform::TextStyle style;
+                style.face = label.bold ? platform::FontFace::Bold : platform::FontFace::Regular;
+                style.size = label.size;
+                const float half = platform::measureLine(builder->fonts(), style, label.text) / 2;
+                const bool across = std::abs(std::remainder(label.rotation, 180.0f)) > 45;
+                const float hx = across ? label.size / 2 : half, hz = across ? half : label.size / 2;
+                out.push_back({"\"" + label.text + "\"", label.x - hx, label.y - hz, label.x + hx, label.y + hz});
+            }
+        return out;
+    }
+    // Chips on every spot the table takes now, then no two tags and no tag and printed word overlap.
+    void checkTagsKeepClear(const std::string& shot) {
+        CrapsTable3D* table = Craps_Offline3DTable::instance ? static_cast<CrapsTable3D*>(Craps_Offline3DTable::instance)
+                                                             : Craps_SceneTable3D::instance;
+        ASSERT_NE(table, nullptr);
+        const auto layout = loadTableLayout(BS_SOURCE_DIR "/assets/table/layout.json");
+        ASSERT_TRUE(layout.asset) << layout.error;
+        for (const auto& region : layout.asset->database.LayoutForScene(kOfflineTableScene)->LinesButtonLayer)
+            table->placeLocalBet.emit(region.virtualRectTransform.name, 50);
+        runner->advance(1);
+        const std::vector<FeltBox> tags = tagsOnTheFelt(), words = feltWords();
+        std::printf("%zu tags on the felt\n", tags.size());
+        EXPECT_GE(tags.size(), 10u);
+        std::vector<std::string> clashes;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            for (std::size_t j = i + 1; j < tags.size(); ++j)
+                if (overlap(tags[i], tags[j])) clashes.push_back(tags[i].name + " / " + tags[j].name);
+            for (const FeltBox& word : words)
+                if (overlap(tags[i], word)) clashes.push_back(tags[i].name + " / " + word.name);
+        }
+        EXPECT_EQ(clashes, std::vector<std::string>{});
+        shootAt(*engine, "label-shots", shot);
+    }
+
     void putChips() {
         CrapsTable3D* table = Craps_Offline3DTable::instance ? static_cast<CrapsTable3D*>(Craps_Offline3DTable::instance)
                                                              : Craps_SceneTable3D::instance;
@@ -201,6 +273,14 @@ TEST_F(TableLabelsTest, TheBettingViewShowsTheFeltLegibly) {
     openTable(kOfflineTableScene, buildOfflineTableScene);
     putChips();
     checkLegibleBettingView();
+}
+
+// With chips on every spot, no amount tag covers another or a word printed on the felt. Not yet
+// true: the point boxes' buy and don't-come tags still meet their neighbours' and the print, and
+// the hardways' tags reach over the felt's left edge; run it with --gtest_also_run_disabled_tests.
+TEST_F(TableLabelsTest, DISABLED_TheAmountTagsKeepClearOfEachOtherAndThePrint) {
+    openTable(kOfflineTableScene, buildOfflineTableScene);
+    checkTagsKeepClear("offline-tags");
 }
 
 TEST_F(TableLabelsTest, TheOnlineTablesLabelsNeverOverlap) {
