@@ -24,6 +24,7 @@
 #include "table/round_tally.h"
 #include "table/felt_art.h"
 #include "table/roll/camera_views.h"
+#include "table/seat_block.h"
 #include "table/seat_table.h"
 #include "table/table_gui_layout.h"
 #include "table/table_shapes.h"
@@ -226,8 +227,21 @@ struct TableLabelsTest : uitest::UiTest, testsupport::OffscreenShots {
         ASSERT_NE(table, nullptr);
         const auto layout = loadTableLayout(BS_SOURCE_DIR "/assets/table/layout.json");
         ASSERT_TRUE(layout.asset) << layout.error;
-        for (const auto& region : layout.asset->database.LayoutForScene(kOfflineTableScene)->LinesButtonLayer)
-            table->placeLocalBet.emit(region.virtualRectTransform.name, 50);
+        // Offline the round driver takes the chips; online the server's answer draws them, as
+        // the local seat draws a chip that has landed.
+        CrapsSeatBlock3D* seat = nullptr;
+        for (const auto& root : engine->activeScene().roots())
+            for (CrapsSeatBlock3D* s : root->getAllInChildren<CrapsSeatBlock3D>())
+                if (s->isLocal()) seat = s;
+        const auto spots = layout.asset->database.LayoutForScene(kOfflineTableScene);
+        ASSERT_TRUE(spots);
+        for (const auto& region : spots->LinesButtonLayer) {
+            const std::string& line = region.virtualRectTransform.name;
+            if (Craps_Offline3DTable::instance)
+                table->placeLocalBet.emit(line, 50);
+            else if (seat)
+                table->SetLineBet(line, 50, seat->GetChipObject(50), 50, true, 0, true);
+        }
         runner->advance(1);
         const std::vector<FeltBox> tags = tagsOnTheFelt(), words = feltWords();
         std::printf("%zu tags on the felt\n", tags.size());
@@ -275,12 +289,15 @@ TEST_F(TableLabelsTest, TheBettingViewShowsTheFeltLegibly) {
     checkLegibleBettingView();
 }
 
-// With chips on every spot, no amount tag covers another or a word printed on the felt. Not yet
-// true: the point boxes' buy and don't-come tags still meet their neighbours' and the print, and
-// the hardways' tags reach over the felt's left edge; run it with --gtest_also_run_disabled_tests.
-TEST_F(TableLabelsTest, DISABLED_TheAmountTagsKeepClearOfEachOtherAndThePrint) {
+// With chips on every spot, no amount tag covers another or a word printed on the felt.
+TEST_F(TableLabelsTest, TheAmountTagsKeepClearOfEachOtherAndThePrint) {
     openTable(kOfflineTableScene, buildOfflineTableScene);
     checkTagsKeepClear("offline-tags");
+}
+
+TEST_F(TableLabelsTest, TheOnlineTablesAmountTagsKeepClearOfEachOtherAndThePrint) {
+    openTable(kMultiplayerTableScene, buildMultiplayerTableScene);
+    checkTagsKeepClear("online-tags");
 }
 
 TEST_F(TableLabelsTest, TheOnlineTablesLabelsNeverOverlap) {
