@@ -334,9 +334,9 @@ repeated=$("$shotcheck" diff "$out/table-after.png" "$out/table-repeat.png" 0.05
 recleared=$("$shotcheck" diff "$out/table-repeat.png" "$out/table-cleared.png" 0.05 0.22 0.9 0.56)
 # Felt texts by their light pixels in their regions: the numbers row, the lay row, the
 # field's numbers and the centre's payout lines.
-numbers=$("$shotcheck" light "$out/table-empty.png" 0.36 0.31 0.44 0.06)
-lay=$("$shotcheck" light "$out/table-empty.png" 0.37 0.23 0.42 0.03)
-fieldtext=$("$shotcheck" light "$out/table-empty.png" 0.56 0.53 0.2 0.05)
+numbers=$("$shotcheck" light "$out/table-empty.png" 0.36 0.27 0.44 0.06)
+lay=$("$shotcheck" light "$out/table-empty.png" 0.37 0.13 0.42 0.03)
+fieldtext=$("$shotcheck" light "$out/table-empty.png" 0.56 0.56 0.2 0.05)
 payouts=$("$shotcheck" light "$out/table-empty.png" 0.13 0.27 0.22 0.42)
 # The dialog's shade: the cards beside and below the dialog are darker than without it.
 shade=$("$shotcheck" ratio "$out/home.png" "$out/home-dialog.png" 0.0 0.85 1 0.15)
@@ -599,8 +599,8 @@ cat <<NOTE
 ui-check: passed (screenshots in $out)
   home.png              the home screen: header with coin, gift and settings icons, the three mode cards, the bottom bar
   home-dialog.png       the exit dialog over the home screen; everything around it lies under its shade
-  lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock
-  table-empty.png       the betting view: felt, rails, rack, puck OFF, chip buttons, SPEED, BACK in the corner, RULES lit, the default portrait, no empty strip box
+  lobby.png             the single-player lobby: open table green, locked tables hatched with a padlock, the X close top right
+  table-empty.png       the betting view, the felt seen from above with print and chips large: felt, rails, rack, puck OFF, chip buttons, SPEED, BACK in the corner, RULES lit, the default portrait, no empty strip box
   table-before.png      one chip on the pass line, its amount tag beside it
   table-bets.png        bets on every kind of spot open on the come-out, in two chip colours
   table-clear-mode.png  clear mode: no chip raised, the clear button lit, the hint shown
@@ -611,13 +611,14 @@ ui-check: passed (screenshots in $out)
   panel-statistics.png  the statistics screen: the profile column with avatar, level bar and rank, the grid of figures
   panel-ranking.png     the weekly board with its tabs, the countdown, the rows, the own-rank bar and the detail card
   panel-feedback.png    the feedback chat: the conversation list, the message field and SEND
-  panel-tournament.png  the tournament panel: three table cards with their stake, open or locked with a padlock
+  panel-badges.png      the badges tab: one medal per achievement (eleven), dim until earned
+  panel-tournament.png  the tournament panel: three table cards with their stake, open or locked with a padlock, the X close
   table-repeat.png      REPEAT pressed: last round's bets down again through the table's own check
   table-cleared.png     CLEAR ALL pressed: every bet that may come down taken back
   online-bets.png       the online table's betting view: the other seats along the top, the clock, a chip on the pass line
   online-dice.png       the online table's dice view: the top bar clear of the seats and the dealer's rack
   online-settled.png    the round the server rolled, settled: the seat paid or its chip taken
-  online-profile-card.png  a bot's profile card over the online table, opened from its seat
+  online-profile-card.png  a bot's profile card over the online table, opened from its seat, closed by its X
   online-exit.png       the exit dialog over the online table
   home-gift-badge.png   the home screen after the social login: the badge on GIFTS counts the waiting gift
   panel-gifts.png       the gifts panel's received page with the friend's gift, its COLLECT and IGNORE

@@ -2,6 +2,7 @@
 #include "home/daily_task_panel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +47,11 @@ constexpr engine::Color kSoft{0.85f, 0.88f, 0.9f, 1.0f};
 constexpr engine::Color kRow{0.1f, 0.13f, 0.18f, 1.0f};
 constexpr engine::Color kGrey{0.34f, 0.36f, 0.4f, 1.0f};
 constexpr engine::Color kDoneGreen{0.2f, 0.62f, 0.3f, 1.0f};
+// The badges, one per achievement, in the achievements' order.
+constexpr int kBadgeCount = 11;
+constexpr std::array<const char*, kBadgeCount> kBadgeNames = {"RISING STAR", "VETERAN",    "HIGH ROLLER", "EXPLORER",
+                                                              "TOP SCORER",  "LEADER",     "MAX BET",     "GENEROUS",
+                                                              "HOT STREAK",  "TOURNAMENT", "PRIVATE ROOM"};
 // A badge not yet earned: its picture in shadow.
 constexpr engine::Color kUnearned{0.32f, 0.33f, 0.36f, 0.9f};
 
@@ -209,7 +215,7 @@ void HomeSceneDailyTask::ChoseTab(int TabIndex) {
         if (GameObject* caption = BadgesTab->find("Caption"))
             caption->get<engine::Text>()->text = "Badges earned: " + std::to_string(GameRewards::playerStats.BadgesNo);
         // The earned badges in their colours, the others dim.
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < kBadgeCount; ++i)
             if (GameObject* tile = BadgesTab->find("Badge" + std::to_string(i)))
                 if (GameObject* medal = tile->find("Medal"))
                     medal->get<engine::Image>()->color =
@@ -339,16 +345,17 @@ GameObject* buildBarTemplate(GameObject* holder) {
 }
 
 void buildBadgesTab(GameObject* tab) {
-    ui::makeText(tab, "Caption", "Badges earned: " + std::to_string(0), {0, 230}, {900, 60}, 40, kSoft);
-    const char* names[6] = {"HIGH ROLLER", "TOURNAMENT", "PRIVATE ROOM", "LUCKY SEVEN", "HOT STREAK", "VETERAN"};
-    for (int i = 0; i < 6; ++i) {
-        const float x = -500.0f + 500.0f * static_cast<float>(i % 3);
-        const float y = 50.0f - 260.0f * static_cast<float>(i / 3);
-        GameObject* tile = ui::makePanel(tab, std::string("Badge") + std::to_string(i), {400, 220}, kRow, {x, y});
+    ui::makeText(tab, "Caption", "Badges earned: " + std::to_string(0), {0, 250}, {900, 60}, 40, kSoft);
+    // One badge per achievement, in the achievements' order: four, four and three to a row.
+    for (int i = 0; i < kBadgeCount; ++i) {
+        const int row = i / 4, inRow = row < 2 ? 4 : kBadgeCount - 8;
+        const float x = 380.0f * (static_cast<float>(i % 4) - static_cast<float>(inRow - 1) / 2);
+        const float y = 110.0f - 205.0f * static_cast<float>(row);
+        GameObject* tile = ui::makePanel(tab, std::string("Badge") + std::to_string(i), {350, 185}, kRow, {x, y});
         // Drawn dim until earned (see ChoseTab).
-        ui::makeImage(tile, "Medal", "badges/badge" + std::to_string(i), {0, 25}, {130, 130}, kUnearned)->raycastTarget =
+        ui::makeImage(tile, "Medal", "badges/badge" + std::to_string(i), {0, 22}, {115, 115}, kUnearned)->raycastTarget =
             false;
-        ui::makeText(tile, "Name", names[i], {0, -65}, {380, 50}, 32, kSoft)->bold = true;
+        ui::makeText(tile, "Name", kBadgeNames[static_cast<std::size_t>(i)], {0, -62}, {330, 44}, 28, kSoft)->bold = true;
     }
 }
 

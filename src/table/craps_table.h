@@ -69,8 +69,8 @@ inline constexpr int kMaxDrawnChips = 10;                 // later chips change 
 // A stack's amount tag lies flat beside its top chip (this is the offset to the right; it goes
 // left of a chip that sits left of its spot's middle): the spots print their names in their
 // middle and odds stacks lie in front of their line's, so neither is covered.
-inline constexpr engine::Vec3 kBetBoxOffset{0.0142f, 0.001f, 0};
-inline constexpr float kBetBoxBehind = 0.0097f;      // a thin spot's tag: behind the chip instead,
+inline constexpr engine::Vec3 kBetBoxOffset{0.0158f, 0.001f, 0};
+inline constexpr float kBetBoxBehind = 0.0106f;      // a thin spot's tag: behind the chip instead,
 inline constexpr float kBetBoxBehindLift = 0.0065f;  // as high as the rail's top
 inline constexpr float kThinSpot = 120;          // spots lower than this (reference units) are thin
 inline constexpr float kOffMarkerLift = 0.0017f;

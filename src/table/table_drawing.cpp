@@ -2,12 +2,19 @@
 // the floating amount labels and the win labels.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "engine/settings.h"
 #include "profile/craps_game_var.h"
 #include "profile/money_text.h"
 #include "table/craps_table.h"
+#include "table/felt_art.h"
 
 namespace bs {
 namespace {
@@ -37,6 +44,54 @@ void setText(engine::GameObject* object, const std::string& text, bool bold) {
 }
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A rectangle on the felt: world x and z.
+struct FeltRect {
+    float left = 0, far = 0, right = 0, near = 0;
+    bool meets(const FeltRect& o) const { return left < o.right && o.left < right && far < o.near && o.far < near; }
+    bool within(const FeltRect& o) const { return left >= o.left && right <= o.right && far >= o.far && near <= o.near; }
+};
+
+constexpr float kFarRail = 0.25f;
+
+// Where the felt prints its words, each word's box about as wide as its ink (a bold capital is
+// about 0.7 of the line high across), and the cloth with the far rail; read once.
+struct FeltPrint {
+    FeltRect cloth;
+    std::vector<FeltRect> words;
+};
+const FeltPrint& feltPrint() {
+    static const FeltPrint print = [] {
+        FeltPrint p;
+        const table::FeltArtLoad load =
+            table::loadFeltArt(std::filesystem::path(engine::assetsDir()) / "table" / "felt.json");
+        if (!load.art) return p;
+        // A tag may lie over the far rail, behind the far row of spots.
+        p.cloth = {-load.art->width / 2, -load.art->depth / 2 - kFarRail, load.art->width / 2, load.art->depth / 2};
+        for (const table::FeltAreaArt& area : load.art->areas)
+            for (const table::FeltLabelArt& label : area.labels) {
+                const float half = 0.35f * label.size * static_cast<float>(label.text.size());
+                const bool across = std::abs(std::remainder(label.rotation, 180.0f)) > 45;
+                const float hx = across ? label.size / 2 : half, hz = across ? half : label.size / 2;
+                p.words.push_back({label.x - hx, label.y - hz, label.x + hx, label.y + hz});
+            }
+        return p;
+    }();
+    return print;
+}
+
+// The world rectangle a bet box's plate covers.
+std::optional<FeltRect> plateRect(const engine::GameObject* box) {
+    const engine::GameObject* plate = box ? box->find("Back") : nullptr;
+    if (!plate) return std::nullopt;
+    const engine::Mat4 m = plate->worldMatrix();
+    FeltRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const engine::Vec3 corner : {engine::Vec3{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}) {
+        const engine::Vec3 w = m.transformPoint(corner);
+        r = {std::min(r.left, w.x), std::min(r.far, w.z), std::max(r.right, w.x), std::max(r.near, w.z)};
+    }
+    return r;
+}
 
 }  // namespace
 
@@ -69,6 +124,33 @@ engine::GameObject* CrapsTable3D::replaceBetBox(Bet3DStruct& stack, const std::s
             offset = {0, kBetBoxBehindLift, -kBetBoxBehind};
         } else if (chipWorld.x < spot.position.x - 0.02f) {
             offset.x = -offset.x;
+        }
+    }
+    // The first place, in order of preference, where the tag stays on the cloth and clear of
+    // the felt's words and the other tags; the preferred place when none is clear.
+    const engine::Vec3 side{offset.x == 0 ? kBetBoxOffset.x : offset.x, kBetBoxOffset.y, 0};
+    const engine::Vec3 behind{0, kBetBoxBehindLift, -kBetBoxBehind}, front{0, kBetBoxOffset.y, kBetBoxBehind};
+    std::vector<engine::Vec3> places =
+        offset.x == 0 ? std::vector<engine::Vec3>{front, behind, side, {-side.x, side.y, 0}}
+                      : std::vector<engine::Vec3>{side, {-side.x, side.y, 0}, front, behind};
+    for (const engine::Vec3& row : {front, behind})
+        for (const float x : {side.x, -side.x}) places.push_back({x, row.y, row.z});
+    std::vector<FeltRect> others;
+    for (const auto& [key, other] : tableBets)
+        if (&other != &stack)
+            if (const auto r = plateRect(other.BetDisplayBox.get())) others.push_back(*r);
+    const FeltPrint& print = feltPrint();
+    box->localPosition = chip + offset;
+    for (const engine::Vec3& place : places) {
+        box->localPosition = chip + place;
+        const auto r = plateRect(box);
+        if (!r) break;
+        const bool clear = (print.words.empty() || r->within(print.cloth)) &&
+                           std::none_of(print.words.begin(), print.words.end(), [&](const FeltRect& w) { return r->meets(w); }) &&
+                           std::none_of(others.begin(), others.end(), [&](const FeltRect& o) { return r->meets(o); });
+        if (clear) {
+            offset = place;
+            break;
         }
     }
     box->localPosition = chip + offset;

@@ -13,9 +13,9 @@ using engine::Color;
 using engine::GameObject;
 using engine::MeshRenderer;
 
-// A chip 0.17 world units across once drawn in the chip space: wide enough at 1280 x 720 to
-// show its colour and the value on its inlay.
-constexpr float kChipWidth = 0.17f / kChipSpaceScale;
+// A chip 0.21 world units across once drawn in the chip space: at least 32 pixels wide anywhere
+// on the felt in the betting view at 1280 x 720 and at 4:3, so its colour and value read.
+constexpr float kChipWidth = 0.21f / kChipSpaceScale;
 
 GameObject* addShape(GameObject* parent, const std::string& name, MeshRenderer::Shape shape, Color colour,
                      engine::Vec3 scale, engine::Vec3 at = {}) {

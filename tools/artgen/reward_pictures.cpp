@@ -197,15 +197,21 @@ void drawViewSwitch(const Canvas& c) {
 }  // namespace
 
 void addRewardPictures(std::vector<PictureRecipe>& out) {
-    static constexpr std::array<BadgeLook, 6> kBadges{{{"HIGH ROLLER", "$", 0xE0B040, 0xB03030},
-                                                       {"TOURNAMENT", "\u2605", 0xC9CED6, 0x6A3FA0},
-                                                       {"PRIVATE ROOM", "\u2660", 0x4FB3A9, 0x1F5A7A},
-                                                       {"LUCKY SEVEN", "7", 0xE8664F, 0x2E7D32},
-                                                       {"HOT STREAK", "\u2666", 0xF08A24, 0xB02E2E},
-                                                       {"VETERAN", "V", 0xB87333, 0x2C3E66}}};
+    // One medal per achievement, in the achievements' order.
+    static constexpr std::array<BadgeLook, 11> kBadges{{{"RISING STAR", "\u2605", 0xE0B040, 0x2C3E66},
+                                                        {"VETERAN", "V", 0xB87333, 0x2C3E66},
+                                                        {"HIGH ROLLER", "$", 0xE0B040, 0xB03030},
+                                                        {"EXPLORER", "\u2663", 0x6FBF73, 0x1F5A3A},
+                                                        {"TOP SCORER", "7", 0xE8664F, 0x2E7D32},
+                                                        {"LEADER", "1", 0xC9CED6, 0x8A1C1C},
+                                                        {"MAX BET", "\u2666", 0xF08A24, 0x5A2A8A},
+                                                        {"GENEROUS", "\u2665", 0xE56B8A, 0x7A1F4A},
+                                                        {"HOT STREAK", "\u2191", 0xF0A030, 0xB02E2E},
+                                                        {"TOURNAMENT", "\u265B", 0xC9CED6, 0x6A3FA0},
+                                                        {"PRIVATE ROOM", "\u2660", 0x4FB3A9, 0x1F5A7A}}};
     for (std::size_t i = 0; i < kBadges.size(); ++i) {
         const BadgeLook b = kBadges[i];
-        out.push_back({"badges/badge" + std::to_string(i), std::string("the badge ") + b.name, 128, 128,
+        out.push_back({"badges/badge" + std::to_string(i), std::string("the badge ") + b.name, 96, 96,
                        [b](Canvas& c) { drawBadge(c, b); }});
     }
     for (int i = 0; i < 10; ++i) {

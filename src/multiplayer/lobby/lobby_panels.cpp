@@ -44,8 +44,8 @@ HomeSceneMultiplayerLobby* buildMultiplayerLobby(GameObject* canvas) {
     panel->setActive(false);
     ui::makeText(panel, "Title", "MULTIPLAYER", {0, 455}, {1000, 110}, ui::kTitleFont, ui::kButtonColour);
     ui::makeText(panel, "Subtitle", "Live tables - four seats, one shooter, real players", {0, 370}, {1300, 60}, 32);
-    engine::Button* back = ui::makeButton(panel, "lobbyclose", "BACK", {-800, 455}, {220, 90}, ui::kButtonAltColour);
-    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {760, 455});
+    engine::Button* back = ui::makeCloseButton(panel, "lobbyclose", ui::kReference);
+    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {620, 455});
     ui::makeImage(wallet, "ChipIcon", "chip", {-135, 0}, {64, 64}, ui::kButtonColour);
     engine::Text* balance = ui::makeText(wallet, "Balance", "", {30, 0}, {260, 80}, 44, ui::kTextColour);
 

@@ -23,8 +23,8 @@ PrivateRoomLogic* buildPrivateRooms(GameObject* canvas) {
     GameObject* panel = ui::makeScreen(canvas, "PrivateRoomPanel", {0.02f, 0.08f, 0.09f, 1});
     panel->setActive(false);
     ui::makeText(panel, "Heading", "PRIVATE ROOM", {0, 455}, {1000, 110}, ui::kTitleFont, ui::kButtonColour);
-    engine::Button* back = ui::makeButton(panel, "privateback", "BACK", {-800, 455}, {220, 90}, ui::kButtonAltColour);
-    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {760, 455});
+    engine::Button* back = ui::makeCloseButton(panel, "privateback", ui::kReference);
+    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {620, 455});
     ui::makeImage(wallet, "ChipIcon", "chip", {-135, 0}, {64, 64}, ui::kButtonColour);
     engine::Text* balance = ui::makeText(wallet, "BalanceText", "", {30, 0}, {260, 80}, 44, ui::kTextColour);
 

@@ -28,8 +28,8 @@ HomeSceneTournment* buildTournamentPanel(GameObject* canvas) {
     ui::makeText(panel, "Subtitle", "Every chip you win at these tables counts on the tournament board", {0, 370},
                  {1400, 60}, 32);
     engine::Button* back =
-        ui::makeButton(panel, "tournamentclose", "BACK", {-800, 455}, {220, 90}, ui::kButtonAltColour);
-    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {760, 455});
+        ui::makeCloseButton(panel, "tournamentclose", ui::kReference);
+    GameObject* wallet = ui::makePanel(panel, "Wallet", {360, 90}, ui::kBarBackColour, {620, 455});
     ui::makeImage(wallet, "ChipIcon", "chip", {-135, 0}, {64, 64}, ui::kButtonColour);
     engine::Text* balance = ui::makeText(wallet, "Balance", "", {30, 0}, {260, 80}, 44, ui::kTextColour);
 

@@ -33,7 +33,7 @@ public:
     static constexpr float kCameraSpeed = kCameraMoveSpeed;
 
     CameraViews currentView = CameraViews::undefined;
-    engine::Vec3 BetViewPos{0, 0.86f, 0.62f}, BetViewAngles{56, 180, 0};
+    engine::Vec3 BetViewPos = kBetViewPos, BetViewAngles = kBetViewAngles;
     engine::Vec3 AnimationViewPos{0, 0.62f, 0.84f}, AnimationViewAngles{34, 180, 0};
     engine::Vec3 diceViewPos{0, 3.1f, 2.4f}, diceViewAngles{52, 180, 0};
     bool canDone = true;

@@ -111,8 +111,8 @@ PrivateRoomPieces makePrivateRoom(GameObject* canvas) {
     ui::makeText(p.friends, "Title", "INVITE FRIENDS", {0, 330}, {700, 70}, ui::kTitleFont, ui::kButtonColour);
     p.container = GameObject::create("InviteContainer", p.friends);
     ui::place(p.container, {0, 220}, {760, 560});
-    p.refresh = ui::makeButton(p.friends, "refresh", "REFRESH", {-150, -320}, {240, 80});
-    engine::Button* close = ui::makeButton(p.friends, "friendsclose", "CLOSE", {150, -320}, {240, 80}, ui::kButtonAltColour);
+    p.refresh = ui::makeButton(p.friends, "refresh", "REFRESH", {0, -320}, {240, 80});
+    engine::Button* close = ui::makeCloseButton(p.friends, "friendsclose", {800, 760});
     GameObject* panel = p.friends;
     close->addListener([panel] { panel->setActive(false); });
     p.friends->setActive(false);

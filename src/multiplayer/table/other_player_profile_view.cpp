@@ -59,7 +59,7 @@ Craps_MultiplayerScene3DOtherPlayerprofile* buildOtherPlayerProfile(GameObject* 
     box->get<engine::Image>()->modal = true;
     noPresses(ui::makePanel(box, "Face", kCard, Color{0.06f, 0.09f, 0.13f, 0.98f}));
 
-    Text* title = ui::makeText(box, "Title", "PLAYER PROFILE", {0, 318}, {900, 56}, 42, ui::kButtonColour);
+    Text* title = ui::makeText(box, "Title", "PLAYER PROFILE", {0, 318}, {680, 56}, 42, ui::kButtonColour);
     title->bold = true;
 
     // The header: picture on the left, the player's figures beside it.
@@ -99,7 +99,7 @@ Craps_MultiplayerScene3DOtherPlayerprofile* buildOtherPlayerProfile(GameObject* 
         card->*kRows[i].field = leftText(row, std::string("Card") + kRows[i].name, {140, 0}, 170, kRowFont);
     }
 
-    engine::Button* close = ui::makeButton(box, "profileclose", "CLOSE", {0, -300}, {260, 80});
+    engine::Button* close = ui::makeCloseButton(box, "profileclose", kCard, {60, 50});
     close->addListener(card, [card] { card->OtherPlayerProfileHide(); });
     box->setActive(false);
 

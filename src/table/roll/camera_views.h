@@ -18,6 +18,12 @@ enum class CameraViews { BetView = 0, AnimationView = 1, diceView = 2, undefined
 // A move's progress runs from 0 to 1 at this rate per second: half a second a move.
 inline constexpr float kCameraMoveSpeed = 2;
 
+// The betting view looks almost straight down on the felt from above its middle, as close as
+// the top buttons and the betting tools at the bottom of a 16:9 screen allow, so that the
+// smallest print and every chip on the felt read clearly (a fifth of the camera's place).
+inline constexpr engine::Vec3 kBetViewPos{0, 0.99f, 0.04f};
+inline constexpr engine::Vec3 kBetViewAngles{89, 180, 0};
+
 // Where the camera stands in each view, as the scene sets it. The bet and animation views are
 // authored at a fifth of the table's size and moved to five times their position; the dice
 // view is not.

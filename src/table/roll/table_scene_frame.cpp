@@ -62,6 +62,11 @@ TableSceneFrame beginTableScene(TableMode mode, const TableSceneLook& look,
             if (look.platedButtons) plateCaption(toggle);
         }
 
+    // A dark plate behind the limit, so it reads over the dealer's rack on the far rail, which
+    // the betting view shows right under it.
+    engine::GameObject* limitPlate = ui::makePanel(f.canvas, "TableLimitPlate", {look.limitFont * 11.0f, look.limitSize.y},
+                                                   {0.02f, 0.03f, 0.05f, 0.8f}, {0, 505});
+    limitPlate->get<engine::Image>()->raycastTarget = false;
     f.limit = ui::makeText(f.canvas, "TableMaxBetLimit", "", {0, 505}, look.limitSize, look.limitFont, ui::kButtonColour);
     f.limit->bold = true;
     f.strip = makeLastRollsStrip(f.canvas);
