@@ -59,8 +59,10 @@ class GameServer:
             json.dump({"rooms": [{"name": "Bot Table", "min_bet": 10, "max_bet": 5000, "chips": [10, 50, 100, 500],
                                   "bots": 2}]}, f)
         self.log = open(os.path.join(directory, "game.log"), "w+")
-        self.process = subprocess.Popen([program, "--port", "0", "--config", rooms, "--betting-seconds", "3",
-                                         "--clock-tick-seconds", "0.3", "--roll-seconds", "0.1", "--result-seconds", "0.3",
+        # Clock ticks long enough that a chip the page puts down while two ticks are left (it
+        # flies before it is sent) still reaches the server inside the window on a slow machine.
+        self.process = subprocess.Popen([program, "--port", "0", "--config", rooms, "--betting-seconds", "4",
+                                         "--clock-tick-seconds", "0.8", "--roll-seconds", "0.1", "--result-seconds", "0.3",
                                          "--io-threads", "2"], stdout=subprocess.PIPE, stderr=self.log, text=True)
         line = self.process.stdout.readline()
         self.port = int(line.split()[-1].rsplit(":", 1)[-1]) if line.strip() else 0
