@@ -381,13 +381,16 @@ bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
     if (!check.accepted()) {
         if (!seat.bot) {
             refuse(seat, "CRAPS_BET", notAChip.empty() ? std::string(betRefusalText(check.refusal)) : notAChip);
-            // The client put the chip down before asking: its clear takes the chip back, and a
-            // line that also held accepted chips is restored with the table's state.
-            ZoResponse::CrapsClear undo;
-            undo.TOKEN = seat.player.token;
-            undo.LINE = check.line;
-            sendTo(seat, encoded(undo));
-            if (state(seat).bet(check.line) > 0) scheduleResync(seat);
+            // The client put the chip down before asking: the undo takes back that chip alone,
+            // so the line's accepted chips stay where they are. No client puts down a chip of
+            // nothing or less, so there is nothing to take back then.
+            if (amount > 0) {
+                ZoResponse::CrapsClear undo;
+                undo.TOKEN = seat.player.token;
+                undo.LINE = check.line;
+                undo.AMOUNT = protocol::integerText(amount);
+                sendTo(seat, encoded(undo));
+            }
         }
         return false;
     }

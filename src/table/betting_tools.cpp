@@ -31,6 +31,13 @@ void CrapsTable3D::localLineTakenDown(const std::string& line) {
     std::erase_if(roundChips, [&](const PlacedChip& c) { return c.booked == line; });
 }
 
+void CrapsTable3D::localChipTakenBack(const std::string& line, std::int32_t chip) {
+    // Chips of one value on one line are alike: the newest of them goes.
+    const auto it = std::find_if(roundChips.rbegin(), roundChips.rend(),
+                                 [&](const PlacedChip& c) { return c.booked == line && c.chip == chip; });
+    if (it != roundChips.rend()) roundChips.erase(std::next(it).base());
+}
+
 int CrapsTable3D::roundProgress() const {
     const CrapsSeatTable3D* seats = seatTable();
     int points = 0;

@@ -184,6 +184,8 @@ public:
     // The local seat's line came down (a clear, the server's echo of one): its chips of this
     // round are no longer on the table.
     void localLineTakenDown(const std::string& line);
+    // One chip of the local seat's on `line` was taken back by the server: the round forgets it.
+    void localChipTakenBack(const std::string& line, std::int32_t chip);
     // What the round's chips still on the table weigh towards the level: it is added to the
     // level progress when bets close on them.
     int roundProgress() const;

@@ -229,6 +229,8 @@ engine::Task CrapsSeatBlock3D::PlaceChip(std::string line, std::int32_t chipValu
 void CrapsSeatBlock3D::UndoChip(const std::string& line, std::int32_t amount) {
     table::TableModel* m = model();
     if (!m || !m->apply(table::BetRefused{index, line, amount})) return;
+    if (isLocal())
+        if (CrapsTable3D* t = table()) t->localChipTakenBack(line, amount);
     // Chips still flying to the line are drawn with it now.
     forgetFlightsTo(line);
     shownBook_[line] = BetValue(line);

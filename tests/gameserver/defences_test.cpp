@@ -14,7 +14,7 @@ namespace bs::gametest {
 namespace {
 
 // The money and book of one seat as its client keeps them: a chip is taken when placed, a
-// CRAPS_CLEAR of the seat returns the whole line, a table_info sets both.
+// CRAPS_CLEAR of the seat returns the chip it names or else the whole line, a table_info sets both.
 struct ClientSeat {
     std::string token;
     std::int64_t money = 0;
@@ -27,8 +27,11 @@ struct ClientSeat {
     void apply(const Json& message) {
         const auto type = message.value("type", "");
         if (type == "CRAPS_CLEAR" && message.value("TOKEN", "") == token) {
-            money += book[message.value("LINE", "")];
-            book.erase(message.value("LINE", ""));
+            const std::string line = message.value("LINE", "");
+            const std::int64_t back = message.contains("AMOUNT") ? std::stoll(message.value("AMOUNT", "0")) : book[line];
+            money += back;
+            book[line] -= back;
+            if (book[line] == 0) book.erase(line);
         } else if (type == "table_info") {
             book.clear();
             for (const auto& p : message.at("players")) {
@@ -92,9 +95,16 @@ TEST_F(GameServerTest, RefusedBetsAreNotRelayedAndTheSenderIsBroughtBackInStep) 
     a->send(R"({"type":"MAKE_ME_RICH"})");
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(a->waitForType("refused")) << i;
 
-    // The undo clears and the table's state restore the client; then client and server agree.
+    // Each undo takes back just its chip, with no table state needed; then client and server
+    // agree. Nothing was put down for the amounts of nothing or less, so they get no undo.
     a->pump(0.15);
-    for (const auto& message : a->received()) seat.apply(message);
+    int undos = 0;
+    for (const auto& message : a->received()) {
+        EXPECT_NE(message.value("type", ""), "table_info");
+        if (message.value("type", "") == "CRAPS_CLEAR") ++undos;
+        seat.apply(message);
+    }
+    EXPECT_EQ(undos, 7);
     a->sendJson(Json{{"type", "table_update"}});
     const auto update = a->waitForType("table_update");
     ASSERT_TRUE(update);

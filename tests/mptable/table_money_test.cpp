@@ -177,4 +177,44 @@ TEST_F(TableMoneyTest, ALevelUpBonusIsPaidOnceWheneverTheProfileIsSaved) {
     EXPECT_EQ(LocalPlayer::balance(), server + bonus);
 }
 
+// A chip tapped as the server's betting window closes: the server refuses it and takes back that
+// one chip, so the line's accepted chip stays, is settled by both and the SYNC agrees.
+TEST_F(TableMoneyTest, AChipRefusedAtTheCloseIsTakenBackAloneAndTheRoundStillAddsUp) {
+    startServer(tableRounds({"--roll-seconds", "2", "--result-seconds", "1"}));
+    sitAt("p-ada");
+    WsClient watcher(server->port());
+    ASSERT_TRUE(watcher.identify("p-bea", 10000));
+    ASSERT_TRUE(watcher.joinRoom("Test Table"));
+    Listener* heard = makeListener("heard");
+    for (const char* type : {"BET_SUCCESS", "refused", "CRAPS_CLEAR", "SYNC"}) heard->listen(type);
+    ASSERT_TRUE(bettingOpen());
+    // The watcher forgets the rolls of the rounds before this one.
+    watcher.pump(0.02);
+    while (watcher.waitForType("DICE_ROLLED", 0)) {
+    }
+    const std::int64_t start = seat(0).record.money;
+    const int settled = session()->settledRounds();
+    const int syncs = syncsFor(*heard, "p-ada");
+    ASSERT_TRUE(tap("field"));
+    ASSERT_TRUE(pace([&] { return heard->count("BET_SUCCESS") == 1; }));
+
+    // The table has not heard yet that the dice are out: its betting window is still open.
+    ASSERT_TRUE(watcher.waitForType("DICE_ROLLED"));
+    ASSERT_TRUE(table()->canBet());
+    ASSERT_TRUE(tap("field"));
+    EXPECT_EQ(seat(0).bet("field"), 20);
+    ASSERT_TRUE(pace([&] { return heard->count("CRAPS_CLEAR") == 1; }));
+    EXPECT_EQ(heard->last("refused").value("request", ""), "CRAPS_BET");
+    EXPECT_EQ(heard->last("CRAPS_CLEAR").value("AMOUNT", ""), "10");
+    ASSERT_EQ(session()->settledRounds(), settled) << "the roll was settled before the refusal came";
+    EXPECT_EQ(seat(0).bet("field"), 10) << "only the refused chip comes off";
+    EXPECT_EQ(session()->ledger().returned, 10);
+
+    ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled && syncsFor(*heard, "p-ada") > syncs; }, 10));
+    runner->step(1);
+    EXPECT_EQ(session()->localSyncMismatches(), 0);
+    EXPECT_EQ(seat(0).record.money, lastSync(*heard, "p-ada"));
+    EXPECT_TRUE(session()->ledger().addsUp(start, seat(0).record.money));
+}
+
 }  // namespace

@@ -513,6 +513,9 @@ struct CrapsBet : ZoServerResponse {
 
 struct CrapsClear : ZoServerResponse {
     std::string LINE;
+    // Set only when the server takes back one refused chip (integer text): the line's other
+    // chips stay. Without it the whole line comes down.
+    std::string AMOUNT;
 
     CrapsClear() : ZoServerResponse("CRAPS_CLEAR") {}
 
@@ -520,6 +523,11 @@ struct CrapsClear : ZoServerResponse {
     static void fields(Self& s, Visit&& v) {
         ZoServerResponse::fields(s, v);
         v("LINE", s.LINE);
+        if constexpr (std::is_const_v<Self>) {
+            if (!s.AMOUNT.empty()) v("AMOUNT", s.AMOUNT);
+        } else {
+            v("AMOUNT", s.AMOUNT);
+        }
     }
 };
 

@@ -440,6 +440,18 @@ void Craps_SceneNetworkHandler3D::OnCrapsClear(const std::string& raw) {
     if (index < 0 || index >= table::kSeatCount) return;
     const std::int64_t back = model().seat(index)->bet(clear.LINE);
     CrapsSeatBlock3D* v = seatView(index);
+    // One refused chip taken back: the line's accepted chips stay. If this table does not hold
+    // that chip on the line, the whole line comes down as with a plain clear.
+    if (!clear.AMOUNT.empty()) {
+        const std::optional<std::int64_t> amount = protocol::parseIntegerText(clear.AMOUNT);
+        if (amount && *amount > 0 && *amount <= back) {
+            const auto chip = static_cast<std::int32_t>(*amount);
+            if (v) v->UndoChip(clear.LINE, chip);
+            else model().apply(table::BetRefused{index, clear.LINE, chip});
+            if (index == 0) ledger_.returned += back - model().seat(index)->bet(clear.LINE);
+            return;
+        }
+    }
     if (v) v->startTask(v->ClearLine(clear.LINE));
     else model().apply(table::LineCleared{index, clear.LINE});
     if (index == 0) ledger_.returned += back - model().seat(index)->bet(clear.LINE);
