@@ -204,6 +204,15 @@ std::int64_t moneyOf(const nlohmann::json& body, const char* key) {
     return found->get<std::int64_t>();
 }
 
+// One of the three tournaments' names.
+std::string tournamentOf(const nlohmann::json& body) {
+    std::string tournament = stringField(body, "tournament", 32);
+    if (tournament != "tournament_1" && tournament != "tournament_2" && tournament != "tournament_3") {
+        refuse(400, "\"tournament\" must be \"tournament_1\", \"tournament_2\" or \"tournament_3\"");
+    }
+    return tournament;
+}
+
 Json walletJson(const Wallet& wallet) {
     Json entries = Json::array();
     for (const auto& e : wallet.entries) {
@@ -770,7 +779,10 @@ ApiResponse BackendApi::internal(Context& c) const {
         const std::int64_t money = moneyOf(body, "money");
         const std::int64_t round = moneyOf(body, "round");
         const std::string node = body.contains("node") ? nodeOf(body) : std::string();
-        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now, node);
+        // A tournament seat's winnings so far: the board's share should the visit be settled here.
+        std::optional<TournamentShare> share;
+        if (body.contains("tournament")) share = TournamentShare{tournamentOf(body), moneyOf(body, "winnings")};
+        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now, node, share);
         if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
         if (figures.status != HoldFigures::ok) refuse(409, "the visit is closed");
         return answer(Json{{"success", true}, {"visit", visit}, {"held", figures.held}, {"money", figures.money},
@@ -802,10 +814,7 @@ ApiResponse BackendApi::internal(Context& c) const {
     }
     // tournament
     const std::int64_t user = serverIdOf(stringField(body, "user", 20), "\"user\"");
-    const std::string tournament = stringField(body, "tournament", 32);
-    if (tournament != "tournament_1" && tournament != "tournament_2" && tournament != "tournament_3") {
-        refuse(400, "\"tournament\" must be \"tournament_1\", \"tournament_2\" or \"tournament_3\"");
-    }
+    const std::string tournament = tournamentOf(body);
     const std::int64_t amount = moneyOf(body, "amount");
     const std::string visit = visitOf(body);
     const auto total = ledger.creditTournament(user, amount, visit, tournament, c.now);

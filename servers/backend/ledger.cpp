@@ -19,6 +19,8 @@ struct HoldRow {
     std::int64_t paid = 0;
     std::int64_t balanceAfter = 0;
     std::string reason;
+    std::string tournament;  // empty: not a tournament seat
+    std::int64_t winnings = 0;
 };
 
 namespace {
@@ -33,7 +35,8 @@ std::int64_t toInt(const std::optional<std::string>& text) {
 // A movement the balance cannot take: a debit larger than it, or a credit past the ceiling.
 struct Shortfall {};
 
-constexpr const char* kHoldColumns = "account_id, held, checkpoint, round, open, paid, balance_after, reason";
+constexpr const char* kHoldColumns =
+    "account_id, held, checkpoint, round, open, paid, balance_after, reason, tournament, winnings";
 
 std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     const auto result = db.run(std::string("SELECT ") + kHoldColumns + " FROM holds WHERE visit = $1", {visit});
@@ -48,6 +51,8 @@ std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     h.paid = toInt(row[5]);
     h.balanceAfter = toInt(row[6]);
     h.reason = row[7].value_or("");
+    h.tournament = row[8].value_or("");
+    h.winnings = toInt(row[9]);
     return h;
 }
 
@@ -279,7 +284,7 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
 }
 
 HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
-                               const std::string& node) {
+                               const std::string& node, const std::optional<TournamentShare>& share) {
     return inTransaction(db_, [&] {
         HoldFigures out;
         const auto h = lockedHold(visit);
@@ -298,6 +303,10 @@ HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std
         db_.run("UPDATE holds SET checkpoint = $2, round = $3, lease_until = $4 WHERE visit = $1",
                 {visit, money, round, now + leaseSeconds_});
         if (!node.empty()) db_.run("UPDATE holds SET node = $2 WHERE visit = $1", {visit, node});
+        if (share) {
+            db_.run("UPDATE holds SET tournament = $2, winnings = $3 WHERE visit = $1",
+                    {visit, share->tournament, share->winnings});
+        }
         out.money = money;
         out.round = round;
         return out;
@@ -317,6 +326,8 @@ void Ledger::settle(const std::string& visit, const std::string& reason, std::in
     if (!h || !h->open) return;
     // Never more than the seat was known to have: its last checkpoint, or what it brought.
     close(visit, h->account, h->held, h->checkpoint.value_or(h->held), reason, now);
+    // The server would have given the board the seat's winnings as it left: as of the same checkpoint.
+    if (!h->tournament.empty() && h->winnings > 0) creditBoard(h->account, h->winnings, visit, h->tournament, now);
 }
 
 std::int64_t Ledger::close(const std::string& visit, std::int64_t account, std::int64_t held, std::int64_t paid,
@@ -383,19 +394,24 @@ std::optional<std::int64_t> Ledger::creditTournament(std::int64_t account, std::
                                                      std::int64_t now) {
     return inTransaction(db_, [&]() -> std::optional<std::int64_t> {
         lockAccount(account);
-        const std::string ref = "tournament:" + visit;
-        const auto before = db_.run("SELECT multibalance FROM accounts WHERE id = $1", {account});
-        if (before.rows.empty()) return std::nullopt;
-        if (!db_.run("SELECT 1 FROM board_credits WHERE ref = $1", {ref}).rows.empty()) return toInt(before.rows[0][0]);
-        const auto changed = db_.run(
-            "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 "
-            "RETURNING multibalance",
-            {account, amount, kMaxBalance - amount});
-        if (changed.rows.empty()) return toInt(before.rows[0][0]);
-        db_.run("INSERT INTO board_credits (ref, account_id, tournament, amount, created_at) VALUES ($1, $2, $3, $4, $5)",
-                {ref, account, tournament, amount, now});
-        return toInt(changed.rows[0][0]);
+        return creditBoard(account, amount, visit, tournament, now);
     });
+}
+
+std::optional<std::int64_t> Ledger::creditBoard(std::int64_t account, std::int64_t amount, const std::string& visit,
+                                                const std::string& tournament, std::int64_t now) {
+    const std::string ref = "tournament:" + visit;
+    const auto before = db_.run("SELECT multibalance FROM accounts WHERE id = $1", {account});
+    if (before.rows.empty()) return std::nullopt;
+    if (!db_.run("SELECT 1 FROM board_credits WHERE ref = $1", {ref}).rows.empty()) return toInt(before.rows[0][0]);
+    const auto changed = db_.run(
+        "UPDATE accounts SET multibalance = multibalance + $2 WHERE id = $1 AND multibalance <= $3 "
+        "RETURNING multibalance",
+        {account, amount, kMaxBalance - amount});
+    if (changed.rows.empty()) return toInt(before.rows[0][0]);
+    db_.run("INSERT INTO board_credits (ref, account_id, tournament, amount, created_at) VALUES ($1, $2, $3, $4, $5)",
+            {ref, account, tournament, amount, now});
+    return toInt(changed.rows[0][0]);
 }
 
 }  // namespace bs::backend

@@ -79,6 +79,12 @@ enum class GiftSend { sent, notEnoughChips, requestLimit };
 
 struct HoldRow;  // one seat's hold as stored
 
+// What a tournament seat has won so far in its visit, as of a checkpoint.
+struct TournamentShare {
+    std::string tournament;
+    std::int64_t winnings = 0;
+};
+
 class Ledger {
 public:
     Ledger(SqlDatabase& db, std::int64_t leaseSeconds) : db_(db), leaseSeconds_(leaseSeconds) {}
@@ -105,8 +111,9 @@ public:
                      const std::string& node, std::int64_t now);
     // `node`, when given, is the game-server node that holds the visit now (a table taken over
     // by another node keeps its visits): a recovery of the node that made the hold leaves it be.
+    // A tournament seat's `share` is what the board gets should the backend settle the visit.
     HoldFigures checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
-                           const std::string& node = {});
+                           const std::string& node = {}, const std::optional<TournamentShare>& share = {});
     HoldFigures release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now);
     // Settles every open hold of the node from its last checkpoint; the number settled.
     int recover(const std::string& node, std::int64_t now);
@@ -126,6 +133,9 @@ private:
     std::optional<HoldRow> lockedHold(const std::string& visit);
     GiftSend sendGiftOnce(GiftRecord& gift, std::int64_t amount, std::int64_t dayStart, int requestsPerDay);
     void settle(const std::string& visit, const std::string& reason, std::int64_t now);
+    // creditTournament's work, inside a transaction that holds the account's lock.
+    std::optional<std::int64_t> creditBoard(std::int64_t account, std::int64_t amount, const std::string& visit,
+                                            const std::string& tournament, std::int64_t now);
     // Closes the open hold with what it paid and gives its chips back to the balance's side.
     std::int64_t close(const std::string& visit, std::int64_t account, std::int64_t held, std::int64_t paid,
                        const std::string& reason, std::int64_t now);

@@ -128,6 +128,17 @@ CREATE TABLE ledger (
 );
 @REST@
 )"},
+    // A tournament seat's winnings ride with its checkpoints, so a visit the backend settles
+    // for a server that died still reaches the tournament board.
+    {4,
+     R"(
+ALTER TABLE holds ADD COLUMN tournament TEXT;
+ALTER TABLE holds ADD COLUMN winnings BIGINT NOT NULL DEFAULT 0;
+)",
+     R"(
+ALTER TABLE holds ADD COLUMN tournament TEXT;
+ALTER TABLE holds ADD COLUMN winnings BIGINT NOT NULL DEFAULT 0;
+)"},
 };
 
 constexpr const char* kLedgerBefore = R"(

@@ -84,13 +84,18 @@ void Bank::hold(const std::string& user, const std::string& token, const std::st
     enqueue(std::move(call));
 }
 
-void Bank::checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round) {
+void Bank::checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round,
+                      const std::string& tournament, std::int64_t winnings) {
     auto call = std::make_shared<Call>();
     call->kind = Kind::Checkpoint;
     call->user = user;
     call->path = "/internal/checkpoint";
     // The node goes along: after a take-over the visit is this node's to settle.
     call->body = Json{{"visit", visit}, {"money", money}, {"round", round}, {"node", node_}};
+    if (!tournament.empty()) {
+        call->body["tournament"] = tournament;
+        call->body["winnings"] = winnings;
+    }
     enqueue(std::move(call));
 }
 

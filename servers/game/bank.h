@@ -61,7 +61,10 @@ public:
     void hold(const std::string& user, const std::string& token, const std::string& visit, const std::string& table,
               std::function<void(HoldAnswer)> done);
     // The seat's money after a result (a later round replaces one not yet sent).
-    void checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round);
+    // A tournament seat's checkpoint also carries its winnings so far, for the board should the
+    // backend have to settle the visit without this server.
+    void checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round,
+                    const std::string& tournament = {}, std::int64_t winnings = 0);
     // Closes the hold and pays `money` back, once; retried until the backend has it.
     void release(const std::string& user, const std::string& visit, std::int64_t money, const std::string& reason);
     // A tournament visit's winnings for the tournament board, once per visit.

@@ -68,7 +68,12 @@ void Table::checkpointSeats() {
         const table::SeatState& st = state(seat);
         std::int64_t money = 0;
         if (!addChips(st.record.money, table::bookTotal(st.book), money)) money = kMoneyCeiling;
-        bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_);
+        if (config_.kind == TableKind::Tournament) {
+            bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_, name(),
+                             ledgerMoney(seat.winnings));
+        } else {
+            bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_);
+        }
     }
 }
 

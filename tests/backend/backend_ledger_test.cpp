@@ -134,6 +134,28 @@ TEST_P(Ledger, AHoldWhoseServerDiedIsSettledFromItsLastCheckpointNeverMore) {
     EXPECT_EQ(internal("recover", {{"node", "node-b"}}).json()["settled"], 0);
     release("b-1", 10, 409);
     EXPECT_EQ(wallet(bo)["balance"], 10000);
+
+    // A tournament seat's winnings ride with its checkpoints: settled here for a server that
+    // died, each visit still reaches the board with them, once.
+    Player cy = registerGuest();
+    Player di = registerGuest();
+    for (const auto& [who, visit] : {std::pair{&cy, "c-1"}, std::pair{&di, "d-1"}}) {
+        hold(*who, visit, "node-t");
+        EXPECT_EQ(internal("checkpoint", {{"visit", visit}, {"money", 11500}, {"round", 3}, {"node", "node-t"},
+                                          {"tournament", "tournament_3"}, {"winnings", 900}})
+                      .status,
+                  200u);
+    }
+    EXPECT_EQ(internal("recover", {{"node", "node-t"}}).json()["settled"], 2);
+    for (const Player* who : {&cy, &di}) {
+        EXPECT_EQ(wallet(*who)["balance"], 11500);
+        EXPECT_EQ(get("/otherplayer/5/" + std::to_string(who->id)).json()["payload"]["multibalance"], "900");
+    }
+    // The server's own credit, come late, counts nothing twice.
+    EXPECT_EQ(internal("tournament", {{"user", std::to_string(cy.id)}, {"tournament", "tournament_3"}, {"amount", 900},
+                                      {"visit", "c-1"}})
+                  .json()["multibalance"],
+              900);
 }
 
 // Gifts received on top of the most one call may carry: the seat takes that most and the rest
@@ -168,6 +190,9 @@ TEST_P(Ledger, TheServersCallsNeedTheServiceSecretAndWholeMoney) {
         {{"visit", "v w"}, {"money", 1}, {"round", 0}},
         {{"visit", std::string(65, 'v')}, {"money", 1}, {"round", 0}},
         {{"money", 1}, {"round", 0}},
+        {{"visit", "v"}, {"money", 1}, {"round", 0}, {"tournament", "tournament_9"}, {"winnings", 1}},
+        {{"visit", "v"}, {"money", 1}, {"round", 0}, {"tournament", "tournament_1"}, {"winnings", -1}},
+        {{"visit", "v"}, {"money", 1}, {"round", 0}, {"tournament", "tournament_1"}},
     };
     for (const auto& body : bad) EXPECT_EQ(internal("checkpoint", body).status, 400u) << body.dump();
 
