@@ -55,6 +55,10 @@ public:
     virtual std::unique_ptr<AudioSource> createStreamSource(const std::vector<std::uint8_t>& mpegData) = 0;
 };
 
+// A URL's query value or path segment: every byte but the unreserved letters, digits and
+// "-._~" is percent-encoded, so the text can never reach another part, path or host.
+std::string encodeUrlComponent(std::string_view text);
+
 struct HttpRequest {
     std::string method = "GET";  // GET, POST, PATCH
     std::string url;

@@ -2,6 +2,7 @@
 // the session upload and the social-login account checks.
 #include "services/core_web_api.h"
 
+#include "engine/services.h"
 #include "engine/settings.h"
 #include "presentation/general_fx.h"
 #include "profile/craps_game_var.h"
@@ -25,23 +26,7 @@ using webapi::withJson;
 using webapi::withSession;
 using webapi::withSocialToken;
 
-std::string encodePathPart(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
+std::string encodePathPart(const std::string& text) { return engine::encodeUrlComponent(text); }
 
 void CoreWebAPI::awake() {
     instance = this;

@@ -32,23 +32,6 @@ std::optional<long long> wholeNumber(std::string_view text) {
     return value;
 }
 
-// Social-network ids travel in the picture's path: everything but the unreserved characters is
-// percent-encoded, so an id can never reach another path or host.
-std::string encodePathSegment(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
@@ -155,7 +138,7 @@ engine::Task CrapsSeatBlock3D::LoadProfilePicture() {
         engine::HttpClient* http = engine::services().http;
         if (!http) co_return;
         engine::HttpRequest get;
-        get.url = engine::Settings::get("social.graph", "https://graph.facebook.com") + "/" + encodePathSegment(r->fbID) +
+        get.url = engine::Settings::get("social.graph", "https://graph.facebook.com") + "/" + engine::encodeUrlComponent(r->fbID) +
                   "/picture?type=large";
         http->send(std::move(get), [self, request, fb = r->fbID](const engine::HttpResponse& reply) {
             CrapsSeatBlock3D* seat = self.get();

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/services.h"
 #include "engine/settings.h"
 
 namespace bs::platform {
@@ -82,22 +83,7 @@ std::string base64Url(const std::uint8_t* data, std::size_t size) {
     return out;
 }
 
-std::string encodeQueryValue(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
+std::string encodeQueryValue(const std::string& text) { return engine::encodeUrlComponent(text); }
 
 std::string queryValue(const std::string& query, const std::string& key) {
     std::size_t at = 0;

@@ -1,16 +1,9 @@
 // Escaping and building the speech request, and the decisions on its answer.
 #include "table/roll/speech_request.h"
 
+#include "engine/services.h"
+
 namespace bs {
-namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
-
 std::string speechLanguageTag(int Languageindex) {
     switch (Languageindex) {
     case 1: return "vi-VN";
@@ -19,22 +12,7 @@ std::string speechLanguageTag(int Languageindex) {
     }
 }
 
-std::string escapeUrlComponent(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
+std::string escapeUrlComponent(std::string_view text) { return engine::encodeUrlComponent(text); }
 
 std::string buildSpeechUrl(std::string_view host, std::string_view languageTag, std::string_view text) {
     while (!host.empty() && host.back() == '/') host.remove_suffix(1);
