@@ -222,7 +222,9 @@ TEST_F(TableSessionTest, AReattachedClientBetsInTheVeryNextRounds) {
     for (int round = 0; round < 2; ++round) {
         const int settled = session()->settledRounds();
         ASSERT_TRUE(pace([&] { return session()->settledRounds() > settled; }, 10)) << "round " << round;
-        ASSERT_TRUE(bettingOpen(1)) << "round " << round;
+        // Two ticks left at least, so that the chip reaches the server inside its window on a
+        // slow machine too.
+        ASSERT_TRUE(bettingOpen(2)) << "round " << round;
         ASSERT_TRUE(tap("field")) << "round " << round;
         EXPECT_TRUE(watcher.waitFor([](const Json& j) {
             return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "p-reo";
