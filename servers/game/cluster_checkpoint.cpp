@@ -136,6 +136,7 @@ void Table::restore(std::string text) {
             ++restored;
             // A player already back through this node gets the seat at once.
             if (const auto link = t.host_.linkOf(seat.player.token)) link->seatWaiting(t.shared_from_this());
+            else t.host_.seatWaitingElsewhere(seat.player.token, t.shared_from_this());
         }
         if (restored == 0) return;
         t.model_.apply(table::PhaseSet{rules::Phase{json["comeout"].get<bool>(), json["marker"].get<int>()}});

@@ -16,6 +16,10 @@ std::string ownerKey(const std::string& table) { return kPrefix + "owner:" + tab
 std::string seatsKey(const std::string& table) { return kPrefix + "seats:" + table; }
 std::string codeKey(const std::string& code) { return kPrefix + "code:" + code; }
 std::string presenceKey(const std::string& serverId) { return kPrefix + "presence:" + serverId; }
+std::string aliveKey(const std::string& holder) { return kPrefix + "alive:" + holder; }
+
+// A holder as the nodes write them: a name, a slash and the run's nonce.
+bool holderForm(const std::string& holder) { return holder.size() <= 160 && holder.find('/') != std::string::npos; }
 
 // A seat count as another node wrote it; anything else is not believed.
 std::optional<int> readCount(const std::optional<std::string>& text) {
@@ -86,6 +90,7 @@ void ClusterNode::stop() {
     for (const auto& table : owned) store_.release(ownerKey(table), holder_);
     for (const auto& code : codes) store_.release(codeKey(code), holder_);
     for (const auto& id : present) store_.release(presenceKey(id), holder_);
+    store_.remove(aliveKey(holder_));
 }
 
 void ClusterNode::loop() {
@@ -115,6 +120,8 @@ void ClusterNode::pass() {
         owned = owned_;
         seats = seats_;
     }
+    // This node is alive as long as the key is: the nodes whose players it seats watch it.
+    note(store_.put(aliveKey(holder_), "1", leaseMs_));
     std::vector<std::string> elsewhere;
     for (const auto& table : tables) {
         const bool mine = owned.count(table) != 0;
@@ -140,13 +147,18 @@ void ClusterNode::pass() {
         }
     }
     for (const auto& code : codes) note(store_.renew(codeKey(code), holder_, leaseMs_));
-    for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
+    std::vector<std::string> gone;
+    for (const auto& id : present) {
+        // A player who came back through another node since is that node's now.
+        if (const auto here = note(store_.renew(presenceKey(id), holder_, leaseMs_)); here && !*here) gone.push_back(id);
+    }
 
     std::vector<std::string> keys;
     for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
     const auto counts = note(store_.getMany(keys));
     std::unique_lock lock(mutex_);
     if (stopping_) return;
+    for (const auto& id : gone) present_.erase(id);
     owned_ = std::move(owned);
     if (taken) {
         lock.unlock();
@@ -159,6 +171,30 @@ void ClusterNode::pass() {
             if (const auto count = readCount((*counts)[i])) seatsElsewhere_[elsewhere[i]] = *count;
         }
     }
+    const auto hook = passHook_;
+    lock.unlock();
+    if (hook) hook();
+}
+
+void ClusterNode::setPassHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    passHook_ = std::move(hook);
+}
+
+std::optional<std::vector<bool>> ClusterNode::alive(const std::vector<std::string>& holders) {
+    std::vector<std::string> keys;
+    for (const auto& holder : holders) keys.push_back(aliveKey(holder));
+    const auto values = note(store_.getMany(keys));
+    if (!values) return std::nullopt;
+    std::vector<bool> answer;
+    for (const auto& value : *values) answer.push_back(value.has_value());
+    return answer;
+}
+
+std::optional<std::string> ClusterNode::presenceOf(const std::string& serverId) {
+    const auto values = note(store_.getMany({presenceKey(serverId)}));
+    if (!values || values->empty() || !values->front() || !holderForm(*values->front())) return std::nullopt;
+    return values->front();
 }
 
 bool ClusterNode::owns(const std::string& table) const {
@@ -202,11 +238,19 @@ bool ClusterNode::codeElsewhere(const std::string& code) {
     return values && !values->empty() && values->front() && *values->front() != holder_;
 }
 
-ClusterNode::Presence ClusterNode::claimPresence(const std::string& serverId) {
+ClusterNode::Presence ClusterNode::claimPresence(const std::string& serverId, bool takeOver, std::string* previous) {
     const std::string key = presenceKey(serverId);
     auto here = note(store_.renew(key, holder_, leaseMs_));
     if (here && !*here) here = note(store_.acquire(key, holder_, leaseMs_));
     if (!here) return Presence::Unknown;
+    if (!*here && takeOver) {
+        // The player proved who it is: the newer connection wins, as on one node. The other
+        // node's renewals fail from now on and its release leaves this node's value be.
+        const auto holder = presenceOf(serverId);
+        here = note(store_.put(key, holder_, leaseMs_));
+        if (!here) return Presence::Unknown;
+        if (*here && holder && previous) *previous = *holder;
+    }
     if (!*here) return Presence::Elsewhere;
     std::lock_guard lock(mutex_);
     present_.insert(serverId);
@@ -225,11 +269,8 @@ std::optional<std::string> ClusterNode::ownerOf(const std::string& table) {
     const std::string privatePrefix = "private:";
     const std::string key = table.rfind(privatePrefix, 0) == 0 ? codeKey(table.substr(privatePrefix.size())) : ownerKey(table);
     const auto values = note(store_.getMany({key}));
-    if (!values || values->empty() || !values->front()) return std::nullopt;
-    // A holder as the nodes write them: a name, a slash and the run's nonce.
-    const std::string& holder = *values->front();
-    if (holder.size() > 160 || holder.find('/') == std::string::npos) return std::nullopt;
-    return holder;
+    if (!values || values->empty() || !values->front() || !holderForm(*values->front())) return std::nullopt;
+    return values->front();
 }
 
 std::optional<int> ClusterNode::seatsElsewhere(const std::string& table) const {

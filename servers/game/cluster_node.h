@@ -64,7 +64,9 @@ public:
 
     enum class Presence { Here, Elsewhere, Unknown };
     // Makes this node the one with the player's live connection, unless another node has it.
-    Presence claimPresence(const std::string& serverId);
+    // With `takeOver` (the player proved by a signed token) this node takes it even then, and
+    // `previous` names the node whose connection must go.
+    Presence claimPresence(const std::string& serverId, bool takeOver = false, std::string* previous = nullptr);
     void dropPresence(const std::string& serverId);
 
     // The holder of a table's lease or a private code's ("private:CODE"), none when it has none
@@ -76,6 +78,15 @@ public:
 
     // The seats taken at a table another node owns, as that node last said.
     std::optional<int> seatsElsewhere(const std::string& table) const;
+
+    // The node holding the player's live connection, none when no node has it or the store
+    // cannot say.
+    std::optional<std::string> presenceOf(const std::string& serverId);
+    // Every node says it is alive with a key of its own, renewed like the leases: which of
+    // `holders` still do. Empty when the store cannot say.
+    std::optional<std::vector<bool>> alive(const std::vector<std::string>& holders);
+    // Runs on the node's thread after every pass (the relay checks its peers there).
+    void setPassHook(std::function<void()> hook);
 
 private:
     void loop();
@@ -98,6 +109,7 @@ private:
     std::map<std::string, int> seatsElsewhere_;
     SeatCounter seats_;
     std::function<void(const std::string&)> taken_;
+    std::function<void()> passHook_;
 
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -283,6 +283,14 @@ void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
     if (cluster_) cluster_->store().set("brightstake:checkpoint:" + clusterKey(table.config()), text);
 }
 
+void Lobby::deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) {
+    if (relay_) relay_->toSeatsOn(node, players, *message);
+}
+
+void Lobby::seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) {
+    if (relay_) relay_->seatMoved(serverId, clusterKey(table->config()));
+}
+
 void Lobby::takeOver(const std::string& key) {
     if (!cluster_) return;
     const auto table = tableByKey(key);

@@ -68,6 +68,8 @@ public:
     Bank* bank() override { return bank_; }
     bool keepsCheckpoints() const override { return cluster_ != nullptr; }
     void tableCheckpoint(const Table& table, const std::string& text) override;
+    void deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) override;
+    void seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) override;
     // A table this node has just taken: its seats come back from the last owner's checkpoint.
     void takeOver(const std::string& key);
     // The ledger's client, set once before the server opens; none for local play.

@@ -64,9 +64,23 @@ void Table::sendTo(Seat& seat, const Text& message) {
 }
 
 void Table::broadcast(const Text& message, const Seat* except) {
+    // Seats relayed through another node: one message per node, which hands it to its seats.
+    std::array<const std::string*, 4> nodes{};
+    std::array<std::vector<std::string>, 4> players;
+    std::size_t relayed = 0;
     for (auto& seat : seats_) {
-        if (seat.taken && &seat != except) sendTo(seat, message);
+        if (!seat.taken || &seat == except || !seat.link) continue;
+        const std::string* node = seat.link->relayNode();
+        if (node == nullptr) {
+            seat.link->deliver(message);
+            continue;
+        }
+        std::size_t at = 0;
+        while (at < relayed && *nodes[at] != *node) ++at;
+        if (at == relayed) nodes[relayed++] = node;
+        players[at].push_back(seat.player.token);
     }
+    for (std::size_t i = 0; i < relayed; ++i) host_.deliverToNode(*nodes[i], players[i], message);
 }
 
 void Table::refuse(Seat& seat, std::string_view request, std::string_view why) {
