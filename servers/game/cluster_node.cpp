@@ -147,24 +147,20 @@ void ClusterNode::pass() {
         }
     }
     for (const auto& code : codes) note(store_.renew(codeKey(code), holder_, leaseMs_));
-    std::vector<std::string> gone;
-    for (const auto& id : present) {
-        // A player who came back through another node since is that node's now.
-        if (const auto here = note(store_.renew(presenceKey(id), holder_, leaseMs_)); here && !*here) gone.push_back(id);
-    }
+    // (A presence another node took over since fails to renew, and is left to that node.)
+    for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
 
     std::vector<std::string> keys;
     for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
     const auto counts = note(store_.getMany(keys));
+    // A table just taken gets its seats back from the checkpoint before this node says it owns
+    // it: a join let in first would find people seated and the checkpoint's seats left out.
+    if (taken) {
+        for (const auto& table : newlyTaken) taken(table);
+    }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
-    for (const auto& id : gone) present_.erase(id);
     owned_ = std::move(owned);
-    if (taken) {
-        lock.unlock();
-        for (const auto& table : newlyTaken) taken(table);
-        lock.lock();
-    }
     if (counts) {
         seatsElsewhere_.clear();
         for (std::size_t i = 0; i < elsewhere.size(); ++i) {

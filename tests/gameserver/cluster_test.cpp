@@ -123,17 +123,111 @@ TEST_F(ClusterTest, APlayerComesBackToTheSeatThroughEitherNode) {
     }
 }
 
-TEST_F(ClusterTest, APlayerHasOneLiveConnectionAcrossTheNodes) {
+TEST_F(ClusterTest, AProvenPlayersNewConnectionOnAnotherNodeTakesOverTheOldOne) {
     auto a = node("a");
     auto b = node("b");
+    // Seated at a's table through a itself, then through b: the newer connection wins, as on one
+    // node, and the seat goes with it.
     auto first = player(*a, "9001");
+    ASSERT_EQ(joinRefusal(*first), "");
+    first->bet("field", 50);
+    const auto sync = first->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
     WsClient second(b->port());
-    EXPECT_FALSE(second.identify("9001", 10000, token("9001")));
-    EXPECT_TRUE(second.identify("9002", 10000, token("9002"))) << "another player is welcome";
-    // Once the first connection is gone, the player may come through the other node.
-    first.reset();
-    WsClient third(b->port());
-    EXPECT_TRUE(eventually(third, [&] { return third.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(second.identify("9001", 10000, token("9001")));
+    EXPECT_TRUE(first->waitClosed()) << "the older connection on the other node stayed open";
+    const auto info = second.waitForType("table_info");
+    ASSERT_TRUE(info) << "the seat did not follow the player to the new connection";
+    EXPECT_EQ(moneyOf(*info, "9001"), std::stoll(sync->value("VAL", "-1")));
+    // And back again, now that the connection is relayed: one live connection stays, on a.
+    WsClient third(a->port());
+    ASSERT_TRUE(third.identify("9001", 10000, token("9001")));
+    EXPECT_TRUE(second.waitClosed());
+    EXPECT_TRUE(third.waitForType("table_info"));
+    EXPECT_TRUE(third.waitForType("ROUND_RESULT"));
+    EXPECT_FALSE(third.closed());
+}
+
+TEST_F(ClusterTest, ASeatRelayedThroughAKilledNodeWaitsOutItsGraceTimeAtTheOwner) {
+    auto a = node("a", {"--grace-seconds", "1"});
+    auto b = node("b");
+    auto direct = player(*a, "9001");
+    ASSERT_EQ(joinRefusal(*direct), "");
+    auto back = player(*b, "9002");
+    auto gone = player(*b, "9003");
+    ASSERT_EQ(joinRefusal(*back), "");
+    ASSERT_EQ(joinRefusal(*gone), "");
+    b->killHard();
+    back->dropAbruptly();
+    gone->dropAbruptly();
+    // 9002 comes back through the owner within the grace time; 9003 does not, and its seat goes
+    // as a dropped player's does.
+    WsClient again(a->port());
+    ASSERT_TRUE(eventually(again, [&] { return again.identify("9002", 10000, token("9002")); }));
+    EXPECT_TRUE(again.waitForType("table_info"));
+    EXPECT_TRUE(direct->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_LEFT" && j.dump().find("9003") != std::string::npos;
+    })) << "the seat relayed through the dead node looked connected for ever";
+    for (const auto& message : direct->received()) {
+        if (message.value("type", "") == "PLAYER_LEFT") {
+            EXPECT_EQ(message.dump().find("9002"), std::string::npos) << message.dump();
+        }
+    }
+}
+
+TEST_F(ClusterTest, ARelayedPlayerFollowsItsTableToAThirdNode) {
+    auto a = node("a");
+    // b renews slowly enough to stand still a moment without losing its players.
+    auto b = node("b", {"--lease-seconds", "4"});
+    auto c = node("c");
+    auto relayed = player(*b, "9002");
+    ASSERT_EQ(joinRefusal(*relayed), "");
+    relayed->bet("field", 10);
+    const auto sync = relayed->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
+    // The owner dies while b stands still, so the table goes to c.
+    testfiles::RedisPeek peek(redis.port());
+    b->pause();
+    a->killHard();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool atC = false;
+    while (!atC && std::chrono::steady_clock::now() < deadline) {
+        atC = peek.command({"GET", "brightstake:owner:room:Test Table"}).find("c/") != std::string::npos;
+    }
+    b->resume();
+    ASSERT_TRUE(atC) << "c never took the table";
+    const auto info = relayed->waitForType("table_info");
+    ASSERT_TRUE(info) << "the relayed player was not told its table moved";
+    EXPECT_EQ(moneyOf(*info, "9002"), std::stoll(sync->value("VAL", "-1")));
+    ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
+    relayed->bet("field", 10);
+    EXPECT_TRUE(relayed->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9002"; }))
+        << "the player's bets do not reach the new owner";
+    EXPECT_TRUE(relayed->waitForType("ROUND_RESULT"));
+}
+
+TEST_F(ClusterTest, ABroadcastGoesOnceToEachRelayingNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = player(*a, "9001");
+    ASSERT_EQ(joinRefusal(*direct), "");
+    auto first = player(*b, "9002");
+    auto second = player(*b, "9003");
+    ASSERT_EQ(joinRefusal(*first), "");
+    ASSERT_EQ(joinRefusal(*second), "");
+    testfiles::RedisPeek peek(redis.port());
+    peek.listen("brightstake:node:b/*");
+    ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
+    direct->bet("field", 50);
+    auto betOf9001 = [](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; };
+    ASSERT_TRUE(first->waitFor(betOf9001));
+    ASSERT_TRUE(second->waitFor(betOf9001));
+    const std::string& heard = peek.collect(1);
+    // The bet as the table encoded it, once, however many of b's seats are to hear it.
+    const std::string bet = "\\\"TYPE\\\":\\\"CRAPS_BET\\\"";
+    std::size_t copies = 0;
+    for (auto at = heard.find(bet); at != std::string::npos; at = heard.find(bet, at + 1)) ++copies;
+    EXPECT_EQ(copies, 1u) << heard;
 }
 
 TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
@@ -221,6 +315,9 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     EXPECT_EQ(httpGet(a->port(), "/drain", beast::http::verb::post).first, 200);
     EXPECT_TRUE(direct->waitClosed());
     EXPECT_EQ(a->wait(), 0);
+    // Its log lines name the node by its id.
+    const std::string log = testfiles::readFile(dir.path / "a.log");
+    EXPECT_NE(log.find("\"node\":\"a\""), std::string::npos) << log.substr(0, 400);
     const auto sync = relayed->waitFor([](const Json& j) {
         return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
     });
@@ -301,9 +398,37 @@ protected:
         ASSERT_TRUE(backend->started()) << backend->error();
     }
 
-    std::unique_ptr<GameProcess> ledgerNode(const std::string& name) {
-        return node(name, {"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
-                           (dir.path / "service.secret").string()});
+    std::unique_ptr<GameProcess> ledgerNode(const std::string& name, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()),
+                                      "--service-secret-file", (dir.path / "service.secret").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return node(name, args);
+    }
+
+    // A new account at the backend: its id and session token.
+    std::pair<std::string, std::string> account() {
+        const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+        EXPECT_EQ(made.status, 200u) << made.body;
+        return {std::to_string(made.json()["payload"]["id"].get<std::int64_t>()), made.json()["payload"]["token"].get<std::string>()};
+    }
+
+    // Waits until the account holds nothing at a table; the wallet then.
+    Json settled(WsClient& pumping, const std::string& id, const std::string& bearer) {
+        Json w;
+        EXPECT_TRUE(eventually(pumping, [&] {
+            w = wallet(id, bearer);
+            return w.value("held", std::int64_t{-1}) == 0;
+        })) << w.dump();
+        return w;
+    }
+
+    static std::pair<int, int> holdsAndReleases(const Json& w) {
+        int holds = 0, releases = 0;
+        for (const auto& e : w["entries"]) {
+            holds += e.value("kind", "") == "hold";
+            releases += e.value("kind", "") == "release";
+        }
+        return {holds, releases};
     }
 
     testhttp::Reply call(testhttp::http::verb method, const std::string& target, const std::string& body = {},
@@ -361,6 +486,26 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
     }
     EXPECT_EQ(holds, 1) << w.dump();
     EXPECT_EQ(releases, 1) << w.dump();
+}
+
+TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce) {
+    const auto [id, bearer] = account();
+    auto a = ledgerNode("a", {"--grace-seconds", "0.5"});
+    auto b = ledgerNode("b");
+    auto client = std::make_unique<WsClient>(b->port());
+    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
+    ASSERT_EQ(joinRefusal(*client), "");
+    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    client->bet("field", 10);
+    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    ASSERT_TRUE(sync);
+    b->killHard();
+    client->dropAbruptly();
+    // The owner notices b has gone, keeps the seat for its grace time, then writes it back.
+    WsClient watcher(a->port());
+    const Json w = settled(watcher, id, bearer);
+    EXPECT_EQ(w.value("balance", std::int64_t{-1}), std::stoll(sync->value("VAL", "-1")));
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
 }
 
 // Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token
