@@ -87,6 +87,7 @@ void Table::finishHandOver() {
     model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
+    holdTimer_.cancel();
     // The seats are the next node's now: their connections here are let go.
     for (auto& seat : seats_) {
         if (seat.grace) seat.grace->cancel();

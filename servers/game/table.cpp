@@ -33,7 +33,8 @@ Table::Table(asio::any_io_executor executor, TableConfig config, const GameSetti
       host_(host),
       botRandom_(secureBelow(UINT64_MAX)),
       roundTimer_(executor_),
-      idleTimer_(executor_) {
+      idleTimer_(executor_),
+      holdTimer_(executor_) {
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
     model_.upperLimit = config_.spec.max_bet;
     model_.chipValues = config_.spec.chips;
@@ -212,6 +213,7 @@ void Table::seatPerson(JoinAsk& ask) {
     metrics_.seatedPlayers.fetch_add(1);
     host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
     checkpointTable();
+    if (!seat.visit.empty()) armHoldRenewal();
     ask.link->seated(shared_from_this());
     answerJoin(ask, true,
                config_.kind == TableKind::Private ? "Welcome to the private room!" : "Welcome to " + config_.spec.name + "!");
@@ -487,6 +489,7 @@ void Table::closeRoom(std::string_view why, std::string_view reason) {
     model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
+    holdTimer_.cancel();
     host_.tableClosed(shared_from_this());
 }
 

@@ -279,6 +279,9 @@ private:
     // The seat's money and its bets on the layout, written back once when it goes.
     void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
     void checkpointSeats();
+    // The holds are renewed on this timer too, so a table that checkpoints no round for long
+    // (a long betting window, rounds at rest) does not let them lapse at the ledger.
+    void armHoldRenewal();
     // The whole table for the other nodes, when the host keeps checkpoints.
     void checkpointTable();
     void finishHandOver();
@@ -325,6 +328,7 @@ private:
     std::mt19937_64 botRandom_;
     asio::steady_timer roundTimer_;
     asio::steady_timer idleTimer_;
+    asio::steady_timer holdTimer_;
     std::function<void()> shutdownDone_;
     std::string seed_;      // this round's seed text, revealed with the dice
     std::string commit_;    // its commitment, sent with ROUND_STARTED

@@ -388,7 +388,8 @@ protected:
     void SetUp() override {
         ClusterTest::SetUp();
         std::ofstream(dir.path / "service.secret") << "service-secret-for-the-cluster-tests";
-        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\"}";
+        // A hold lapses 5 s past its last renewal (the least the backend takes).
+        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\", \"ledger\": {\"lease_seconds\": 5}}";
         backend = std::make_unique<testfiles::ChildServer>(
             testfiles::builtProgram("servers/backend/brightstake-backend"),
             std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--config",
@@ -506,6 +507,25 @@ TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce)
     const Json w = settled(watcher, id, bearer);
     EXPECT_EQ(w.value("balance", std::int64_t{-1}), std::stoll(sync->value("VAL", "-1")));
     EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
+}
+
+TEST_F(ClusterLedgerTest, AHoldIsRenewedWhileNoRoundEnds) {
+    const auto [id, bearer] = account();
+    // A betting window longer than the hold's lease: no round's checkpoint comes in time.
+    auto a = ledgerNode("a", {"--betting-seconds", "6", "--clock-tick-seconds", "1", "--hold-renew-seconds", "1"});
+    WsClient client(a->port());
+    ASSERT_TRUE(client.identify(id, 1000000000000, bearer));
+    ASSERT_EQ(joinRefusal(client), "");
+    client.bet("field", 10);
+    ASSERT_TRUE(client.waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; }));
+    // Past the lease: the next player's hold settles every lapsed hold before it is answered.
+    const auto [other, otherBearer] = account();
+    WsClient next(a->port());
+    ASSERT_TRUE(next.identify(other, 1000000000000, otherBearer));
+    ASSERT_EQ(joinRefusal(next), "");
+    const Json w = wallet(id, bearer);
+    EXPECT_GT(w.value("held", std::int64_t{0}), 0) << "the hold lapsed while the seat was played: " << w.dump();
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 0)) << w.dump();
 }
 
 // Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token
