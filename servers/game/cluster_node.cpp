@@ -2,6 +2,7 @@
 #include "cluster_node.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "secure_random.h"
@@ -17,6 +18,8 @@ std::string seatsKey(const std::string& table) { return kPrefix + "seats:" + tab
 std::string codeKey(const std::string& code) { return kPrefix + "code:" + code; }
 std::string presenceKey(const std::string& serverId) { return kPrefix + "presence:" + serverId; }
 std::string aliveKey(const std::string& holder) { return kPrefix + "alive:" + holder; }
+const std::string kRooms = kPrefix + "private-rooms";
+std::string checkpointKey(const std::string& table) { return kPrefix + "checkpoint:" + table; }
 
 // A holder as the nodes write them: a name, a slash and the run's nonce.
 bool holderForm(const std::string& holder) { return holder.size() <= 160 && holder.find('/') != std::string::npos; }
@@ -150,6 +153,8 @@ void ClusterNode::pass() {
     // (A presence another node took over since fails to renew, and is left to that node.)
     for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
 
+    takeRooms();
+
     std::vector<std::string> keys;
     for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
     const auto counts = note(store_.getMany(keys));
@@ -170,6 +175,57 @@ void ClusterNode::pass() {
     const auto hook = passHook_;
     lock.unlock();
     if (hook) hook();
+}
+
+void ClusterNode::takeRooms() {
+    std::function<bool(const std::string&)> taken;
+    std::set<std::string> mine;
+    {
+        std::lock_guard lock(mutex_);
+        taken = roomTaken_;
+        mine = codes_;
+    }
+    if (!taken) return;
+    const auto listed = note(store_.members(kRooms));
+    if (!listed) return;
+    std::vector<std::string> codes;
+    for (const auto& code : *listed) {
+        // A code as this node's lobby makes them; anything else is not another node's room.
+        const bool form = !code.empty() && code.size() <= 32 &&
+                          std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (form && mine.count(code) == 0) codes.push_back(code);
+    }
+    if (codes.empty()) return;
+    std::vector<std::string> keys;
+    for (const auto& code : codes) keys.push_back(codeKey(code));
+    const auto holders = note(store_.getMany(keys));
+    if (!holders) return;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if ((*holders)[i]) continue;  // its node still keeps it
+        const auto claimed = note(store_.acquire(keys[i], holder_, leaseMs_));
+        if (!claimed || !*claimed) continue;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                store_.release(keys[i], holder_);
+                return;
+            }
+            codes_.insert(codes[i]);
+        }
+        log_("private room " + codes[i] + " is now this node's");
+        if (!taken(codes[i])) forgetRoom(codes[i]);
+    }
+}
+
+void ClusterNode::onRoomTaken(std::function<bool(const std::string& code)> taken) {
+    std::lock_guard lock(mutex_);
+    roomTaken_ = std::move(taken);
+}
+
+void ClusterNode::forgetRoom(const std::string& code) {
+    note(store_.removeMember(kRooms, code));
+    note(store_.remove(checkpointKey("private:" + code)));
+    releaseCode(code);
 }
 
 void ClusterNode::setPassHook(std::function<void()> hook) {
@@ -211,8 +267,11 @@ std::optional<bool> ClusterNode::confirm(const std::string& table) {
 std::optional<bool> ClusterNode::claimCode(const std::string& code) {
     const auto claimed = note(store_.acquire(codeKey(code), holder_, leaseMs_));
     if (claimed && *claimed) {
-        std::lock_guard lock(mutex_);
-        codes_.insert(code);
+        {
+            std::lock_guard lock(mutex_);
+            codes_.insert(code);
+        }
+        note(store_.addMember(kRooms, code));
     }
     return claimed;
 }

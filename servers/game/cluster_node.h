@@ -55,8 +55,15 @@ public:
     std::optional<bool> confirm(const std::string& table);
 
     // A new private room's code, kept while the room is open; false when another node has it.
+    // Every open room's code is listed for the nodes too, so that when its node goes another
+    // takes the room from its checkpoint as it takes a public table.
     std::optional<bool> claimCode(const std::string& code);
     void releaseCode(const std::string& code);
+    // The room is closed: its code leaves the list and its checkpoint goes.
+    void forgetRoom(const std::string& code);
+    // `taken` hears of each private room whose code this node has just taken over (the code's
+    // lease ran out or its node let it go); false there gives the code back at once.
+    void onRoomTaken(std::function<bool(const std::string& code)> taken);
     // Renews the lease of one of this node's codes: empty when the store cannot say.
     std::optional<bool> confirmCode(const std::string& code);
     // The code names a room open on another node.
@@ -91,6 +98,7 @@ public:
 private:
     void loop();
     void pass();
+    void takeRooms();
     template <class T>
     std::optional<T> note(std::optional<T> answer);
 
@@ -110,6 +118,7 @@ private:
     SeatCounter seats_;
     std::function<void(const std::string&)> taken_;
     std::function<void()> passHook_;
+    std::function<bool(const std::string&)> roomTaken_;
 
     std::condition_variable wake_;
     bool stopping_ = false;

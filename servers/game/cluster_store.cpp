@@ -172,6 +172,28 @@ std::optional<bool> RedisStore::publish(const std::string& channel, const std::s
     return reply->integer > 0;
 }
 
+std::optional<bool> RedisStore::addMember(const std::string& key, const std::string& member) {
+    const auto reply = command({"SADD", key, member});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+std::optional<bool> RedisStore::removeMember(const std::string& key, const std::string& member) {
+    const auto reply = command({"SREM", key, member});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+std::optional<std::vector<std::string>> RedisStore::members(const std::string& key) {
+    const auto reply = command({"SMEMBERS", key});
+    if (!reply || reply->type != REDIS_REPLY_ARRAY) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& item : reply->items) {
+        if (item) names.push_back(*item);
+    }
+    return names;
+}
+
 RedisSubscriber::RedisSubscriber(RedisAddress address, std::string channel, std::chrono::milliseconds retry,
                                  Handler handler)
     : address_(std::move(address)), channel_(std::move(channel)), retry_(retry), handler_(std::move(handler)) {

@@ -48,6 +48,10 @@ public:
     std::optional<bool> remove(const std::string& key);
     // Sends `text` to every subscriber of `channel`.
     std::optional<bool> publish(const std::string& channel, const std::string& text);
+    // A set of names kept until removed: adds one, removes one, lists them.
+    std::optional<bool> addMember(const std::string& key, const std::string& member);
+    std::optional<bool> removeMember(const std::string& key, const std::string& member);
+    std::optional<std::vector<std::string>> members(const std::string& key);
 
     const RedisAddress& address() const { return address_; }
 

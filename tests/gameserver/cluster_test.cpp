@@ -255,6 +255,51 @@ TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
     EXPECT_NE(wrong->value("msg", "").find("No room with this code"), std::string::npos) << wrong->dump();
 }
 
+TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto host = player(*a, "9001");
+    host->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                        {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+    const auto made = host->waitForType("create_private_room");
+    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+    const std::string code = made->value("room_name", "");
+    auto joinByCode = [&](WsClient& client) {
+        client.sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+        const auto answer = client.waitForType("join_private_room");
+        return answer && answer->value("success", false);
+    };
+    auto guest = player(*b, "9002");
+    ASSERT_TRUE(joinByCode(*guest));
+    guest->bet("field", 1000);
+    auto moneyOf9002 = [](const Json& j) {
+        return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
+    };
+    const auto sync = guest->waitFor(moneyOf9002);
+    ASSERT_TRUE(sync);
+    a->killHard();
+    host->dropAbruptly();
+
+    // b takes the room over from its checkpoint: its own player's seat at once, the creator's
+    // when the creator comes back through b.
+    const auto mine = guest->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the private room was lost with its node";
+    EXPECT_EQ(moneyOf(*mine, "9002"), std::stoll(sync->value("VAL", "-1")));
+    WsClient back(b->port());
+    ASSERT_TRUE(back.identify("9001", 10000, token("9001")));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the creator found no seat";
+    // The code is still the room's, and a node that came up since finds the room's new node.
+    auto c = node("c");
+    auto late = player(*c, "9003");
+    EXPECT_TRUE(joinByCode(*late));
+    EXPECT_TRUE(back.waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9003";
+    }));
+    for (const auto* client : {guest.get(), &back}) {
+        for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+    }
+}
+
 TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
     auto a = node("a");
     auto b = node("b");
@@ -309,6 +354,17 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     auto relayed = player(*b, "9002");
     ASSERT_EQ(joinRefusal(*direct), "");
     ASSERT_EQ(joinRefusal(*relayed), "");
+    // A private room of a's, with a guest through b, goes to b as well.
+    auto creator = player(*a, "9003");
+    creator->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                           {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+    const auto made = creator->waitForType("create_private_room");
+    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+    auto guest = player(*b, "9004");
+    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + made->value("room_name", "")},
+                         {"room_pass", ""}});
+    const auto joined = guest->waitForType("join_private_room");
+    ASSERT_TRUE(joined && joined->value("success", false)) << (joined ? joined->dump() : "no answer");
     relayed->bet("field", 10);
     ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
     // POST /drain ends the node once its table has gone to b, between rounds.
@@ -328,7 +384,9 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     WsClient back(b->port());
     ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
     ASSERT_TRUE(back.waitForType("table_info")) << "the drained node's player found no seat";
-    for (const auto* client : {direct.get(), relayed.get(), &back}) {
+    const auto room = guest->waitFor([](const Json& j) { return j.value("type", "") == "table_info" && j.value("is_private", false); });
+    EXPECT_TRUE(room) << "the private room did not come to b";
+    for (const auto* client : {direct.get(), relayed.get(), &back, creator.get(), guest.get()}) {
         for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
     }
     EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
