@@ -56,7 +56,7 @@ std::string Table::checkpointText() const {
     Json room = nullptr;
     if (config_.kind == TableKind::Private) {
         room = {{"code", config_.code}, {"creator", config_.creatorToken}, {"creator_fb", config_.creatorFbId},
-                {"chips", config_.spec.chips}};
+                {"chips", config_.spec.chips}, {"kicked", kicked_}};
     }
     return Json{{"version", kCheckpointVersion},
                 {"room", room},
@@ -161,6 +161,14 @@ void Table::restore(std::string text) {
             }
         }
         t.roundId_ = json["round"].get<std::uint64_t>();
+        // Whoever the room's creator sent away stays away on this node too.
+        const auto room = json.find("room");
+        if (t.config_.kind == TableKind::Private && room != json.end() && room->is_object() && room->contains("kicked") &&
+            (*room)["kicked"].is_array()) {
+            for (const auto& token : (*room)["kicked"]) {
+                if (printableText(token, 64) && t.kicked_.size() < 64) t.kicked_.push_back(token.get<std::string>());
+            }
+        }
         t.shooter_ = json["shooter"].get<int>();
         t.host_.log("table " + std::to_string(t.config_.id) + ": taken over with " + std::to_string(restored) +
                     " seats from round " + std::to_string(t.roundId_));

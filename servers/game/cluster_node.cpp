@@ -43,7 +43,7 @@ std::chrono::milliseconds callTimeout(std::int64_t leaseMs) {
 ClusterNode::ClusterNode(const GameSettings& settings, RedisAddress address, LogSink log)
     : settings_(settings), log_(std::move(log)), holder_(settings.nodeId + "/" + secureCode(16, "0123456789abcdef")),
       leaseMs_(std::max<std::int64_t>(50, static_cast<std::int64_t>(settings.leaseSeconds * 1000))),
-      store_(std::move(address), callTimeout(leaseMs_)) {}
+      store_(address, callTimeout(leaseMs_)), writer_(std::move(address), callTimeout(leaseMs_)) {}
 
 ClusterNode::~ClusterNode() { stop(); }
 
@@ -82,6 +82,9 @@ void ClusterNode::stop() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    // The last checkpoints are in the store before the leases go: the next node reads them.
+    if (!writer_.flush(std::chrono::seconds(2))) log_("stopping with writes to the shared store unsent");
+    writer_.stop();
     std::set<std::string> owned, codes, present;
     {
         std::lock_guard lock(mutex_);
@@ -223,9 +226,15 @@ void ClusterNode::onRoomTaken(std::function<bool(const std::string& code)> taken
 }
 
 void ClusterNode::forgetRoom(const std::string& code) {
-    note(store_.removeMember(kRooms, code));
-    note(store_.remove(checkpointKey("private:" + code)));
-    releaseCode(code);
+    {
+        std::lock_guard lock(mutex_);
+        codes_.erase(code);
+    }
+    // After the room's last checkpoint, which may still be on its way: no node takes the code
+    // before the room has left the list.
+    writer_.push({"SREM", kRooms, code});
+    writer_.push({"DEL", checkpointKey("private:" + code)});
+    writer_.push(RedisStore::releaseCommand(codeKey(code), holder_));
 }
 
 void ClusterNode::setPassHook(std::function<void()> hook) {

@@ -81,6 +81,9 @@ public:
     std::optional<std::string> ownerOf(const std::string& table);
     // The store, for the relay's messages and records.
     RedisStore& store() { return store_; }
+    // A write nobody waits for (a table's checkpoint, a relayed message): sent in order on the
+    // store's own writer thread, so the caller's thread does not wait a round trip.
+    void later(std::vector<std::string> command) { writer_.push(std::move(command)); }
     static std::string nodeChannel(const std::string& holder) { return "brightstake:node:" + holder; }
 
     // The seats taken at a table another node owns, as that node last said.
@@ -107,6 +110,7 @@ private:
     std::string holder_;
     std::int64_t leaseMs_;
     RedisStore store_;
+    RedisQueue writer_;
     std::atomic<bool> reachable_{true};
 
     mutable std::mutex mutex_;

@@ -113,12 +113,12 @@ bool ClusterRelay::toTable(const std::string& tableKey, const std::string& playe
 void ClusterRelay::toNode(const std::string& holder, const std::string& player, Json message) {
     message["from"] = node_.holder();
     message["player"] = player;
-    node_.store().publish(ClusterNode::nodeChannel(holder), message.dump());
+    node_.later({"PUBLISH", ClusterNode::nodeChannel(holder), message.dump()});
 }
 
 void ClusterRelay::toSeatsOn(const std::string& holder, const std::vector<std::string>& players, const std::string& text) {
     Json message{{"op", "fanout"}, {"from", node_.holder()}, {"players", players}, {"text", text}};
-    node_.store().publish(ClusterNode::nodeChannel(holder), message.dump());
+    node_.later({"PUBLISH", ClusterNode::nodeChannel(holder), message.dump()});
 }
 
 void ClusterRelay::seatMoved(const std::string& player, const std::string& tableKey) {
@@ -138,10 +138,10 @@ std::optional<std::string> ClusterRelay::seatOf(const std::string& player) {
 }
 
 void ClusterRelay::seatTaken(const std::string& player, const std::string& tableKey) {
-    node_.store().set(seatKey(player), tableKey);
+    node_.later({"SET", seatKey(player), tableKey});
 }
 
-void ClusterRelay::seatReleased(const std::string& player) { node_.store().remove(seatKey(player)); }
+void ClusterRelay::seatReleased(const std::string& player) { node_.later({"DEL", seatKey(player)}); }
 
 void ClusterRelay::onMessage(const std::string& text) {
     const Json message = Json::parse(text, nullptr, false);

@@ -326,7 +326,7 @@ std::string Lobby::seatRefusal(const Table& table) {
 }
 
 void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
-    if (cluster_) cluster_->store().set("brightstake:checkpoint:" + clusterKey(table.config()), text);
+    if (cluster_) cluster_->later({"SET", "brightstake:checkpoint:" + clusterKey(table.config()), text});
 }
 
 void Lobby::deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) {
