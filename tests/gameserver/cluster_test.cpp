@@ -548,7 +548,8 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
 }
 
 TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce) {
-    const auto [id, bearer] = account();
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
     auto a = ledgerNode("a", {"--grace-seconds", "0.5"});
     auto b = ledgerNode("b");
     auto client = std::make_unique<WsClient>(b->port());
@@ -568,7 +569,8 @@ TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce)
 }
 
 TEST_F(ClusterLedgerTest, AHoldIsRenewedWhileNoRoundEnds) {
-    const auto [id, bearer] = account();
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
     // A betting window longer than the hold's lease: no round's checkpoint comes in time.
     auto a = ledgerNode("a", {"--betting-seconds", "6", "--clock-tick-seconds", "1", "--hold-renew-seconds", "1"});
     WsClient client(a->port());
