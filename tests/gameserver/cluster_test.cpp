@@ -52,11 +52,32 @@ protected:
         return client;
     }
 
+    // A player seated at the test table through `through`.
+    static std::unique_ptr<WsClient> seated(const GameProcess& through, const std::string& id) {
+        auto client = player(through, id);
+        EXPECT_EQ(joinRefusal(*client), "") << "player " << id;
+        return client;
+    }
+
     // The answer's message when a join is refused, empty when the seat is taken.
     static std::string joinRefusal(WsClient& client, const std::string& room = "Test Table") {
         const auto answer = client.joinRoom(room);
         if (!answer) return "no answer";
         return answer->value("success", false) ? std::string() : answer->value("msg", std::string("refused"));
+    }
+
+    // A private room made by `host`: its code, empty when it was refused.
+    static std::string createRoom(WsClient& host) {
+        host.sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                           {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+        const auto made = host.waitForType("create_private_room");
+        EXPECT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+        return made && made->value("success", false) ? made->value("room_name", "") : std::string();
+    }
+    // The answer to a join by `code`.
+    static Json joinByCode(WsClient& client, const std::string& code) {
+        client.sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+        return client.waitForType("join_private_room").value_or(Json::object());
     }
 
     // Asks again, a renewal period (a third of the lease) apart, until `done` holds or the time
@@ -151,12 +172,9 @@ TEST_F(ClusterTest, AProvenPlayersNewConnectionOnAnotherNodeTakesOverTheOldOne) 
 TEST_F(ClusterTest, ASeatRelayedThroughAKilledNodeWaitsOutItsGraceTimeAtTheOwner) {
     auto a = node("a", {"--grace-seconds", "1"});
     auto b = node("b");
-    auto direct = player(*a, "9001");
-    ASSERT_EQ(joinRefusal(*direct), "");
-    auto back = player(*b, "9002");
-    auto gone = player(*b, "9003");
-    ASSERT_EQ(joinRefusal(*back), "");
-    ASSERT_EQ(joinRefusal(*gone), "");
+    auto direct = seated(*a, "9001");
+    auto back = seated(*b, "9002");
+    auto gone = seated(*b, "9003");
     b->killHard();
     back->dropAbruptly();
     gone->dropAbruptly();
@@ -180,8 +198,7 @@ TEST_F(ClusterTest, ARelayedPlayerFollowsItsTableToAThirdNode) {
     // b renews slowly enough to stand still a moment without losing its players.
     auto b = node("b", {"--lease-seconds", "4"});
     auto c = node("c");
-    auto relayed = player(*b, "9002");
-    ASSERT_EQ(joinRefusal(*relayed), "");
+    auto relayed = seated(*b, "9002");
     relayed->bet("field", 10);
     const auto sync = relayed->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
     ASSERT_TRUE(sync);
@@ -209,12 +226,9 @@ TEST_F(ClusterTest, ARelayedPlayerFollowsItsTableToAThirdNode) {
 TEST_F(ClusterTest, ABroadcastGoesOnceToEachRelayingNode) {
     auto a = node("a");
     auto b = node("b");
-    auto direct = player(*a, "9001");
-    ASSERT_EQ(joinRefusal(*direct), "");
-    auto first = player(*b, "9002");
-    auto second = player(*b, "9003");
-    ASSERT_EQ(joinRefusal(*first), "");
-    ASSERT_EQ(joinRefusal(*second), "");
+    auto direct = seated(*a, "9001");
+    auto first = seated(*b, "9002");
+    auto second = seated(*b, "9003");
     testfiles::RedisPeek peek(redis.port());
     peek.listen("brightstake:node:b/*");
     ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
@@ -234,43 +248,27 @@ TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
     auto a = node("a");
     auto b = node("b");
     auto host = player(*a, "9001");
-    host->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
-                        {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
-    const auto made = host->waitForType("create_private_room");
-    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
-    const std::string code = made->value("room_name", "");
-    ASSERT_FALSE(code.empty()) << made->dump();
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
 
     auto guest = player(*b, "9002");
-    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
-    const auto there = guest->waitForType("join_private_room");
-    ASSERT_TRUE(there);
-    EXPECT_TRUE(there->value("success", false)) << there->dump();
+    const Json there = joinByCode(*guest, code);
+    EXPECT_TRUE(there.value("success", false)) << there.dump();
     EXPECT_TRUE(host->waitFor([](const Json& j) {
         return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
     }));
-    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomZZZZZZZZZZ"}, {"room_pass", ""}});
-    const auto wrong = guest->waitForType("join_private_room");
-    ASSERT_TRUE(wrong);
-    EXPECT_NE(wrong->value("msg", "").find("No room with this code"), std::string::npos) << wrong->dump();
+    const Json wrong = joinByCode(*guest, "ZZZZZZZZZZ");
+    EXPECT_NE(wrong.value("msg", "").find("No room with this code"), std::string::npos) << wrong.dump();
 }
 
 TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
     auto a = node("a");
     auto b = node("b");
     auto host = player(*a, "9001");
-    host->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
-                        {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
-    const auto made = host->waitForType("create_private_room");
-    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
-    const std::string code = made->value("room_name", "");
-    auto joinByCode = [&](WsClient& client) {
-        client.sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
-        const auto answer = client.waitForType("join_private_room");
-        return answer && answer->value("success", false);
-    };
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
     auto guest = player(*b, "9002");
-    ASSERT_TRUE(joinByCode(*guest));
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
     guest->bet("field", 1000);
     auto moneyOf9002 = [](const Json& j) {
         return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
@@ -291,7 +289,7 @@ TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
     // The code is still the room's, and a node that came up since finds the room's new node.
     auto c = node("c");
     auto late = player(*c, "9003");
-    EXPECT_TRUE(joinByCode(*late));
+    EXPECT_TRUE(joinByCode(*late, code).value("success", false));
     EXPECT_TRUE(back.waitFor([](const Json& j) {
         return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9003";
     }));
@@ -356,15 +354,10 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     ASSERT_EQ(joinRefusal(*relayed), "");
     // A private room of a's, with a guest through b, goes to b as well.
     auto creator = player(*a, "9003");
-    creator->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
-                           {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
-    const auto made = creator->waitForType("create_private_room");
-    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+    const std::string code = createRoom(*creator);
+    ASSERT_FALSE(code.empty());
     auto guest = player(*b, "9004");
-    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + made->value("room_name", "")},
-                         {"room_pass", ""}});
-    const auto joined = guest->waitForType("join_private_room");
-    ASSERT_TRUE(joined && joined->value("success", false)) << (joined ? joined->dump() : "no answer");
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
     relayed->bet("field", 10);
     ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
     // POST /drain ends the node once its table has gone to b, between rounds.
@@ -481,6 +474,16 @@ protected:
         return w;
     }
 
+    // Seats the account through `client`'s node and plays one round with a bet: the round's SYNC
+    // of the seat's money.
+    std::optional<Json> seatAndBet(WsClient& client, const std::string& id, const std::string& bearer) {
+        if (!client.identify(id, 1000000000000, bearer) || !joinRefusal(client).empty() || !client.waitForType("ROUND_STARTED")) {
+            return std::nullopt;
+        }
+        client.bet("field", 10);
+        return client.waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    }
+
     static std::pair<int, int> holdsAndReleases(const Json& w) {
         int holds = 0, releases = 0;
         for (const auto& e : w["entries"]) {
@@ -505,19 +508,13 @@ protected:
 };
 
 TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnce) {
-    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
-    ASSERT_EQ(made.status, 200u) << made.body;
-    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
-    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
     auto a = ledgerNode("a");
     auto b = ledgerNode("b");
 
     auto client = std::make_unique<WsClient>(a->port());
-    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
-    ASSERT_EQ(joinRefusal(*client), "");
-    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
-    client->bet("field", 10);
-    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    const auto sync = seatAndBet(*client, id, bearer);
     ASSERT_TRUE(sync);
     const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
     a->killHard();
@@ -532,19 +529,9 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
     EXPECT_GT(wallet(id, bearer).value("held", std::int64_t{0}), 0) << "the visit was settled while b plays it";
     back.sendJson(Json{{"type", "leave_room_terminate"}});
     // The new owner writes the visit back: the ledger has the seat's money, released once.
-    Json w;
-    EXPECT_TRUE(eventually(back, [&] {
-        w = wallet(id, bearer);
-        return w.value("held", std::int64_t{-1}) == 0;
-    })) << w.dump();
+    const Json w = settled(back, id, bearer);
     EXPECT_EQ(w.value("balance", std::int64_t{-1}), money);
-    int holds = 0, releases = 0;
-    for (const auto& e : w["entries"]) {
-        holds += e.value("kind", "") == "hold";
-        releases += e.value("kind", "") == "release";
-    }
-    EXPECT_EQ(holds, 1) << w.dump();
-    EXPECT_EQ(releases, 1) << w.dump();
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
 }
 
 TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce) {
@@ -553,11 +540,7 @@ TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce)
     auto a = ledgerNode("a", {"--grace-seconds", "0.5"});
     auto b = ledgerNode("b");
     auto client = std::make_unique<WsClient>(b->port());
-    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
-    ASSERT_EQ(joinRefusal(*client), "");
-    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
-    client->bet("field", 10);
-    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    const auto sync = seatAndBet(*client, id, bearer);
     ASSERT_TRUE(sync);
     b->killHard();
     client->dropAbruptly();
