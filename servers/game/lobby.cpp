@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "cluster_node.h"
 #include "cluster_relay.h"
+#include "seat_money.h"
 #include "secure_random.h"
 
 #include <nlohmann/json.hpp>
@@ -158,7 +160,10 @@ bool Lobby::takePrivateRoom(const std::string& code) {
     std::array<std::int64_t, 4> chips{};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& chip = (*chipList)[i];
-        if (!chip.is_number_integer() || chip.get<std::int64_t>() < 1 || (i > 0 && chip.get<std::int64_t>() <= chips[i - 1])) {
+        // The rule a new room's chips keep: four rising values from the lowest chip.
+        if (!chip.is_number_integer() || chip.get<std::int64_t>() < kLowestChip ||
+            chip.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max() ||
+            (i > 0 && chip.get<std::int64_t>() <= chips[i - 1])) {
             return false;
         }
         chips[i] = chip.get<std::int64_t>();
