@@ -52,7 +52,14 @@ std::string Table::checkpointText() const {
     }
     Json history = Json::array();
     for (const auto& [d1, d2] : history_) history.push_back({d1, d2});
+    // A private room is made again from these on the node that takes it.
+    Json room = nullptr;
+    if (config_.kind == TableKind::Private) {
+        room = {{"code", config_.code}, {"creator", config_.creatorToken}, {"creator_fb", config_.creatorFbId},
+                {"chips", config_.spec.chips}, {"kicked", kicked_}};
+    }
     return Json{{"version", kCheckpointVersion},
+                {"room", room},
                 {"round", roundId_},
                 {"comeout", model_.phase.isComeOutRoll},
                 {"marker", model_.phase.marker},
@@ -65,7 +72,7 @@ std::string Table::checkpointText() const {
 }
 
 void Table::checkpointTable() {
-    if (host_.keepsCheckpoints() && config_.kind != TableKind::Private) host_.tableCheckpoint(*this, checkpointText());
+    if (host_.keepsCheckpoints() && stage_ != Stage::Closed) host_.tableCheckpoint(*this, checkpointText());
 }
 
 void Table::handOver(std::function<void()> done) {
@@ -87,6 +94,7 @@ void Table::finishHandOver() {
     model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
+    holdTimer_.cancel();
     // The seats are the next node's now: their connections here are let go.
     for (auto& seat : seats_) {
         if (seat.grace) seat.grace->cancel();
@@ -102,7 +110,10 @@ void Table::restore(std::string text) {
         if (!json.is_object() || json.value("version", 0) != kCheckpointVersion || !json["seats"].is_array() ||
             !json["history"].is_array() || !wholeIn(json["marker"], 0, 12) || !json["comeout"].is_boolean() ||
             !wholeIn(json["shooter"], 0, 3) || !json["round"].is_number_unsigned()) {
-            return t.host_.log("table " + std::to_string(t.config_.id) + ": a checkpoint out of form is not taken");
+            t.host_.log("table " + std::to_string(t.config_.id) + ": a checkpoint out of form is not taken");
+            // A private room lives on its checkpoint alone: without one it is gone.
+            if (t.config_.kind == TableKind::Private) t.closeRoom("its checkpoint is out of form");
+            return;
         }
         if (t.peopleSeated() > 0 || t.stage_ == Stage::Closed) return;
         int restored = 0;
@@ -136,8 +147,12 @@ void Table::restore(std::string text) {
             ++restored;
             // A player already back through this node gets the seat at once.
             if (const auto link = t.host_.linkOf(seat.player.token)) link->seatWaiting(t.shared_from_this());
+            else t.host_.seatWaitingElsewhere(seat.player.token, t.shared_from_this());
         }
-        if (restored == 0) return;
+        if (restored == 0) {
+            if (t.config_.kind == TableKind::Private) t.closeRoom("nobody was seated in it");
+            return;
+        }
         t.model_.apply(table::PhaseSet{rules::Phase{json["comeout"].get<bool>(), json["marker"].get<int>()}});
         t.history_.clear();
         for (const auto& pair : json["history"]) {
@@ -146,11 +161,20 @@ void Table::restore(std::string text) {
             }
         }
         t.roundId_ = json["round"].get<std::uint64_t>();
+        // Whoever the room's creator sent away stays away on this node too.
+        const auto room = json.find("room");
+        if (t.config_.kind == TableKind::Private && room != json.end() && room->is_object() && room->contains("kicked") &&
+            (*room)["kicked"].is_array()) {
+            for (const auto& token : (*room)["kicked"]) {
+                if (printableText(token, 64) && t.kicked_.size() < 64) t.kicked_.push_back(token.get<std::string>());
+            }
+        }
         t.shooter_ = json["shooter"].get<int>();
         t.host_.log("table " + std::to_string(t.config_.id) + ": taken over with " + std::to_string(restored) +
                     " seats from round " + std::to_string(t.roundId_));
         // The visits are this node's now: the ledger hears so at once.
         t.checkpointSeats();
+        t.touchActivity();
         t.fillWithBots();
         t.startRounds();
     });

@@ -2,6 +2,7 @@
 #include "cluster_node.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "secure_random.h"
@@ -16,6 +17,12 @@ std::string ownerKey(const std::string& table) { return kPrefix + "owner:" + tab
 std::string seatsKey(const std::string& table) { return kPrefix + "seats:" + table; }
 std::string codeKey(const std::string& code) { return kPrefix + "code:" + code; }
 std::string presenceKey(const std::string& serverId) { return kPrefix + "presence:" + serverId; }
+std::string aliveKey(const std::string& holder) { return kPrefix + "alive:" + holder; }
+const std::string kRooms = kPrefix + "private-rooms";
+std::string checkpointKey(const std::string& table) { return kPrefix + "checkpoint:" + table; }
+
+// A holder as the nodes write them: a name, a slash and the run's nonce.
+bool holderForm(const std::string& holder) { return holder.size() <= 160 && holder.find('/') != std::string::npos; }
 
 // A seat count as another node wrote it; anything else is not believed.
 std::optional<int> readCount(const std::optional<std::string>& text) {
@@ -36,7 +43,7 @@ std::chrono::milliseconds callTimeout(std::int64_t leaseMs) {
 ClusterNode::ClusterNode(const GameSettings& settings, RedisAddress address, LogSink log)
     : settings_(settings), log_(std::move(log)), holder_(settings.nodeId + "/" + secureCode(16, "0123456789abcdef")),
       leaseMs_(std::max<std::int64_t>(50, static_cast<std::int64_t>(settings.leaseSeconds * 1000))),
-      store_(std::move(address), callTimeout(leaseMs_)) {}
+      store_(address, callTimeout(leaseMs_)), writer_(std::move(address), callTimeout(leaseMs_)) {}
 
 ClusterNode::~ClusterNode() { stop(); }
 
@@ -75,6 +82,9 @@ void ClusterNode::stop() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    // The last checkpoints are in the store before the leases go: the next node reads them.
+    if (!writer_.flush(std::chrono::seconds(2))) log_("stopping with writes to the shared store unsent");
+    writer_.stop();
     std::set<std::string> owned, codes, present;
     {
         std::lock_guard lock(mutex_);
@@ -86,6 +96,7 @@ void ClusterNode::stop() {
     for (const auto& table : owned) store_.release(ownerKey(table), holder_);
     for (const auto& code : codes) store_.release(codeKey(code), holder_);
     for (const auto& id : present) store_.release(presenceKey(id), holder_);
+    store_.remove(aliveKey(holder_));
 }
 
 void ClusterNode::loop() {
@@ -115,6 +126,8 @@ void ClusterNode::pass() {
         owned = owned_;
         seats = seats_;
     }
+    // This node is alive as long as the key is: the nodes whose players it seats watch it.
+    note(store_.put(aliveKey(holder_), "1", leaseMs_));
     std::vector<std::string> elsewhere;
     for (const auto& table : tables) {
         const bool mine = owned.count(table) != 0;
@@ -140,25 +153,109 @@ void ClusterNode::pass() {
         }
     }
     for (const auto& code : codes) note(store_.renew(codeKey(code), holder_, leaseMs_));
+    // (A presence another node took over since fails to renew, and is left to that node.)
     for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
+
+    takeRooms();
 
     std::vector<std::string> keys;
     for (const auto& table : elsewhere) keys.push_back(seatsKey(table));
     const auto counts = note(store_.getMany(keys));
+    // A table just taken gets its seats back from the checkpoint before this node says it owns
+    // it: a join let in first would find people seated and the checkpoint's seats left out.
+    if (taken) {
+        for (const auto& table : newlyTaken) taken(table);
+    }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
     owned_ = std::move(owned);
-    if (taken) {
-        lock.unlock();
-        for (const auto& table : newlyTaken) taken(table);
-        lock.lock();
-    }
     if (counts) {
         seatsElsewhere_.clear();
         for (std::size_t i = 0; i < elsewhere.size(); ++i) {
             if (const auto count = readCount((*counts)[i])) seatsElsewhere_[elsewhere[i]] = *count;
         }
     }
+    const auto hook = passHook_;
+    lock.unlock();
+    if (hook) hook();
+}
+
+void ClusterNode::takeRooms() {
+    std::function<bool(const std::string&)> taken;
+    std::set<std::string> mine;
+    {
+        std::lock_guard lock(mutex_);
+        taken = roomTaken_;
+        mine = codes_;
+    }
+    if (!taken) return;
+    const auto listed = note(store_.members(kRooms));
+    if (!listed) return;
+    std::vector<std::string> codes;
+    for (const auto& code : *listed) {
+        // A code as this node's lobby makes them; anything else is not another node's room.
+        const bool form = !code.empty() && code.size() <= 32 &&
+                          std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (form && mine.count(code) == 0) codes.push_back(code);
+    }
+    if (codes.empty()) return;
+    std::vector<std::string> keys;
+    for (const auto& code : codes) keys.push_back(codeKey(code));
+    const auto holders = note(store_.getMany(keys));
+    if (!holders) return;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if ((*holders)[i]) continue;  // its node still keeps it
+        const auto claimed = note(store_.acquire(keys[i], holder_, leaseMs_));
+        if (!claimed || !*claimed) continue;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                store_.release(keys[i], holder_);
+                return;
+            }
+            codes_.insert(codes[i]);
+        }
+        log_("private room " + codes[i] + " is now this node's");
+        if (!taken(codes[i])) forgetRoom(codes[i]);
+    }
+}
+
+void ClusterNode::onRoomTaken(std::function<bool(const std::string& code)> taken) {
+    std::lock_guard lock(mutex_);
+    roomTaken_ = std::move(taken);
+}
+
+void ClusterNode::forgetRoom(const std::string& code) {
+    {
+        std::lock_guard lock(mutex_);
+        codes_.erase(code);
+    }
+    // After the room's last checkpoint, which may still be on its way: no node takes the code
+    // before the room has left the list.
+    writer_.push({"SREM", kRooms, code});
+    writer_.push({"DEL", checkpointKey("private:" + code)});
+    writer_.push(RedisStore::releaseCommand(codeKey(code), holder_));
+}
+
+void ClusterNode::setPassHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    passHook_ = std::move(hook);
+}
+
+std::optional<std::vector<bool>> ClusterNode::alive(const std::vector<std::string>& holders) {
+    std::vector<std::string> keys;
+    for (const auto& holder : holders) keys.push_back(aliveKey(holder));
+    const auto values = note(store_.getMany(keys));
+    if (!values) return std::nullopt;
+    std::vector<bool> answer;
+    for (const auto& value : *values) answer.push_back(value.has_value());
+    return answer;
+}
+
+std::optional<std::string> ClusterNode::presenceOf(const std::string& serverId) {
+    const auto values = note(store_.getMany({presenceKey(serverId)}));
+    if (!values || values->empty() || !values->front() || !holderForm(*values->front())) return std::nullopt;
+    return values->front();
 }
 
 bool ClusterNode::owns(const std::string& table) const {
@@ -179,8 +276,11 @@ std::optional<bool> ClusterNode::confirm(const std::string& table) {
 std::optional<bool> ClusterNode::claimCode(const std::string& code) {
     const auto claimed = note(store_.acquire(codeKey(code), holder_, leaseMs_));
     if (claimed && *claimed) {
-        std::lock_guard lock(mutex_);
-        codes_.insert(code);
+        {
+            std::lock_guard lock(mutex_);
+            codes_.insert(code);
+        }
+        note(store_.addMember(kRooms, code));
     }
     return claimed;
 }
@@ -202,11 +302,19 @@ bool ClusterNode::codeElsewhere(const std::string& code) {
     return values && !values->empty() && values->front() && *values->front() != holder_;
 }
 
-ClusterNode::Presence ClusterNode::claimPresence(const std::string& serverId) {
+ClusterNode::Presence ClusterNode::claimPresence(const std::string& serverId, bool takeOver, std::string* previous) {
     const std::string key = presenceKey(serverId);
     auto here = note(store_.renew(key, holder_, leaseMs_));
     if (here && !*here) here = note(store_.acquire(key, holder_, leaseMs_));
     if (!here) return Presence::Unknown;
+    if (!*here && takeOver) {
+        // The player proved who it is: the newer connection wins, as on one node. The other
+        // node's renewals fail from now on and its release leaves this node's value be.
+        const auto holder = presenceOf(serverId);
+        here = note(store_.put(key, holder_, leaseMs_));
+        if (!here) return Presence::Unknown;
+        if (*here && holder && previous) *previous = *holder;
+    }
     if (!*here) return Presence::Elsewhere;
     std::lock_guard lock(mutex_);
     present_.insert(serverId);
@@ -225,11 +333,8 @@ std::optional<std::string> ClusterNode::ownerOf(const std::string& table) {
     const std::string privatePrefix = "private:";
     const std::string key = table.rfind(privatePrefix, 0) == 0 ? codeKey(table.substr(privatePrefix.size())) : ownerKey(table);
     const auto values = note(store_.getMany({key}));
-    if (!values || values->empty() || !values->front()) return std::nullopt;
-    // A holder as the nodes write them: a name, a slash and the run's nonce.
-    const std::string& holder = *values->front();
-    if (holder.size() > 160 || holder.find('/') == std::string::npos) return std::nullopt;
-    return holder;
+    if (!values || values->empty() || !values->front() || !holderForm(*values->front())) return std::nullopt;
+    return values->front();
 }
 
 std::optional<int> ClusterNode::seatsElsewhere(const std::string& table) const {

@@ -55,8 +55,15 @@ public:
     std::optional<bool> confirm(const std::string& table);
 
     // A new private room's code, kept while the room is open; false when another node has it.
+    // Every open room's code is listed for the nodes too, so that when its node goes another
+    // takes the room from its checkpoint as it takes a public table.
     std::optional<bool> claimCode(const std::string& code);
     void releaseCode(const std::string& code);
+    // The room is closed: its code leaves the list and its checkpoint goes.
+    void forgetRoom(const std::string& code);
+    // `taken` hears of each private room whose code this node has just taken over (the code's
+    // lease ran out or its node let it go); false there gives the code back at once.
+    void onRoomTaken(std::function<bool(const std::string& code)> taken);
     // Renews the lease of one of this node's codes: empty when the store cannot say.
     std::optional<bool> confirmCode(const std::string& code);
     // The code names a room open on another node.
@@ -64,7 +71,9 @@ public:
 
     enum class Presence { Here, Elsewhere, Unknown };
     // Makes this node the one with the player's live connection, unless another node has it.
-    Presence claimPresence(const std::string& serverId);
+    // With `takeOver` (the player proved by a signed token) this node takes it even then, and
+    // `previous` names the node whose connection must go.
+    Presence claimPresence(const std::string& serverId, bool takeOver = false, std::string* previous = nullptr);
     void dropPresence(const std::string& serverId);
 
     // The holder of a table's lease or a private code's ("private:CODE"), none when it has none
@@ -72,14 +81,27 @@ public:
     std::optional<std::string> ownerOf(const std::string& table);
     // The store, for the relay's messages and records.
     RedisStore& store() { return store_; }
+    // A write nobody waits for (a table's checkpoint, a relayed message): sent in order on the
+    // store's own writer thread, so the caller's thread does not wait a round trip.
+    void later(std::vector<std::string> command) { writer_.push(std::move(command)); }
     static std::string nodeChannel(const std::string& holder) { return "brightstake:node:" + holder; }
 
     // The seats taken at a table another node owns, as that node last said.
     std::optional<int> seatsElsewhere(const std::string& table) const;
 
+    // The node holding the player's live connection, none when no node has it or the store
+    // cannot say.
+    std::optional<std::string> presenceOf(const std::string& serverId);
+    // Every node says it is alive with a key of its own, renewed like the leases: which of
+    // `holders` still do. Empty when the store cannot say.
+    std::optional<std::vector<bool>> alive(const std::vector<std::string>& holders);
+    // Runs on the node's thread after every pass (the relay checks its peers there).
+    void setPassHook(std::function<void()> hook);
+
 private:
     void loop();
     void pass();
+    void takeRooms();
     template <class T>
     std::optional<T> note(std::optional<T> answer);
 
@@ -88,6 +110,7 @@ private:
     std::string holder_;
     std::int64_t leaseMs_;
     RedisStore store_;
+    RedisQueue writer_;
     std::atomic<bool> reachable_{true};
 
     mutable std::mutex mutex_;
@@ -98,6 +121,8 @@ private:
     std::map<std::string, int> seatsElsewhere_;
     SeatCounter seats_;
     std::function<void(const std::string&)> taken_;
+    std::function<void()> passHook_;
+    std::function<bool(const std::string&)> roomTaken_;
 
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -46,6 +46,7 @@ public:
     // The player's presence across the nodes is the store's: nothing to ask here.
     void probe() override {}
     void claimGranted(const std::string&) override {}
+    const std::string* relayNode() const override { return &holder_; }
 
 private:
     ClusterRelay& relay_;
@@ -59,12 +60,44 @@ ClusterRelay::ClusterRelay(const GameSettings& settings, ClusterNode& node, Lobb
     const auto retry = std::chrono::milliseconds(std::max<std::int64_t>(20, static_cast<std::int64_t>(settings.leaseSeconds * 1000 / 3)));
     subscriber_ = std::make_unique<RedisSubscriber>(std::move(address), ClusterNode::nodeChannel(node.holder()), retry,
                                                     [this](std::string text) { onMessage(text); });
+    node_.setPassHook([this] { checkNodes(); });
 }
 
 ClusterRelay::~ClusterRelay() { stop(); }
 
 void ClusterRelay::stop() {
+    node_.setPassHook(nullptr);
     if (subscriber_) subscriber_->stop();
+}
+
+void ClusterRelay::checkNodes() {
+    std::vector<std::string> holders;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, link] : links_) {
+            if (holders.empty() || holders.back() != key.first) holders.push_back(key.first);
+        }
+    }
+    if (holders.empty()) return;
+    const auto alive = node_.alive(holders);
+    if (!alive) return;  // the store cannot say: nobody is taken for gone
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        if ((*alive)[i]) continue;
+        std::vector<std::pair<std::string, std::shared_ptr<RemoteLink>>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = links_.lower_bound({holders[i], std::string()}); it != links_.end() && it->first.first == holders[i];) {
+                dropped.emplace_back(it->first.second, it->second);
+                it = links_.erase(it);
+            }
+        }
+        log_("node " + holders[i] + " stopped answering: its " + std::to_string(dropped.size()) +
+             " relayed players are dropped players here now");
+        for (const auto& [player, link] : dropped) {
+            // Their seats wait out the grace time, for their players to come back through any node.
+            if (const auto table = lobby_.tableOf(player)) table->detach(player, link.get());
+        }
+    }
 }
 
 bool ClusterRelay::toTable(const std::string& tableKey, const std::string& player, Json request) {
@@ -80,7 +113,22 @@ bool ClusterRelay::toTable(const std::string& tableKey, const std::string& playe
 void ClusterRelay::toNode(const std::string& holder, const std::string& player, Json message) {
     message["from"] = node_.holder();
     message["player"] = player;
-    node_.store().publish(ClusterNode::nodeChannel(holder), message.dump());
+    node_.later({"PUBLISH", ClusterNode::nodeChannel(holder), message.dump()});
+}
+
+void ClusterRelay::toSeatsOn(const std::string& holder, const std::vector<std::string>& players, const std::string& text) {
+    Json message{{"op", "fanout"}, {"from", node_.holder()}, {"players", players}, {"text", text}};
+    node_.later({"PUBLISH", ClusterNode::nodeChannel(holder), message.dump()});
+}
+
+void ClusterRelay::seatMoved(const std::string& player, const std::string& tableKey) {
+    const auto holder = node_.presenceOf(player);
+    if (!holder || *holder == node_.holder()) return;
+    toNode(*holder, player, Json{{"op", "moved"}, {"table", tableKey}});
+}
+
+void ClusterRelay::evict(const std::string& holder, const std::string& player) {
+    if (holder != node_.holder()) toNode(holder, player, Json{{"op", "evict"}});
 }
 
 std::optional<std::string> ClusterRelay::seatOf(const std::string& player) {
@@ -90,19 +138,36 @@ std::optional<std::string> ClusterRelay::seatOf(const std::string& player) {
 }
 
 void ClusterRelay::seatTaken(const std::string& player, const std::string& tableKey) {
-    node_.store().set(seatKey(player), tableKey);
+    node_.later({"SET", seatKey(player), tableKey});
 }
 
-void ClusterRelay::seatReleased(const std::string& player) { node_.store().remove(seatKey(player)); }
+void ClusterRelay::seatReleased(const std::string& player) { node_.later({"DEL", seatKey(player)}); }
 
 void ClusterRelay::onMessage(const std::string& text) {
     const Json message = Json::parse(text, nullptr, false);
     if (!message.is_object()) return;
     const std::string from = textOf(message, "from");
-    const std::string player = textOf(message, "player");
     const std::string op = textOf(message, "op");
+    if (op == "fanout") {
+        // One message of a table for several of this node's connections, encoded once.
+        const auto players = message.find("players");
+        const auto body = message.find("text");
+        if (players == message.end() || !players->is_array() || players->size() > 4 || body == message.end() ||
+            !body->is_string()) {
+            return;
+        }
+        const auto shared = std::make_shared<const std::string>(body->get<std::string>());
+        for (const auto& player : *players) {
+            if (!player.is_string() || !shortPrintable(player.get<std::string>(), 64)) continue;
+            if (const auto link = lobby_.linkOf(player.get<std::string>())) link->deliver(shared);
+        }
+        return;
+    }
+    const std::string player = textOf(message, "player");
     if (!shortPrintable(from, 160) || !shortPrintable(player, 64) || op.empty()) return;
-    if (op == "deliver" || op == "seated" || op == "stamp" || op == "close") return fromOwner(player, message);
+    if (op == "deliver" || op == "seated" || op == "stamp" || op == "close" || op == "moved" || op == "evict") {
+        return fromOwner(player, message);
+    }
     fromConnectionNode(from, player, message);
 }
 
@@ -168,7 +233,16 @@ void ClusterRelay::fromConnectionNode(const std::string& from, const std::string
         if (found != links_.end()) link = found->second;
     }
     // Only a player seated here through that node speaks for the seat.
-    if (!link) return;
+    if (!link) {
+        // A seat of this table whose player speaks through a node this one does not know for it
+        // (the table came here from another node, or that node went quiet for a while): the
+        // connection is closed as a dropped one, so its client comes back and finds the seat.
+        const bool seatedOnly = op == "bet" || op == "clear" || op == "info" || op == "update" || op == "resync";
+        if (seatedOnly && lobby_.tableOf(player) == table) {
+            toNode(from, player, Json{{"op", "close"}, {"reason", "the table moved to another game server"}});
+        }
+        return;
+    }
     if (op == "detach") {
         table->detach(player, link.get());
         std::lock_guard lock(mutex_);
@@ -213,6 +287,11 @@ void ClusterRelay::fromOwner(const std::string& player, const Json& message) {
         link->stamp();
     } else if (op == "close") {
         link->close(textOf(message, "reason"));
+    } else if (op == "moved") {
+        const std::string key = textOf(message, "table");
+        if (shortPrintable(key, 200)) link->tableMoved(key);
+    } else if (op == "evict") {
+        link->close("the player connected again elsewhere");
     }
 }
 

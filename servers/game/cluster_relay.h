@@ -46,11 +46,22 @@ public:
 
     // The owner: what a table tells a player seated through the node `holder`.
     void toNode(const std::string& holder, const std::string& player, nlohmann::json message);
+    // The owner: one message of a table for several players seated through the node `holder`.
+    void toSeatsOn(const std::string& holder, const std::vector<std::string>& players, const std::string& text);
+    // The new owner of a table taken over: the node of the player's live connection, if it is
+    // another, hears that the seat is here now.
+    void seatMoved(const std::string& player, const std::string& tableKey);
+    // This node took the player's live connection over from the node `holder`: that one closes
+    // its connection.
+    void evict(const std::string& holder, const std::string& player);
 
 private:
     void onMessage(const std::string& text);
     void fromConnectionNode(const std::string& from, const std::string& player, const nlohmann::json& message);
     void fromOwner(const std::string& player, const nlohmann::json& message);
+    // The owner, after each pass of the node: the seats relayed through a node that stopped
+    // saying it is alive are dropped players now.
+    void checkNodes();
 
     const GameSettings& settings_;
     ClusterNode& node_;

@@ -3,7 +3,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -170,6 +172,130 @@ std::optional<bool> RedisStore::publish(const std::string& channel, const std::s
     const auto reply = command({"PUBLISH", channel, text});
     if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
     return reply->integer > 0;
+}
+
+std::optional<bool> RedisStore::addMember(const std::string& key, const std::string& member) {
+    const auto reply = command({"SADD", key, member});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+std::optional<bool> RedisStore::removeMember(const std::string& key, const std::string& member) {
+    const auto reply = command({"SREM", key, member});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer > 0;
+}
+
+std::optional<std::vector<std::string>> RedisStore::members(const std::string& key) {
+    const auto reply = command({"SMEMBERS", key});
+    if (!reply || reply->type != REDIS_REPLY_ARRAY) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& item : reply->items) {
+        if (item) names.push_back(*item);
+    }
+    return names;
+}
+
+std::optional<bool> RedisStore::send(const std::vector<std::string>& args) {
+    const auto reply = command(args);
+    if (!reply) return std::nullopt;
+    return reply->type != REDIS_REPLY_ERROR;
+}
+
+std::size_t RedisStore::sendAll(const std::deque<std::vector<std::string>>& commands) {
+    std::lock_guard lock(mutex_);
+    if (commands.empty() || !connect()) return 0;
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const auto& args : commands) {
+        argv.clear();
+        lengths.clear();
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
+        if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()) != REDIS_OK) break;
+    }
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || raw == nullptr) {
+            // Out of reach mid-way: the connection is made again on the next call.
+            redisFree(context_);
+            context_ = nullptr;
+            break;
+        }
+        freeReplyObject(raw);
+        ++answered;
+    }
+    return answered;
+}
+
+std::vector<std::string> RedisStore::releaseCommand(const std::string& key, const std::string& value) {
+    return {"EVAL", kReleaseScript, "1", key, value};
+}
+
+namespace {
+// Commands kept while Redis does not answer; past this the oldest go.
+constexpr std::size_t kQueueLimit = 100000;
+}  // namespace
+
+RedisQueue::RedisQueue(RedisAddress address, std::chrono::milliseconds timeout) : store_(std::move(address), timeout) {
+    thread_ = std::thread([this] { loop(); });
+}
+
+RedisQueue::~RedisQueue() { stop(); }
+
+void RedisQueue::push(std::vector<std::string> args) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        if (queue_.size() >= kQueueLimit) queue_.pop_front();
+        queue_.push_back(std::move(args));
+    }
+    wake_.notify_one();
+}
+
+bool RedisQueue::flush(std::chrono::milliseconds within) {
+    std::unique_lock lock(mutex_);
+    return drained_.wait_for(lock, within, [this] { return (queue_.empty() && !sending_) || stopping_; });
+}
+
+void RedisQueue::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    drained_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void RedisQueue::loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        // Everything queued so far goes in one sweep, in order.
+        std::deque<std::vector<std::string>> batch;
+        batch.swap(queue_);
+        sending_ = true;
+        lock.unlock();
+        // Pipelined in slices: one round trip for each, and no slice so large that a time-out
+        // cuts it short.
+        while (!batch.empty()) {
+            const std::size_t take = std::min<std::size_t>(batch.size(), 512);
+            std::deque<std::vector<std::string>> slice(std::make_move_iterator(batch.begin()),
+                                                       std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(take)));
+            batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(take));
+            store_.sendAll(slice);
+        }
+        lock.lock();
+        sending_ = false;
+        if (queue_.empty()) drained_.notify_all();
+    }
 }
 
 RedisSubscriber::RedisSubscriber(RedisAddress address, std::string channel, std::chrono::milliseconds retry,

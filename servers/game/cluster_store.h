@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <cstdint>
@@ -48,6 +49,18 @@ public:
     std::optional<bool> remove(const std::string& key);
     // Sends `text` to every subscriber of `channel`.
     std::optional<bool> publish(const std::string& channel, const std::string& text);
+    // A set of names kept until removed: adds one, removes one, lists them.
+    std::optional<bool> addMember(const std::string& key, const std::string& member);
+    std::optional<bool> removeMember(const std::string& key, const std::string& member);
+    std::optional<std::vector<std::string>> members(const std::string& key);
+
+    // Any one command; false when Redis answered with an error.
+    std::optional<bool> send(const std::vector<std::string>& args);
+    // Several commands written at once and their answers read after (one round trip for all);
+    // how many Redis took before it answered no more.
+    std::size_t sendAll(const std::deque<std::vector<std::string>>& commands);
+    // The command `release` sends, for a caller that sends it later.
+    static std::vector<std::string> releaseCommand(const std::string& key, const std::string& value);
 
     const RedisAddress& address() const { return address_; }
 
@@ -61,6 +74,36 @@ private:
     std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     redisContext* context_ = nullptr;
+};
+
+// Commands sent in the order they were pushed, on a thread and a connection of their own, for a
+// caller that must not wait a round trip (a table's thread: its checkpoints, seat records and the
+// relay's messages). A command Redis cannot take is let go, as a call that failed would be; while
+// Redis is out of reach the oldest commands give way beyond a limit.
+class RedisQueue {
+public:
+    RedisQueue(RedisAddress address, std::chrono::milliseconds timeout);
+    ~RedisQueue();
+    RedisQueue(const RedisQueue&) = delete;
+    RedisQueue& operator=(const RedisQueue&) = delete;
+
+    void push(std::vector<std::string> args);
+    // Waits until every command pushed so far has been sent; false when `within` ran out first.
+    bool flush(std::chrono::milliseconds within);
+    // Ends the thread; what is still queued is let go. Pushes after it are ignored.
+    void stop();
+
+private:
+    void loop();
+
+    RedisStore store_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    std::deque<std::vector<std::string>> queue_;
+    bool sending_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 // One channel's messages, read on a thread of its own over a connection of its own (a

@@ -526,6 +526,18 @@ void Connection::seatWaiting(const std::shared_ptr<Table>& table) {
     });
 }
 
+void Connection::tableMoved(const std::string& tableKey) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), tableKey] {
+        if (self->finished_ || self->table_ || self->serverId_.empty() || self->remoteTable_ != tableKey) return;
+        // The table's new owner keeps the seat: it is asked for back, as a reconnecting client would.
+        if (ClusterRelay* relay = self->shared_.lobby.relay()) {
+            relay->toTable(tableKey, self->serverId_,
+                           protocol::Json{{"op", "reattach"}, {"reconnect_key", self->reconnectKey_},
+                                          {"session_token", self->sessionToken_}});
+        }
+    });
+}
+
 void Connection::stamp() {
     atHome([self = shared_from_this()] {
         // Our time in the client's own form and on its clock; a client whose timestamp could not

@@ -61,6 +61,7 @@ public:
     void claimGranted(const std::string& serverId) override;
     void seatedAt(const std::string& tableKey) override;
     void seatWaiting(const std::shared_ptr<Table>& table) override;
+    void tableMoved(const std::string& tableKey) override;
 
 private:
     void readRequest();

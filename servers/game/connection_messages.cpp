@@ -175,9 +175,13 @@ void Connection::onSetPlayerInfo(const Json& json) {
     if (ClusterNode* cluster = shared_.lobby.cluster()) {
         // One live connection per player across the nodes. (A store out of reach cannot say:
         // the player is let in here, where no new seat can be taken until it answers.)
-        if (cluster->claimPresence(info.server_id) == ClusterNode::Presence::Elsewhere) {
+        // A player proved by a signed token takes its presence over, as a newer connection does
+        // on one node: the node of the older one closes it.
+        std::string previous;
+        if (cluster->claimPresence(info.server_id, proven, &previous) == ClusterNode::Presence::Elsewhere) {
             return refuse(Refused::Identity, "set_player_info", "this player is already connected to another game server");
         }
+        if (!previous.empty() && shared_.lobby.relay()) shared_.lobby.relay()->evict(previous, info.server_id);
     }
     if (shared_.lobby.bind(info.server_id, shared_from_this(), proven, info.reconnect_key) == Lobby::Bind::Taken) {
         // Kept: should the other connection turn out to be gone, this one becomes the player.

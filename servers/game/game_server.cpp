@@ -171,6 +171,7 @@ std::string GameServer::start() {
     runtime->accept();
     if (runtime->cluster) {
         Lobby* lobby = runtime->lobby.get();
+        runtime->cluster->onRoomTaken([lobby](const std::string& code) { return lobby->takePrivateRoom(code); });
         runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); },
                                 [lobby](const std::string& key) { lobby->takeOver(key); });
     }
@@ -229,8 +230,9 @@ void GameServer::stop() {
             if (--pending == 0) allDone.notify_all();
         };
         for (const auto& table : tables) {
-            // In a cluster, a shared table goes to the next node with its seats after its round.
-            if (rt.cluster && table->config().kind != TableKind::Private) table->handOver(finished);
+            // In a cluster every table, private rooms too, goes to the next node with its seats
+            // after its round.
+            if (rt.cluster) table->handOver(finished);
             else table->shutdown(finished);
         }
         tables.clear();

@@ -106,6 +106,7 @@ std::string applyScalar(GameSettings& s, const std::string& name, const Json& va
     if (name == "redis") return text(s.redisUrl);
     if (name == "lease_seconds") return number(s.leaseSeconds, 0.05);
     if (name == "backend_timeout_seconds") return number(s.backendTimeout, 0.05);
+    if (name == "hold_renew_seconds") return number(s.holdRenewSeconds, 0.05);
     if (name == "node_id") {
         if (auto e = text(s.nodeId); !e.empty()) return e;
         if (s.nodeId.empty() || s.nodeId.size() > 128) return "node_id must be 1 to 128 characters";
@@ -317,6 +318,8 @@ std::string gameUsage() {
            "  --service-secret-file  file holding the secret of this server's calls to the backend\n"
            "  --node-id              this server's name at the ledger (default: the host name)\n"
            "  --backend-timeout-seconds  one call to the backend before it is retried (5)\n"
+           "  --hold-renew-seconds   a seat's hold at the ledger is renewed at least this often, rounds or not;\n"
+           "                         well under the backend's ledger.lease_seconds (30)\n"
            "  --redis                the Redis the game-server nodes share (redis://HOST:PORT): the tables, private\n"
            "                         codes, players and seat counts of every node; needs the session secret\n"
            "  --lease-seconds        a node's hold on its tables and players without renewal (10)\n"

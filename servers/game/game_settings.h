@@ -65,6 +65,10 @@ struct GameSettings {
     std::string serviceSecret;
     std::string nodeId;                 // names this server's holds at the ledger; default: the host name
     double backendTimeout = 5;          // one call to the backend may take this long before it is retried
+    // A seat's hold at the ledger lasts a while past its last checkpoint (the backend's
+    // ledger.lease_seconds, 120 by default): a table that has checkpointed nothing for this long
+    // renews its seats' holds anyway.
+    double holdRenewSeconds = 30;
 
     // Several nodes: the Redis they share ("redis://HOST:PORT"; empty for a node of its own),
     // and how long a node's leases last without renewal (a dead node's tables pass on after it).

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "cluster_node.h"
 #include "cluster_relay.h"
+#include "seat_money.h"
 #include "secure_random.h"
+
+#include <nlohmann/json.hpp>
 
 namespace bs::game {
 
@@ -105,12 +109,17 @@ std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken,
         const auto claimed = cluster_->claimCode(code);
         lock.lock();
         if (!claimed || attempt >= 8) {
-            if (claimed && *claimed) cluster_->releaseCode(code);
+            if (claimed && *claimed) cluster_->forgetRoom(code);
             error = "Private rooms cannot be made right now. Please try again in a moment.";
             return nullptr;
         }
         if (!*claimed) code.clear();
     }
+    return makePrivateTable(code, creatorToken, creatorFbId, chips);
+}
+
+std::shared_ptr<Table> Lobby::makePrivateTable(const std::string& code, const std::string& creatorToken,
+                                               const std::string& creatorFbId, const std::array<std::int64_t, 4>& chips) {
     TableConfig config;
     config.spec.name = "Private Room";
     config.spec.min_bet = 0;
@@ -125,6 +134,48 @@ std::shared_ptr<Table> Lobby::createPrivateRoom(const std::string& creatorToken,
     auto table = std::make_shared<Table>(pick_(), std::move(config), settings_, metrics_, *this);
     private_[code] = table;
     return table;
+}
+
+bool Lobby::takePrivateRoom(const std::string& code) {
+    if (!cluster_) return false;
+    const auto values = cluster_->store().getMany({"brightstake:checkpoint:" + privateKey(code)});
+    if (!values || values->empty() || !values->front()) return false;
+    // The room as its last node described it, checked as any other node's word is.
+    const auto json = nlohmann::json::parse(*values->front(), nullptr, false);
+    const auto room = json.is_object() ? json.find("room") : json.end();
+    if (room == json.end() || !room->is_object()) return false;
+    const auto text = [&](const char* name, std::size_t most) -> std::optional<std::string> {
+        const auto found = room->find(name);
+        if (found == room->end() || !found->is_string() || found->get_ref<const std::string&>().size() > most) return std::nullopt;
+        return found->get<std::string>();
+    };
+    const auto roomCode = text("code", 32);
+    const auto creator = text("creator", 64);
+    const auto creatorFb = text("creator_fb", 64);
+    const auto chipList = room->find("chips");
+    if (!roomCode || *roomCode != upper(code) || !creator || !creatorFb || chipList == room->end() ||
+        !chipList->is_array() || chipList->size() != 4) {
+        return false;
+    }
+    std::array<std::int64_t, 4> chips{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& chip = (*chipList)[i];
+        // The rule a new room's chips keep: four rising values from the lowest chip.
+        if (!chip.is_number_integer() || chip.get<std::int64_t>() < kLowestChip ||
+            chip.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max() ||
+            (i > 0 && chip.get<std::int64_t>() <= chips[i - 1])) {
+            return false;
+        }
+        chips[i] = chip.get<std::int64_t>();
+    }
+    std::shared_ptr<Table> table;
+    {
+        std::lock_guard lock(mutex_);
+        if (private_.count(*roomCode) != 0) return true;
+        table = makePrivateTable(*roomCode, *creator, *creatorFb, chips);
+    }
+    table->restore(*values->front());
+    return true;
 }
 
 Lobby::Bind Lobby::bind(const std::string& serverId, const std::shared_ptr<SeatLink>& link, bool takeOver,
@@ -234,7 +285,7 @@ void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
         std::lock_guard lock(mutex_);
         private_.erase(table->config().code);
     }
-    if (cluster_) cluster_->releaseCode(table->config().code);
+    if (cluster_) cluster_->forgetRoom(table->config().code);
 }
 
 std::string Lobby::clusterKey(const TableConfig& config) {
@@ -280,7 +331,15 @@ std::string Lobby::seatRefusal(const Table& table) {
 }
 
 void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
-    if (cluster_) cluster_->store().set("brightstake:checkpoint:" + clusterKey(table.config()), text);
+    if (cluster_) cluster_->later({"SET", "brightstake:checkpoint:" + clusterKey(table.config()), text});
+}
+
+void Lobby::deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) {
+    if (relay_) relay_->toSeatsOn(node, players, *message);
+}
+
+void Lobby::seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) {
+    if (relay_) relay_->seatMoved(serverId, clusterKey(table->config()));
 }
 
 void Lobby::takeOver(const std::string& key) {

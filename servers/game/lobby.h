@@ -68,8 +68,13 @@ public:
     Bank* bank() override { return bank_; }
     bool keepsCheckpoints() const override { return cluster_ != nullptr; }
     void tableCheckpoint(const Table& table, const std::string& text) override;
+    void deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) override;
+    void seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) override;
     // A table this node has just taken: its seats come back from the last owner's checkpoint.
     void takeOver(const std::string& key);
+    // The same for a private room whose code this node has just taken: the room opens here
+    // again from its checkpoint. False when there is none to take (the room is gone).
+    bool takePrivateRoom(const std::string& code);
     // The ledger's client, set once before the server opens; none for local play.
     void setBank(Bank* bank) { bank_ = bank; }
     void recordRound(rules::RoundEntry entry) override;
@@ -105,6 +110,9 @@ private:
     };
 
     std::shared_ptr<Table> makeTable(const RoomSpec& spec, TableKind kind, int roomIndex);
+    // Under the lock.
+    std::shared_ptr<Table> makePrivateTable(const std::string& code, const std::string& creatorToken,
+                                            const std::string& creatorFbId, const std::array<std::int64_t, 4>& chips);
 
     const GameSettings& settings_;
     Metrics& metrics_;

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
 
     GameSettings settings = *parsed.settings;
     settings.drainExits = true;
+    // Every log line names the node as the cluster knows it (--node-id, the host name by default).
+    bs::servers::setLogNode(settings.nodeId);
     GameServer server(settings);
     if (const std::string error = server.start(); !error.empty()) {
         std::cerr << "brightstake-game: " << error << "\n";

@@ -33,7 +33,8 @@ Table::Table(asio::any_io_executor executor, TableConfig config, const GameSetti
       host_(host),
       botRandom_(secureBelow(UINT64_MAX)),
       roundTimer_(executor_),
-      idleTimer_(executor_) {
+      idleTimer_(executor_),
+      holdTimer_(executor_) {
     ticksTotal_ = std::max(1, static_cast<int>(settings_.bettingSeconds / settings_.clockTick + 0.5));
     model_.upperLimit = config_.spec.max_bet;
     model_.chipValues = config_.spec.chips;
@@ -64,9 +65,23 @@ void Table::sendTo(Seat& seat, const Text& message) {
 }
 
 void Table::broadcast(const Text& message, const Seat* except) {
+    // Seats relayed through another node: one message per node, which hands it to its seats.
+    std::array<const std::string*, 4> nodes{};
+    std::array<std::vector<std::string>, 4> players;
+    std::size_t relayed = 0;
     for (auto& seat : seats_) {
-        if (seat.taken && &seat != except) sendTo(seat, message);
+        if (!seat.taken || &seat == except || !seat.link) continue;
+        const std::string* node = seat.link->relayNode();
+        if (node == nullptr) {
+            seat.link->deliver(message);
+            continue;
+        }
+        std::size_t at = 0;
+        while (at < relayed && *nodes[at] != *node) ++at;
+        if (at == relayed) nodes[relayed++] = node;
+        players[at].push_back(seat.player.token);
     }
+    for (std::size_t i = 0; i < relayed; ++i) host_.deliverToNode(*nodes[i], players[i], message);
 }
 
 void Table::refuse(Seat& seat, std::string_view request, std::string_view why) {
@@ -198,6 +213,7 @@ void Table::seatPerson(JoinAsk& ask) {
     metrics_.seatedPlayers.fetch_add(1);
     host_.seatTaken(seat.player.token, shared_from_this(), seat.reconnectKey);
     checkpointTable();
+    if (!seat.visit.empty()) armHoldRenewal();
     ask.link->seated(shared_from_this());
     answerJoin(ask, true,
                config_.kind == TableKind::Private ? "Welcome to the private room!" : "Welcome to " + config_.spec.name + "!");
@@ -476,6 +492,7 @@ void Table::closeRoom(std::string_view why, std::string_view reason) {
     model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
+    holdTimer_.cancel();
     host_.tableClosed(shared_from_this());
 }
 

@@ -69,6 +69,12 @@ public:
     // A seat of this connection's player waits at `table` (taken over from another node): the
     // connection asks for it back as a reconnecting one would.
     virtual void seatWaiting(const std::shared_ptr<Table>& table) { (void)table; }
+    // Several nodes: the other node's table this connection sits at (`tableKey`) has moved to
+    // another node, which keeps the seat: the connection asks the new owner for it.
+    virtual void tableMoved(const std::string& tableKey) { (void)tableKey; }
+    // The node that relays this seat's messages, none for a connection on this node: what the
+    // table tells every seat goes once to each such node, which hands it to its seats.
+    virtual const std::string* relayNode() const { return nullptr; }
 };
 
 // What a table tells the rest of the server.
@@ -98,6 +104,18 @@ public:
     virtual void tableCheckpoint(const Table& table, const std::string& text) {
         (void)table;
         (void)text;
+    }
+    // One message for the seats of `players`, whose connections are on the node `node`.
+    virtual void deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) {
+        (void)node;
+        (void)players;
+        (void)message;
+    }
+    // A seat taken over from another node waits for a player whose connection is on neither
+    // this node nor (perhaps) any: its node, if any, is told where the seat is now.
+    virtual void seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) {
+        (void)serverId;
+        (void)table;
     }
 };
 
@@ -261,6 +279,9 @@ private:
     // The seat's money and its bets on the layout, written back once when it goes.
     void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
     void checkpointSeats();
+    // The holds are renewed on this timer too, so a table that checkpoints no round for long
+    // (a long betting window, rounds at rest) does not let them lapse at the ledger.
+    void armHoldRenewal();
     // The whole table for the other nodes, when the host keeps checkpoints.
     void checkpointTable();
     void finishHandOver();
@@ -307,6 +328,7 @@ private:
     std::mt19937_64 botRandom_;
     asio::steady_timer roundTimer_;
     asio::steady_timer idleTimer_;
+    asio::steady_timer holdTimer_;
     std::function<void()> shutdownDone_;
     std::string seed_;      // this round's seed text, revealed with the dice
     std::string commit_;    // its commitment, sent with ROUND_STARTED

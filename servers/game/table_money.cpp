@@ -75,6 +75,21 @@ void Table::checkpointSeats() {
             bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_);
         }
     }
+    armHoldRenewal();
+}
+
+void Table::armHoldRenewal() {
+    if (host_.bank() == nullptr || stage_ == Stage::Closed) return;
+    // Every checkpoint starts the wait again: a table playing its rounds never needs it.
+    holdTimer_.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
+        std::chrono::duration<double>(settings_.holdRenewSeconds)));
+    holdTimer_.async_wait([weak = weak_from_this()](boost::system::error_code ec) {
+        const auto self = weak.lock();
+        if (ec || !self || self->stage_ == Stage::Closed) return;
+        const bool held = std::any_of(self->seats_.begin(), self->seats_.end(),
+                                      [](const Seat& seat) { return seat.taken && !seat.bot && !seat.visit.empty(); });
+        if (held) self->checkpointSeats();
+    });
 }
 
 void Table::countWinnings(Seat& seat) {

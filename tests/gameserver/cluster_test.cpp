@@ -52,11 +52,32 @@ protected:
         return client;
     }
 
+    // A player seated at the test table through `through`.
+    static std::unique_ptr<WsClient> seated(const GameProcess& through, const std::string& id) {
+        auto client = player(through, id);
+        EXPECT_EQ(joinRefusal(*client), "") << "player " << id;
+        return client;
+    }
+
     // The answer's message when a join is refused, empty when the seat is taken.
     static std::string joinRefusal(WsClient& client, const std::string& room = "Test Table") {
         const auto answer = client.joinRoom(room);
         if (!answer) return "no answer";
         return answer->value("success", false) ? std::string() : answer->value("msg", std::string("refused"));
+    }
+
+    // A private room made by `host`: its code, empty when it was refused.
+    static std::string createRoom(WsClient& host) {
+        host.sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
+                           {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
+        const auto made = host.waitForType("create_private_room");
+        EXPECT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
+        return made && made->value("success", false) ? made->value("room_name", "") : std::string();
+    }
+    // The answer to a join by `code`.
+    static Json joinByCode(WsClient& client, const std::string& code) {
+        client.sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
+        return client.waitForType("join_private_room").value_or(Json::object());
     }
 
     // Asks again, a renewal period (a third of the lease) apart, until `done` holds or the time
@@ -123,42 +144,158 @@ TEST_F(ClusterTest, APlayerComesBackToTheSeatThroughEitherNode) {
     }
 }
 
-TEST_F(ClusterTest, APlayerHasOneLiveConnectionAcrossTheNodes) {
+TEST_F(ClusterTest, AProvenPlayersNewConnectionOnAnotherNodeTakesOverTheOldOne) {
     auto a = node("a");
     auto b = node("b");
+    // Seated at a's table through a itself, then through b: the newer connection wins, as on one
+    // node, and the seat goes with it.
     auto first = player(*a, "9001");
+    ASSERT_EQ(joinRefusal(*first), "");
+    first->bet("field", 50);
+    const auto sync = first->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
     WsClient second(b->port());
-    EXPECT_FALSE(second.identify("9001", 10000, token("9001")));
-    EXPECT_TRUE(second.identify("9002", 10000, token("9002"))) << "another player is welcome";
-    // Once the first connection is gone, the player may come through the other node.
-    first.reset();
-    WsClient third(b->port());
-    EXPECT_TRUE(eventually(third, [&] { return third.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(second.identify("9001", 10000, token("9001")));
+    EXPECT_TRUE(first->waitClosed()) << "the older connection on the other node stayed open";
+    const auto info = second.waitForType("table_info");
+    ASSERT_TRUE(info) << "the seat did not follow the player to the new connection";
+    EXPECT_EQ(moneyOf(*info, "9001"), std::stoll(sync->value("VAL", "-1")));
+    // And back again, now that the connection is relayed: one live connection stays, on a.
+    WsClient third(a->port());
+    ASSERT_TRUE(third.identify("9001", 10000, token("9001")));
+    EXPECT_TRUE(second.waitClosed());
+    EXPECT_TRUE(third.waitForType("table_info"));
+    EXPECT_TRUE(third.waitForType("ROUND_RESULT"));
+    EXPECT_FALSE(third.closed());
+}
+
+TEST_F(ClusterTest, ASeatRelayedThroughAKilledNodeWaitsOutItsGraceTimeAtTheOwner) {
+    auto a = node("a", {"--grace-seconds", "1"});
+    auto b = node("b");
+    auto direct = seated(*a, "9001");
+    auto back = seated(*b, "9002");
+    auto gone = seated(*b, "9003");
+    b->killHard();
+    back->dropAbruptly();
+    gone->dropAbruptly();
+    // 9002 comes back through the owner within the grace time; 9003 does not, and its seat goes
+    // as a dropped player's does.
+    WsClient again(a->port());
+    ASSERT_TRUE(eventually(again, [&] { return again.identify("9002", 10000, token("9002")); }));
+    EXPECT_TRUE(again.waitForType("table_info"));
+    EXPECT_TRUE(direct->waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_LEFT" && j.dump().find("9003") != std::string::npos;
+    })) << "the seat relayed through the dead node looked connected for ever";
+    for (const auto& message : direct->received()) {
+        if (message.value("type", "") == "PLAYER_LEFT") {
+            EXPECT_EQ(message.dump().find("9002"), std::string::npos) << message.dump();
+        }
+    }
+}
+
+TEST_F(ClusterTest, ARelayedPlayerFollowsItsTableToAThirdNode) {
+    auto a = node("a");
+    // b renews slowly enough to stand still a moment without losing its players.
+    auto b = node("b", {"--lease-seconds", "4"});
+    auto c = node("c");
+    auto relayed = seated(*b, "9002");
+    relayed->bet("field", 10);
+    const auto sync = relayed->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
+    // The owner dies while b stands still, so the table goes to c.
+    testfiles::RedisPeek peek(redis.port());
+    b->pause();
+    a->killHard();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool atC = false;
+    while (!atC && std::chrono::steady_clock::now() < deadline) {
+        atC = peek.command({"GET", "brightstake:owner:room:Test Table"}).find("c/") != std::string::npos;
+    }
+    b->resume();
+    ASSERT_TRUE(atC) << "c never took the table";
+    const auto info = relayed->waitForType("table_info");
+    ASSERT_TRUE(info) << "the relayed player was not told its table moved";
+    EXPECT_EQ(moneyOf(*info, "9002"), std::stoll(sync->value("VAL", "-1")));
+    ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
+    relayed->bet("field", 10);
+    EXPECT_TRUE(relayed->waitFor([](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9002"; }))
+        << "the player's bets do not reach the new owner";
+    EXPECT_TRUE(relayed->waitForType("ROUND_RESULT"));
+}
+
+TEST_F(ClusterTest, ABroadcastGoesOnceToEachRelayingNode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto direct = seated(*a, "9001");
+    auto first = seated(*b, "9002");
+    auto second = seated(*b, "9003");
+    testfiles::RedisPeek peek(redis.port());
+    peek.listen("brightstake:node:b/*");
+    ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
+    direct->bet("field", 50);
+    auto betOf9001 = [](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == "9001"; };
+    ASSERT_TRUE(first->waitFor(betOf9001));
+    ASSERT_TRUE(second->waitFor(betOf9001));
+    const std::string& heard = peek.collect(1);
+    // The bet as the table encoded it, once, however many of b's seats are to hear it.
+    const std::string bet = "\\\"TYPE\\\":\\\"CRAPS_BET\\\"";
+    std::size_t copies = 0;
+    for (auto at = heard.find(bet); at != std::string::npos; at = heard.find(bet, at + 1)) ++copies;
+    EXPECT_EQ(copies, 1u) << heard;
 }
 
 TEST_F(ClusterTest, PrivateCodesAreKnownOnEveryNode) {
     auto a = node("a");
     auto b = node("b");
     auto host = player(*a, "9001");
-    host->sendJson(Json{{"type", "create_private_room"}, {"fb_id", ""}, {"room_pass", ""},
-                        {"chips", {1000, 2000, 5000, 10000}}, {"room_index", 0}});
-    const auto made = host->waitForType("create_private_room");
-    ASSERT_TRUE(made && made->value("success", false)) << (made ? made->dump() : "no answer");
-    const std::string code = made->value("room_name", "");
-    ASSERT_FALSE(code.empty()) << made->dump();
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
 
     auto guest = player(*b, "9002");
-    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "room" + code}, {"room_pass", ""}});
-    const auto there = guest->waitForType("join_private_room");
-    ASSERT_TRUE(there);
-    EXPECT_TRUE(there->value("success", false)) << there->dump();
+    const Json there = joinByCode(*guest, code);
+    EXPECT_TRUE(there.value("success", false)) << there.dump();
     EXPECT_TRUE(host->waitFor([](const Json& j) {
         return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9002";
     }));
-    guest->sendJson(Json{{"type", "join_private_room"}, {"player_id", ""}, {"room_name", "roomZZZZZZZZZZ"}, {"room_pass", ""}});
-    const auto wrong = guest->waitForType("join_private_room");
-    ASSERT_TRUE(wrong);
-    EXPECT_NE(wrong->value("msg", "").find("No room with this code"), std::string::npos) << wrong->dump();
+    const Json wrong = joinByCode(*guest, "ZZZZZZZZZZ");
+    EXPECT_NE(wrong.value("msg", "").find("No room with this code"), std::string::npos) << wrong.dump();
+}
+
+TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
+    auto a = node("a");
+    auto b = node("b");
+    auto host = player(*a, "9001");
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
+    auto guest = player(*b, "9002");
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
+    guest->bet("field", 1000);
+    auto moneyOf9002 = [](const Json& j) {
+        return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
+    };
+    const auto sync = guest->waitFor(moneyOf9002);
+    ASSERT_TRUE(sync);
+    a->killHard();
+    host->dropAbruptly();
+
+    // b takes the room over from its checkpoint: its own player's seat at once, the creator's
+    // when the creator comes back through b.
+    const auto mine = guest->waitForType("table_info");
+    ASSERT_TRUE(mine) << "the private room was lost with its node";
+    EXPECT_EQ(moneyOf(*mine, "9002"), std::stoll(sync->value("VAL", "-1")));
+    WsClient back(b->port());
+    ASSERT_TRUE(back.identify("9001", 10000, token("9001")));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the creator found no seat";
+    // The code is still the room's, and a node that came up since finds the room's new node.
+    auto c = node("c");
+    auto late = player(*c, "9003");
+    EXPECT_TRUE(joinByCode(*late, code).value("success", false));
+    EXPECT_TRUE(back.waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9003";
+    }));
+    for (const auto* client : {guest.get(), &back}) {
+        for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
+    }
 }
 
 TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
@@ -215,12 +352,21 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     auto relayed = player(*b, "9002");
     ASSERT_EQ(joinRefusal(*direct), "");
     ASSERT_EQ(joinRefusal(*relayed), "");
+    // A private room of a's, with a guest through b, goes to b as well.
+    auto creator = player(*a, "9003");
+    const std::string code = createRoom(*creator);
+    ASSERT_FALSE(code.empty());
+    auto guest = player(*b, "9004");
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
     relayed->bet("field", 10);
     ASSERT_TRUE(relayed->waitForType("ROUND_STARTED"));
     // POST /drain ends the node once its table has gone to b, between rounds.
     EXPECT_EQ(httpGet(a->port(), "/drain", beast::http::verb::post).first, 200);
     EXPECT_TRUE(direct->waitClosed());
     EXPECT_EQ(a->wait(), 0);
+    // Its log lines name the node by its id.
+    const std::string log = testfiles::readFile(dir.path / "a.log");
+    EXPECT_NE(log.find("\"node\":\"a\""), std::string::npos) << log.substr(0, 400);
     const auto sync = relayed->waitFor([](const Json& j) {
         return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY" && j.value("TOKEN", "") == "9002";
     });
@@ -231,7 +377,9 @@ TEST_F(ClusterTest, ADrainedNodeHandsItsTablesOverWithoutGameOver) {
     WsClient back(b->port());
     ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
     ASSERT_TRUE(back.waitForType("table_info")) << "the drained node's player found no seat";
-    for (const auto* client : {direct.get(), relayed.get(), &back}) {
+    const auto room = guest->waitFor([](const Json& j) { return j.value("type", "") == "table_info" && j.value("is_private", false); });
+    EXPECT_TRUE(room) << "the private room did not come to b";
+    for (const auto* client : {direct.get(), relayed.get(), &back, creator.get(), guest.get()}) {
         for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
     }
     EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
@@ -291,7 +439,8 @@ protected:
     void SetUp() override {
         ClusterTest::SetUp();
         std::ofstream(dir.path / "service.secret") << "service-secret-for-the-cluster-tests";
-        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\"}";
+        // A hold lapses 5 s past its last renewal (the least the backend takes).
+        std::ofstream(dir.path / "backend.json") << "{\"secret\":\"" + kSecret + "\", \"ledger\": {\"lease_seconds\": 5}}";
         backend = std::make_unique<testfiles::ChildServer>(
             testfiles::builtProgram("servers/backend/brightstake-backend"),
             std::vector<std::string>{"--data-dir", (dir.path / "backend").string(), "--config",
@@ -301,9 +450,47 @@ protected:
         ASSERT_TRUE(backend->started()) << backend->error();
     }
 
-    std::unique_ptr<GameProcess> ledgerNode(const std::string& name) {
-        return node(name, {"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
-                           (dir.path / "service.secret").string()});
+    std::unique_ptr<GameProcess> ledgerNode(const std::string& name, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--backend-url", "http://127.0.0.1:" + std::to_string(backend->port()),
+                                      "--service-secret-file", (dir.path / "service.secret").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return node(name, args);
+    }
+
+    // A new account at the backend: its id and session token.
+    std::pair<std::string, std::string> account() {
+        const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
+        EXPECT_EQ(made.status, 200u) << made.body;
+        return {std::to_string(made.json()["payload"]["id"].get<std::int64_t>()), made.json()["payload"]["token"].get<std::string>()};
+    }
+
+    // Waits until the account holds nothing at a table; the wallet then.
+    Json settled(WsClient& pumping, const std::string& id, const std::string& bearer) {
+        Json w;
+        EXPECT_TRUE(eventually(pumping, [&] {
+            w = wallet(id, bearer);
+            return w.value("held", std::int64_t{-1}) == 0;
+        })) << w.dump();
+        return w;
+    }
+
+    // Seats the account through `client`'s node and plays one round with a bet: the round's SYNC
+    // of the seat's money.
+    std::optional<Json> seatAndBet(WsClient& client, const std::string& id, const std::string& bearer) {
+        if (!client.identify(id, 1000000000000, bearer) || !joinRefusal(client).empty() || !client.waitForType("ROUND_STARTED")) {
+            return std::nullopt;
+        }
+        client.bet("field", 10);
+        return client.waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    }
+
+    static std::pair<int, int> holdsAndReleases(const Json& w) {
+        int holds = 0, releases = 0;
+        for (const auto& e : w["entries"]) {
+            holds += e.value("kind", "") == "hold";
+            releases += e.value("kind", "") == "release";
+        }
+        return {holds, releases};
     }
 
     testhttp::Reply call(testhttp::http::verb method, const std::string& target, const std::string& body = {},
@@ -321,19 +508,13 @@ protected:
 };
 
 TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnce) {
-    const auto made = call(testhttp::http::verb::post, "/usercreate", R"({"username":"Guest","appid":"5"})");
-    ASSERT_EQ(made.status, 200u) << made.body;
-    const std::string id = std::to_string(made.json()["payload"]["id"].get<std::int64_t>());
-    const std::string bearer = made.json()["payload"]["token"].get<std::string>();
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
     auto a = ledgerNode("a");
     auto b = ledgerNode("b");
 
     auto client = std::make_unique<WsClient>(a->port());
-    ASSERT_TRUE(client->identify(id, 1000000000000, bearer));
-    ASSERT_EQ(joinRefusal(*client), "");
-    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
-    client->bet("field", 10);
-    const auto sync = client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; });
+    const auto sync = seatAndBet(*client, id, bearer);
     ASSERT_TRUE(sync);
     const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
     a->killHard();
@@ -348,19 +529,46 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
     EXPECT_GT(wallet(id, bearer).value("held", std::int64_t{0}), 0) << "the visit was settled while b plays it";
     back.sendJson(Json{{"type", "leave_room_terminate"}});
     // The new owner writes the visit back: the ledger has the seat's money, released once.
-    Json w;
-    EXPECT_TRUE(eventually(back, [&] {
-        w = wallet(id, bearer);
-        return w.value("held", std::int64_t{-1}) == 0;
-    })) << w.dump();
+    const Json w = settled(back, id, bearer);
     EXPECT_EQ(w.value("balance", std::int64_t{-1}), money);
-    int holds = 0, releases = 0;
-    for (const auto& e : w["entries"]) {
-        holds += e.value("kind", "") == "hold";
-        releases += e.value("kind", "") == "release";
-    }
-    EXPECT_EQ(holds, 1) << w.dump();
-    EXPECT_EQ(releases, 1) << w.dump();
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
+}
+
+TEST_F(ClusterLedgerTest, ASeatRelayedThroughAKilledNodeGoesBackToTheLedgerOnce) {
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
+    auto a = ledgerNode("a", {"--grace-seconds", "0.5"});
+    auto b = ledgerNode("b");
+    auto client = std::make_unique<WsClient>(b->port());
+    const auto sync = seatAndBet(*client, id, bearer);
+    ASSERT_TRUE(sync);
+    b->killHard();
+    client->dropAbruptly();
+    // The owner notices b has gone, keeps the seat for its grace time, then writes it back.
+    WsClient watcher(a->port());
+    const Json w = settled(watcher, id, bearer);
+    EXPECT_EQ(w.value("balance", std::int64_t{-1}), std::stoll(sync->value("VAL", "-1")));
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
+}
+
+TEST_F(ClusterLedgerTest, AHoldIsRenewedWhileNoRoundEnds) {
+    const auto owner = account();
+    const std::string id = owner.first, bearer = owner.second;
+    // A betting window longer than the hold's lease: no round's checkpoint comes in time.
+    auto a = ledgerNode("a", {"--betting-seconds", "6", "--clock-tick-seconds", "1", "--hold-renew-seconds", "1"});
+    WsClient client(a->port());
+    ASSERT_TRUE(client.identify(id, 1000000000000, bearer));
+    ASSERT_EQ(joinRefusal(client), "");
+    client.bet("field", 10);
+    ASSERT_TRUE(client.waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == id; }));
+    // Past the lease: the next player's hold settles every lapsed hold before it is answered.
+    const auto [other, otherBearer] = account();
+    WsClient next(a->port());
+    ASSERT_TRUE(next.identify(other, 1000000000000, otherBearer));
+    ASSERT_EQ(joinRefusal(next), "");
+    const Json w = wallet(id, bearer);
+    EXPECT_GT(w.value("held", std::int64_t{0}), 0) << "the hold lapsed while the seat was played: " << w.dump();
+    EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 0)) << w.dump();
 }
 
 // Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token

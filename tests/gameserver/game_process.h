@@ -110,6 +110,10 @@ public:
 
     void signalTerm() { kill(pid_, SIGTERM); }
 
+    // SIGSTOP and SIGCONT: the node stands still (its sockets open, nothing renewed) and goes on.
+    void pause() { kill(pid_, SIGSTOP); }
+    void resume() { kill(pid_, SIGCONT); }
+
     // SIGKILL: the process ends where it stands, with nothing settled or handed over.
     void killHard() {
         kill(pid_, SIGKILL);

@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace bs::testfiles {
 
@@ -105,6 +107,75 @@ private:
     pid_t pid_ = 0;
     int out_ = -1;
     int port_ = 0;
+};
+
+// A plain client of a test's Redis, to look at what the servers keep and say there: a command
+// and its reply as raw RESP text, or every message of the channels matching a pattern.
+class RedisPeek {
+public:
+    explicit RedisPeek(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RedisPeek() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RedisPeek(const RedisPeek&) = delete;
+    RedisPeek& operator=(const RedisPeek&) = delete;
+
+    // One command; its reply as Redis wrote it ("$-1\r\n" for none).
+    std::string command(const std::vector<std::string>& args) {
+        send(args);
+        read(0.5, true);
+        std::string reply;
+        reply.swap(seen_);
+        return reply;
+    }
+    // Subscribes to `pattern`; `collect` then gathers what arrives.
+    void listen(const std::string& pattern) {
+        send({"PSUBSCRIBE", pattern});
+        read(0.5, true);
+        seen_.clear();
+    }
+    // What arrived within `seconds`, once nothing more comes for a tenth of a second.
+    const std::string& collect(double seconds) {
+        read(seconds, false);
+        return seen_;
+    }
+
+private:
+    void send(const std::vector<std::string>& args) {
+        std::string text = "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& a : args) text += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        if (fd_ >= 0) (void)!::write(fd_, text.data(), text.size());
+    }
+    // Reads until quiet; with `once`, until the first bytes have come and then quiet.
+    void read(double seconds, bool once) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bool any = false;
+        while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) {
+                if (any) return;
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            seen_.append(buffer, static_cast<std::size_t>(n));
+            any = any || once;
+        }
+    }
+
+    int fd_ = -1;
+    std::string seen_;
 };
 
 }  // namespace bs::testfiles
