@@ -29,20 +29,6 @@ constexpr const char* kHomeScene = "HomeScene";
 
 bool onScene(engine::Engine& engine, std::string_view name) { return engine.activeScene().name() == name; }
 
-std::int64_t storedBalance() {
-    engine::Preferences* prefs = engine::services().prefs;
-    if (!prefs) return -1;
-    const std::optional<std::string> stored = prefs->storedString("_balance");
-    if (!stored) return -1;
-    try {
-        std::size_t used = 0;
-        const long long value = std::stoll(*stored, &used);
-        return used == stored->size() ? value : -1;
-    } catch (...) {
-        return -1;
-    }
-}
-
 void pressKey(engine::Runner& runner, engine::Key key) {
     runner.engine().input.pressKey(key);
     runner.step(1);
@@ -148,7 +134,7 @@ OnlineAutoplaySummary runOnlineAutoplay(engine::Runner& runner, const AutoplayOp
     s.winnings = ledger.winnings;
     s.credited_back = Craps_MultiplayerScene3DManager::creditedBack_;
     s.level = LocalPlayer::level();
-    s.saved_balance = storedBalance();
+    s.saved_balance = storedBalanceForAutoplay();
     // The session keeps the bonuses and the scene manager the credit-back apart from its ledger.
     ledger.bonuses = s.bonuses;
     ledger.creditBack = s.credited_back;

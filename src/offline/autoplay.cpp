@@ -26,21 +26,6 @@ constexpr const char* kHomeScene = "HomeScene";
 
 bool onScene(engine::Engine& engine, std::string_view name) { return engine.activeScene().name() == name; }
 
-// The balance as the profile's file holds it, read back from storage: a save that never
-// reached the disk does not count. -1 when it cannot be read.
-std::int64_t storedBalance() {
-    engine::Preferences* prefs = engine::services().prefs;
-    if (!prefs) return -1;
-    const std::optional<std::string> stored = prefs->storedString("_balance");
-    if (!stored) return -1;
-    try {
-        std::size_t used = 0;
-        const long long value = std::stoll(*stored, &used);
-        return used == stored->size() ? value : -1;
-    } catch (...) {
-        return -1;
-    }
-}
 
 // The table is seated, its layout read, and bets are open.
 bool tableReady() {
@@ -58,6 +43,20 @@ void pressKey(engine::Runner& runner, engine::Key key) {
 }
 
 }  // namespace
+
+std::int64_t storedBalanceForAutoplay() {
+    engine::Preferences* prefs = engine::services().prefs;
+    if (!prefs) return -1;
+    const std::optional<std::string> stored = prefs->storedString("_balance");
+    if (!stored) return -1;
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(*stored, &used);
+        return used == stored->size() ? value : -1;
+    } catch (...) {
+        return -1;
+    }
+}
 
 std::vector<std::pair<const char*, std::string>> MixedStrategy::taps(const CrapsTable3D& table) {
     std::vector<std::pair<const char*, std::string>> out;
@@ -183,7 +182,7 @@ AutoplaySummary runAutoplay(engine::Runner& runner, const AutoplayOptions& optio
     summary.winnings = visit.winnings;
     summary.credited_back = visit.creditBack;
     summary.level = LocalPlayer::level();
-    summary.saved_balance = storedBalance();
+    summary.saved_balance = storedBalanceForAutoplay();
     summary.money_adds_up =
         visit.addsUp(summary.start_balance, summary.final_balance) && summary.saved_balance == summary.final_balance;
     return summary;

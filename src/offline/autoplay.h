@@ -30,6 +30,10 @@ private:
     std::mt19937_64 rng_;
 };
 
+// The balance as the profile's file holds it, read back from storage: a save that never
+// reached the disk does not count. -1 when it cannot be read. Both autoplays report it.
+std::int64_t storedBalanceForAutoplay();
+
 struct AutoplayOptions {
     int rounds = 10;
     // The single-player table to sit at (its card "table<N>" in the lobby).
