@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "common/json_log.h"
+#include "common/stop_signals.h"
 
 #include "backend_server.h"
 #include "ledger.h"
@@ -120,14 +121,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    // The signals are blocked before any thread starts, so every thread inherits the mask
-    // and the main thread alone takes them with sigwait.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    bs::servers::StopSignals stopSignals;
 
     BackendServer server(*parsed.settings);
     if (const std::string error = server.start(); !error.empty()) {
@@ -137,9 +131,7 @@ int main(int argc, char** argv) {
     // The port goes first on its own line, so that whoever started the server with --port 0
     // can read where it listens.
     std::cout << server.port() << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    logToStderr(std::string("stopping on ") + stopSignals.wait());
     server.stop();
     bs::servers::flushLog();
     return EXIT_SUCCESS;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include "common/json_log.h"
+#include "common/stop_signals.h"
 
 #include "game_server.h"
 #include "round_record.h"
@@ -36,15 +37,7 @@ int main(int argc, char** argv) {
         parsed.settings->dataDir = ((ec ? std::filesystem::current_path() : self.parent_path()) / "game-data").string();
     }
 
-    // The signals are blocked before any thread starts, so every thread inherits the mask and
-    // the main thread alone takes them with sigwait. A peer that vanishes mid-write must not
-    // kill the process either.
-    std::signal(SIGPIPE, SIG_IGN);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    bs::servers::StopSignals stopSignals;
 
     GameSettings settings = *parsed.settings;
     settings.drainExits = true;
@@ -57,9 +50,7 @@ int main(int argc, char** argv) {
     }
     // The first line of standard output is the port, so a caller that asked for port 0 can read it.
     std::cout << server.port() << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    logToStderr(std::string("stopping on ") + stopSignals.wait());
     server.stop();
     bs::servers::flushLog();
     return EXIT_SUCCESS;

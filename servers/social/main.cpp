@@ -8,6 +8,8 @@
 
 #include "social_server.h"
 
+#include "common/stop_signals.h"
+
 int main(int argc, char** argv) {
     using namespace bs::social;
     std::string bind = "127.0.0.1";
@@ -69,12 +71,7 @@ int main(int argc, char** argv) {
     }
     if (!loginUser.empty()) config.loginUser = loginUser;
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    bs::servers::StopSignals stopSignals;
 
     SocialGraph graph(config);
     SocialServer server(graph, bind, static_cast<unsigned short>(port),
@@ -84,8 +81,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     std::cout << server.port() << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stopSignals.wait();
     server.stop();
     return EXIT_SUCCESS;
 }

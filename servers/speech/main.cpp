@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "common/json_log.h"
+#include "common/stop_signals.h"
 
 #include "speech_server.h"
 
@@ -25,14 +26,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The signals are blocked before any thread starts, so every thread inherits the mask
-    // and the main thread alone takes them with sigwait.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    bs::servers::StopSignals stopSignals;
 
     SpeechServer server(*parsed.settings);
     if (const std::string error = server.start(); !error.empty()) {
@@ -41,9 +35,7 @@ int main(int argc, char** argv) {
     }
     // The first line of standard output is the port, so a caller that asked for port 0 can read it.
     std::cout << server.port() << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    logToStderr(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    logToStderr(std::string("stopping on ") + stopSignals.wait());
     server.stop();
     bs::servers::flushLog();
     return EXIT_SUCCESS;
