@@ -441,7 +441,9 @@ ApiResponse BackendApi::route(Context& c) const {
         // request proves it with the social network's token; otherwise it is not taken.
         const std::optional<std::int64_t> userid = numberMember(body, "userid");
         if (userid && *userid < 0) refuse(400, "\"userid\" must be a Facebook id or 0");
+        bool relinked = false;
         if (userid && *userid > 0 && std::to_string(*userid) != account.facebookId && !c.request.socialToken.empty()) {
+            relinked = true;
             const SocialIdentity identity = socialIdentity();
             if (identity.id != std::to_string(*userid)) refuse(403, "The social access token belongs to another identity");
             const LinkResult linked = c.store.linkFacebookId(account.id, identity.id);
@@ -454,21 +456,31 @@ ApiResponse BackendApi::route(Context& c) const {
             return plausibleGain(c.now - basis.lastAcceptedAt, basis.storedLevel, claimedLevel);
         });
         if (outcome.status == SessionOutcome::noAccount) refuse(404, "No such account");
-        const auto saved = c.store.account(account.id);
         // A renewed token rides along: the game server refuses tokens past an age, and a guest
         // has no login that would hand out a new one.
         const std::string token = issueSessionToken(secret_, account.id, c.now);
+        // The row as the upload left it, with the ledger's balance, answered from the record
+        // already in hand; read back only when a link changed it besides.
+        const auto payload = [&] {
+            if (relinked) return registerPayload(c.store.account(account.id).value_or(account), offset, token);
+            account.username = write.username;
+            account.balance = outcome.balance;
+            account.period = write.period;
+            account.lastLoginAt = account.currentLoginAt;
+            account.currentLoginAt = write.now;
+            return registerPayload(account, record, offset, token);
+        };
         if (outcome.status == SessionOutcome::refused) {
             // The record is kept; the balance stays the ledger's, which the game adopts.
             ApiResponse response = ok(envelope("The balance was not accepted; the payload holds the account's balance",
-                                               registerPayload(saved.value_or(account), offset, token), false),
+                                               payload(), false),
                                       409);
             response.note = "balance claim " + std::to_string(outcome.claim) + " refused: the ledger holds " +
                             std::to_string(outcome.balance) + ", a plausible increase is at most " +
                             std::to_string(outcome.bound);
             return response;
         }
-        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset, token), true));
+        return ok(envelope("Session updated", payload(), true));
     }
 
     if (head == "userfblogin" || head == "useremaillogin") {

@@ -1,19 +1,19 @@
 // The network side of the backend: accepting, reading with limits, running the endpoints,
-// answering, logging and counting. A request is read, run and answered by the same thread, with
-// no hand-over between threads: each of the threads holds a database connection while it runs
-// one.
+// answering, logging and counting. The threads are lanes: each runs an event loop of its own
+// over the connections it was given and holds one database connection, so a request is read,
+// run and answered by the one thread that owns its socket, with no hand-over and no wake-up of
+// another thread.
 #include "backend_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <sys/stat.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -89,40 +89,6 @@ int threadCount(const BackendSettings& settings) { return std::max(settings.ioTh
 // time-out, when that is shorter).
 constexpr Clock::duration kHeaderTime = std::chrono::seconds(5);
 
-// A pool of repository connections, one for each thread.
-class StorePool {
-public:
-    void add(std::unique_ptr<Store> store) { free_.push_back(std::move(store)); }
-
-    struct Lease {
-        StorePool* pool;
-        std::unique_ptr<Store> store;
-        ~Lease() {
-            if (store) pool->giveBack(std::move(store));
-        }
-    };
-
-    Lease take() {
-        std::unique_lock lock(mutex_);
-        available_.wait(lock, [this] { return !free_.empty(); });
-        auto store = std::move(free_.back());
-        free_.pop_back();
-        return Lease{this, std::move(store)};
-    }
-
-private:
-    void giveBack(std::unique_ptr<Store> store) {
-        {
-            std::lock_guard lock(mutex_);
-            free_.push_back(std::move(store));
-        }
-        available_.notify_one();
-    }
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::vector<std::unique_ptr<Store>> free_;
-};
-
 }  // namespace
 
 struct BackendServer::Shared {
@@ -143,7 +109,7 @@ struct BackendServer::Shared {
     std::unique_ptr<SocialVerifier> verifier;
     Clock clock;
     std::unique_ptr<BackendApi> api;
-    StorePool stores;
+    std::vector<std::unique_ptr<Store>> stores;  // one for each lane
     BackendMetrics metrics;
 };
 
@@ -176,8 +142,8 @@ ApiResponse methodNotAllowed(const char* route) {
     return answer;
 }
 
-// Runs on the thread that read the request.
-ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
+// Runs on the lane that read the request, with the lane's database connection.
+ApiResponse serve(BackendServer::Shared& shared, Store& store, const ApiRequest& call) {
     const std::string path = call.target.substr(0, call.target.find('?'));
     if (path == "/health/live") {
         // Alive while it answers, whatever the database says.
@@ -187,13 +153,12 @@ ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
         answer.body = "{\"message\":\"\",\"payload\":{\"live\":true},\"success\":true}";
         return answer;
     }
-    auto lease = shared.stores.take();
     if (path == "/health/ready") {
         // Ready to take requests: the database answers and the server is not on its way out.
         if (call.method != "GET") return methodNotAllowed("health");
         bool up = false;
         try {
-            up = lease.store->ping();
+            up = store.ping();
         } catch (const std::exception&) {
         }
         const bool ready = up && !shared.stopping.load();
@@ -211,18 +176,19 @@ ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
         answer.route = "metrics";
         std::int64_t accounts = -1;
         try {
-            accounts = lease.store->accountCount();
+            accounts = store.accountCount();
         } catch (const std::exception&) {
         }
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
         answer.body = shared.metrics.prometheusText(accounts);
         return answer;
     }
-    return shared.api->handle(*lease.store, call);
+    return shared.api->handle(store, call);
 }
 
 // Runs a request where it was read and answers it from there.
-void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session::Self& session, Session::Request&& request) {
+void handle(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Session::Self& session,
+            Session::Request&& request) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     // A web page's requests: the browser asks first (a preflight) and shows the page only the
@@ -254,7 +220,7 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session:
     call.body = std::move(request.body());
     ApiResponse answer;
     try {
-        answer = serve(*shared, call);
+        answer = serve(*shared, store, call);
     } catch (const std::exception& error) {
         // A request that fails this way costs its own answer, never the thread.
         servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
@@ -271,13 +237,32 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session:
 
 }  // namespace
 
-// Members go in reverse order: threads are joined first, then pending work lets go of its
-// connections while the context still exists.
-struct BackendServer::Runtime {
-    explicit Runtime(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
+// One thread with its event loop, the connections given to it and its database connection.
+struct Lane {
+    explicit Lane(Store* s) : store(s) {}
+    net::io_context io{1};
+    // A lane waits for connections while it has none, until the stop.
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+    Store* store;
+};
 
+std::vector<std::unique_ptr<Lane>> lanesFor(const std::vector<std::unique_ptr<Store>>& stores) {
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (const auto& store : stores) lanes.push_back(std::make_unique<Lane>(store.get()));
+    return lanes;
+}
+
+// Members go in reverse order: threads are joined first, then pending work lets go of its
+// connections while the contexts still exist.
+struct BackendServer::Runtime {
+    explicit Runtime(std::shared_ptr<Shared> s) : shared(std::move(s)), lanes(lanesFor(shared->stores)) {}
+
+    net::io_context& io() { return lanes.front()->io; }
+
+    // The acceptor runs on the first lane and hands each connection to the next lane in turn.
     void accept() {
-        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        Lane& lane = *lanes[next++ % lanes.size()];
+        acceptor.async_accept(lane.io, [this, &lane](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
             if (ec) {
                 shared->write("accept failed: " + ec.message());
@@ -293,8 +278,8 @@ struct BackendServer::Runtime {
                 std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
                 servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<std::chrono::steady_clock::duration>(kHeaderTime, requestTime),
                                      requestTime, false},
-                [shared = shared](const Session::Self& session, Session::Request&& request) {
-                    handle(shared, session, std::move(request));
+                [shared = shared, store = lane.store](const Session::Self& session, Session::Request&& request) {
+                    handle(shared, *store, session, std::move(request));
                 },
                 [shared = shared](unsigned status, const std::string& message) {
                     ApiResponse answer;
@@ -316,24 +301,22 @@ struct BackendServer::Runtime {
         sweep.expires_after(std::chrono::seconds(15));
         sweep.async_wait([this](beast::error_code ec) {
             if (ec) return;
-            // Run where requests run: on an io thread, with a store of its own for the while.
-            {
-                auto lease = shared->stores.take();
-                try {
-                    shared->api->settleExpiredHolds(*lease.store);
-                } catch (const std::exception& error) {
-                    shared->write(std::string("settling expired holds failed: ") + error.what());
-                }
+            // Run where requests run: on the first lane, with its database connection.
+            try {
+                shared->api->settleExpiredHolds(*lanes.front()->store);
+            } catch (const std::exception& error) {
+                shared->write(std::string("settling expired holds failed: ") + error.what());
             }
             sweepLater();
         });
     }
 
     std::shared_ptr<Shared> shared;
-    net::io_context io;
-    tcp::acceptor acceptor{io};
-    net::steady_timer retry{io};
-    net::steady_timer sweep{io};
+    std::vector<std::unique_ptr<Lane>> lanes;
+    std::size_t next = 0;
+    tcp::acceptor acceptor{io()};
+    net::steady_timer retry{io()};
+    net::steady_timer sweep{io()};
     std::vector<std::thread> threads;
 };
 
@@ -352,7 +335,7 @@ std::string BackendServer::start() {
                 settings.serviceSecretFile.empty() ? std::string() : readServiceSecret(settings.serviceSecretFile);
             shared_->api = std::make_unique<BackendApi>(settings, loadSecret(settings), *shared_->verifier,
                                                         shared_->clock, serviceSecret);
-            for (int i = 0; i < threadCount(settings); ++i) shared_->stores.add(openStore(settings));
+            for (int i = 0; i < threadCount(settings); ++i) shared_->stores.push_back(openStore(settings));
         }
     } catch (const std::exception& error) {
         return error.what();
@@ -374,9 +357,9 @@ std::string BackendServer::start() {
     runtime->accept();
     if (!settings.serviceSecretFile.empty()) runtime->sweepLater();
     shared_->stopping = false;
-    // Every thread reads, runs and answers requests; there is a database connection for each.
-    for (int i = 0; i < threadCount(settings); ++i) {
-        runtime->threads.emplace_back([io = &runtime->io, shared = shared_] {
+    // Every lane reads, runs and answers the requests of its connections.
+    for (auto& lane : runtime->lanes) {
+        runtime->threads.emplace_back([io = &lane->io, shared = shared_] {
             // A handler that throws costs its own request, not the backend.
             servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
                 shared->write("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection));
@@ -396,12 +379,12 @@ void BackendServer::stop() {
     // In order: no new connections; the requests being run finish and are answered; the open
     // connections close; then the threads stop, and what is left goes while its context exists.
     shared_->stopping = true;
-    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
+    servers::stopAccepting(rt.io(), rt.acceptor, rt.retry);
     // The last requests are run and their answers written before the connections close.
     shared_->sessions.settle(std::chrono::seconds(2));
     shared_->sessions.closeAll();
     shared_->sessions.settle(std::chrono::seconds(2), true);
-    rt.io.stop();
+    for (auto& lane : rt.lanes) lane->io.stop();
     for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
     shared_->write("backend stopped");
