@@ -246,14 +246,14 @@ async function sessionUpload(request, idText, bodyText) {
   return envelope('Session updated', registerPayload(saved, token, record), true);
 }
 
-// The ledger's session upload, as statements: the account's row (locked on PostgreSQL), the
+// The ledger's session upload, as statements: the account's row (locked first on PostgreSQL), the
 // claim judged against the plausible increase, a change moved with its entry, the record stored.
 // Yields [method, sql, params] and takes each result back.
 function* saveSession(account, write, claimed, claimedLevel) {
   const out = { status: 'noAccount', claim: claimed ?? 0, balance: 0, bound: 0 };
+  if (postgres) yield ['run', 'SELECT id FROM accounts WHERE id = $1 FOR UPDATE', [account]];
   const row = yield ['one', 'SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1) AS open_holds, ' +
-    '(SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1) AS last_entry FROM accounts WHERE id = $1' +
-    (postgres ? ' FOR UPDATE' : ''), [account]];
+    '(SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1) AS last_entry FROM accounts WHERE id = $1', [account]];
   if (!row) return out;
   const balance = Number(row.balance);
   let storedLevel = 1;

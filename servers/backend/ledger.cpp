@@ -122,7 +122,7 @@ std::string isoTime(std::int64_t moment) {
 void Ledger::lockAccount(std::int64_t account) {
     // SQLite's immediate transaction holds the whole database already; PostgreSQL locks the row,
     // so that every movement of one account waits for the one before it.
-    if (db_.engine() == SqlEngine::postgresql) db_.run("SELECT id FROM accounts WHERE id = $1 FOR UPDATE", {account});
+    if (db_.engine() == SqlEngine::postgresql) db_.runWithNext("SELECT id FROM accounts WHERE id = $1 FOR UPDATE", {account});
 }
 
 bool Ledger::move(std::int64_t account, const std::string& kind, std::int64_t amount, const std::string& ref,
@@ -196,15 +196,15 @@ void Ledger::grantFirstSocialLogin(std::int64_t account, std::int64_t now) {
 SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, std::optional<std::int64_t> claimed,
                                    const std::function<std::int64_t(const ClaimBasis&)>& bound) {
     return inTransaction(db_, [&] {
+        lockAccount(account);
         SessionOutcome out;
         const std::int64_t claim = claimed.value_or(0);
         out.claim = claim;
-        // The account's row, locked on PostgreSQL (SQLite's immediate transaction holds the
-        // database), with its open holds and its newest entry, in one statement.
+        // Read once the lock is held (a statement of its own: on PostgreSQL it sees what the
+        // transaction it waited for wrote), with the open holds and the newest entry.
         const auto row = db_.run(
-            std::string("SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1), "
-                        "(SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1) FROM accounts WHERE id = $1") +
-                (db_.engine() == SqlEngine::postgresql ? " FOR UPDATE" : ""),
+            "SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1), "
+            "(SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1) FROM accounts WHERE id = $1",
             {account});
         if (row.rows.empty()) return out;
         const std::int64_t balance = toInt(row.rows[0][0]);
@@ -241,7 +241,8 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
                 out.status = SessionOutcome::refused;
             }
         }
-        db_.run("UPDATE accounts SET username = $2, record = $3, period = $4, last_login_at = current_login_at, "
+        // Its outcome is known (the row is locked): on PostgreSQL it goes with the COMMIT.
+        db_.runWithNext("UPDATE accounts SET username = $2, record = $3, period = $4, last_login_at = current_login_at, "
                 "current_login_at = $5, claimed_at = CASE WHEN $6 = 1 THEN $5 ELSE claimed_at END WHERE id = $1",
                 {account, s.username, s.record, s.period, s.now, static_cast<std::int64_t>(acceptedNow ? 1 : 0)});
         return out;

@@ -337,13 +337,7 @@ TEST_P(Endpoints, KeepsConnectionsAliveAndAnswersHealthAndMetrics) {
 
     // One log line per request, with its status and time (the log's writer thread writes them
     // in batches: they are waited for, up to a deadline).
-    std::string log;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-        log = backendLog();
-        if (log.find("\"GET /health\" 200 ") != std::string::npos) break;
-        std::this_thread::yield();
-    } while (std::chrono::steady_clock::now() < deadline);
+    const std::string log = backendLogWith("\"GET /health\" 200 ");
     EXPECT_NE(log.find("\"POST /usercreate\" 200 "), std::string::npos) << log;
     EXPECT_NE(log.find("\"GET /health\" 200 "), std::string::npos) << log;
     EXPECT_NE(log.find(" ms"), std::string::npos);
