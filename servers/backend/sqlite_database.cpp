@@ -60,8 +60,8 @@ public:
     sqlite3* db() const { return db_; }
 
     sqlite3_stmt* prepared(std::string_view sql) {
-        std::string text = sqliteText(sql);
-        if (const auto found = statements_.find(text); found != statements_.end()) return found->second;
+        if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+        const std::string text = sqliteText(sql);
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
                                nullptr) != SQLITE_OK) {
@@ -71,14 +71,19 @@ public:
             for (auto& [kept, old] : statements_) sqlite3_finalize(old);
             statements_.clear();
         }
-        statements_.emplace(std::move(text), statement);
+        statements_.emplace(std::string(sql), statement);
         return statement;
     }
 
 private:
+    // Looked up by the text as the store wrote it, without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     static constexpr std::size_t kMaxStatements = 256;
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 // The connections of this process to one database file write in turn, on one connection
@@ -128,11 +133,15 @@ public:
         sqlite3_stmt* statement = nullptr;
         if (!transaction_.owns_lock()) {
             statement = own_.prepared(sql);
-            if (sqlite3_stmt_readonly(statement)) {
-                connection = &own_;
-            } else {
+            if (!sqlite3_stmt_readonly(statement)) {
                 turn.lock();
                 statement = nullptr;
+            } else if (turn.try_lock()) {
+                // A read while nobody writes goes to the writing connection too: its pages are
+                // cached, where this connection's cache is dropped by every write of the others.
+                statement = nullptr;
+            } else {
+                connection = &own_;
             }
         }
         if (statement == nullptr) statement = connection->prepared(sql);
