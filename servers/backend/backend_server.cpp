@@ -186,9 +186,32 @@ ApiResponse serve(BackendServer::Shared& shared, Store& store, const ApiRequest&
     return shared.api->handle(store, call);
 }
 
-// Runs a request where it was read and answers it from there.
-void handle(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Session::Self& session,
-            Session::Request&& request) {
+// Runs the request with `store` and answers it on its connection's lane.
+void answer(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Session::Self& session,
+            const ApiRequest& call, unsigned version, bool keepAlive, const HeaderList& cors) {
+    ApiResponse answer;
+    try {
+        answer = serve(*shared, store, call);
+    } catch (const std::exception& error) {
+        // A request that fails this way costs its own answer, never the thread.
+        servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
+                          {session->peer(), {}, {}, {}});
+        answer = ApiResponse{};
+        answer.status = 500;
+        answer.route = "failed";
+        answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+    }
+    shared->metrics.record(answer.route, answer.status,
+                           std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
+    session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
+}
+
+// Hands work to a thread that may wait, with that thread's own store.
+using Aside = std::function<void(std::function<void(Store&)>)>;
+
+// Runs a request where it was read and answers it from there (or aside, when it must wait).
+void handle(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Aside& aside,
+            const Session::Self& session, Session::Request&& request) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     // A web page's requests: the browser asks first (a preflight) and shows the page only the
@@ -218,21 +241,14 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, 
         }
     }
     call.body = std::move(request.body());
-    ApiResponse answer;
-    try {
-        answer = serve(*shared, store, call);
-    } catch (const std::exception& error) {
-        // A request that fails this way costs its own answer, never the thread.
-        servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
-                          {session->peer(), {}, {}, {}});
-        answer = ApiResponse{};
-        answer.status = 500;
-        answer.route = "failed";
-        answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+    // A request that asks the social network waits for its answer (up to the graph's time
+    // limit): it runs aside, so that the other connections of this lane go on meanwhile.
+    if (!call.socialToken.empty() && aside) {
+        return aside([shared, session, call = std::move(call), version, keepAlive, cors = std::move(cors)](Store& other) {
+            answer(shared, other, session, call, version, keepAlive, cors);
+        });
     }
-    shared->metrics.record(answer.route, answer.status,
-                           std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
-    session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
+    answer(shared, store, session, call, version, keepAlive, cors);
 }
 
 }  // namespace
@@ -246,16 +262,30 @@ struct Lane {
     Store* store;
 };
 
-std::vector<std::unique_ptr<Lane>> lanesFor(const std::vector<std::unique_ptr<Store>>& stores) {
+// Lanes that take no connections and run the requests that wait for the social network.
+constexpr int kWaitingLanes = 2;
+
+// Lanes over the stores from `first` up to `last`.
+std::vector<std::unique_ptr<Lane>> lanesFor(const std::vector<std::unique_ptr<Store>>& stores, std::size_t first,
+                                            std::size_t last) {
     std::vector<std::unique_ptr<Lane>> lanes;
-    for (const auto& store : stores) lanes.push_back(std::make_unique<Lane>(store.get()));
+    for (std::size_t i = first; i < last && i < stores.size(); ++i) lanes.push_back(std::make_unique<Lane>(stores[i].get()));
     return lanes;
 }
 
 // Members go in reverse order: threads are joined first, then pending work lets go of its
 // connections while the contexts still exist.
 struct BackendServer::Runtime {
-    explicit Runtime(std::shared_ptr<Shared> s) : shared(std::move(s)), lanes(lanesFor(shared->stores)) {}
+    explicit Runtime(std::shared_ptr<Shared> s)
+        : shared(std::move(s)),
+          lanes(lanesFor(shared->stores, 0, shared->stores.size() - kWaitingLanes)),
+          waiting(lanesFor(shared->stores, shared->stores.size() - kWaitingLanes, shared->stores.size())) {}
+
+    // The waiting lanes in turn.
+    void runAside(std::function<void(Store&)> work) {
+        Lane& lane = *waiting[nextWaiting++ % waiting.size()];
+        net::post(lane.io, [&lane, work = std::move(work)] { work(*lane.store); });
+    }
 
     net::io_context& io() { return lanes.front()->io; }
 
@@ -278,8 +308,10 @@ struct BackendServer::Runtime {
                 std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
                 servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<std::chrono::steady_clock::duration>(kHeaderTime, requestTime),
                                      requestTime, false},
-                [shared = shared, store = lane.store](const Session::Self& session, Session::Request&& request) {
-                    handle(shared, *store, session, std::move(request));
+                [shared = shared, store = lane.store, aside = Aside([this](std::function<void(Store&)> work) {
+                     runAside(std::move(work));
+                 })](const Session::Self& session, Session::Request&& request) {
+                    handle(shared, *store, aside, session, std::move(request));
                 },
                 [shared = shared](unsigned status, const std::string& message) {
                     ApiResponse answer;
@@ -313,7 +345,9 @@ struct BackendServer::Runtime {
 
     std::shared_ptr<Shared> shared;
     std::vector<std::unique_ptr<Lane>> lanes;
+    std::vector<std::unique_ptr<Lane>> waiting;
     std::size_t next = 0;
+    std::atomic<std::size_t> nextWaiting{0};
     tcp::acceptor acceptor{io()};
     net::steady_timer retry{io()};
     net::steady_timer sweep{io()};
@@ -335,7 +369,7 @@ std::string BackendServer::start() {
                 settings.serviceSecretFile.empty() ? std::string() : readServiceSecret(settings.serviceSecretFile);
             shared_->api = std::make_unique<BackendApi>(settings, loadSecret(settings), *shared_->verifier,
                                                         shared_->clock, serviceSecret);
-            for (int i = 0; i < threadCount(settings); ++i) shared_->stores.push_back(openStore(settings));
+            for (int i = 0; i < threadCount(settings) + kWaitingLanes; ++i) shared_->stores.push_back(openStore(settings));
         }
     } catch (const std::exception& error) {
         return error.what();
@@ -357,14 +391,18 @@ std::string BackendServer::start() {
     runtime->accept();
     if (!settings.serviceSecretFile.empty()) runtime->sweepLater();
     shared_->stopping = false;
-    // Every lane reads, runs and answers the requests of its connections.
-    for (auto& lane : runtime->lanes) {
-        runtime->threads.emplace_back([io = &lane->io, shared = shared_] {
-            // A handler that throws costs its own request, not the backend.
-            servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
-                shared->write("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection));
+    // Every lane reads, runs and answers the requests of its connections; the waiting lanes run
+    // what they are handed.
+    for (auto* group : {&runtime->lanes, &runtime->waiting}) {
+        for (auto& lane : *group) {
+            runtime->threads.emplace_back([io = &lane->io, shared = shared_] {
+                // A handler that throws costs its own request, not the backend.
+                servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
+                    shared->write("a handler failed: " + what +
+                                  (where.connection.empty() ? "" : ", connection " + where.connection));
+                });
             });
-        });
+        }
     }
     runtime_ = std::move(runtime);
     const bool pg = !settings.db.empty() && settings.db.rfind("sqlite:", 0) != 0;
@@ -384,7 +422,9 @@ void BackendServer::stop() {
     shared_->sessions.settle(std::chrono::seconds(2));
     shared_->sessions.closeAll();
     shared_->sessions.settle(std::chrono::seconds(2), true);
-    for (auto& lane : rt.lanes) lane->io.stop();
+    for (auto* group : {&rt.lanes, &rt.waiting}) {
+        for (auto& lane : *group) lane->io.stop();
+    }
     for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
     shared_->write("backend stopped");

@@ -231,16 +231,17 @@ TEST_P(Ledger, AnImplausibleUploadIsRefusedWithTheLedgersBalance) {
 // the account: each claim is applied whole from where the one before it left the balance.
 TEST_P(Ledger, ConcurrentUploadsOfOneAccountEachApplyFromTheBalanceBeforeThem) {
     Player ann = registerGuest();
+    // Claims that differ from each other and from the start balance: each one is an entry.
     constexpr int kUploads = 16;
     std::vector<std::thread> clients;
     std::vector<Reply> replies(kUploads);
     for (int i = 0; i < kUploads; ++i) {
-        clients.emplace_back([&, i] { replies[i] = upload(ann, {{"balance", std::to_string(9000 + 500 * i)}}); });
+        clients.emplace_back([&, i] { replies[i] = upload(ann, {{"balance", std::to_string(9001 + 500 * i)}}); });
     }
     for (auto& client : clients) client.join();
     for (int i = 0; i < kUploads; ++i) {
         ASSERT_EQ(replies[i].status, 200u) << replies[i].body;
-        EXPECT_EQ(replies[i].json()["payload"]["balance"], std::to_string(9000 + 500 * i)) << replies[i].body;
+        EXPECT_EQ(replies[i].json()["payload"]["balance"], std::to_string(9001 + 500 * i)) << replies[i].body;
     }
     // Newest first: every entry starts from the balance the one before it left.
     const Json w = wallet(ann);
