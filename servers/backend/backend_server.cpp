@@ -84,7 +84,10 @@ namespace {
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 
 // The threads that serve requests: as many as were asked for either job.
-int threadCount(const BackendSettings& settings) { return std::max(settings.ioThreads, settings.workers); }
+int threadCount(const BackendSettings& settings) {
+    if (settings.ioThreads > 0 || settings.workers > 0) return std::max(settings.ioThreads, settings.workers);
+    return settings.db.rfind("postgresql://", 0) == 0 || settings.db.rfind("postgres://", 0) == 0 ? 4 : 1;
+}
 // A client that sends nothing, or trickles its header, is let go after this (or the request
 // time-out, when that is shorter).
 constexpr Clock::duration kHeaderTime = std::chrono::seconds(5);

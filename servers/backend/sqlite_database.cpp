@@ -25,6 +25,11 @@ std::string sqliteText(std::string_view sql) {
 // WAL journal, foreign keys on, a commit synced at checkpoints (not each time), as the
 // backend has always opened its file.
 sqlite3* openFile(const std::string& path) {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which the
+    // backend's threads would contend for; nothing reads them. Set before SQLite starts up
+    // (later it has no effect, and the call says so).
+    static const bool quietAllocator = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)quietAllocator;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
