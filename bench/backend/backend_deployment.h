@@ -63,8 +63,11 @@ public:
         std::ofstream(dir_.path / "backend.json") << "{\"secret\":\"" << kSecret << "\"}";
         std::ofstream(dir_.path / "service-secret") << kServiceSecret << "\n";
         std::vector<std::string> args{"--port", "0", "--data-dir", (dir_.path / "data").string(), "--config",
-                                      (dir_.path / "backend.json").string(), "--workers", workers(), "--io-threads", "2",
-                                      "--service-secret-file", (dir_.path / "service-secret").string()};
+                                      (dir_.path / "backend.json").string(), "--service-secret-file",
+                                      (dir_.path / "service-secret").string()};
+        if (const std::string lanes = workers(); !lanes.empty()) {
+            args.insert(args.end(), {"--workers", lanes, "--io-threads", lanes});
+        }
         if (!db.empty()) {
             args.push_back("--db");
             args.push_back(db);
@@ -96,10 +99,11 @@ public:
     unsigned short port() const { return port_; }
 
 private:
-    // The backend's threads (and database connections): BS_BENCH_BACKEND_WORKERS, else 8.
+    // The backend's lanes (threads, each with its database connection): BS_BENCH_BACKEND_WORKERS
+    // sets both --workers and --io-threads; unset, the backend's own default for its store.
     static std::string workers() {
         const char* text = std::getenv("BS_BENCH_BACKEND_WORKERS");
-        return text != nullptr && *text != '\0' ? std::string(text) : std::string("8");
+        return text != nullptr ? std::string(text) : std::string();
     }
 
     void start(const std::string& program, const std::vector<std::string>& args) {

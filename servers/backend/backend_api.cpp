@@ -105,31 +105,41 @@ std::string emailOf(std::string_view text) {
     return email;
 }
 
-// A text member: absent is empty; anything else must be a string within the limit.
-std::string textMember(const nlohmann::json& body, const char* key, std::size_t limit) {
-    const auto found = body.find(key);
-    if (found == body.end() || found->is_null()) return {};
-    if (!found->is_string()) refuse(400, std::string("\"") + key + "\" must be a string");
-    const auto& text = found->get_ref<const std::string&>();
+// A member's text within the limit (a null is empty); anything else is refused.
+template <class J>
+const std::string& checkedText(const J& value, std::string_view key, std::size_t limit) {
+    static const std::string empty;
+    if (value.is_null()) return empty;
+    if (!value.is_string()) refuse(400, "\"" + std::string(key) + "\" must be a string");
+    const auto& text = value.template get_ref<const std::string&>();
     if (text.size() > limit) {
-        refuse(413, std::string("\"") + key + "\" is too long: at most " + std::to_string(limit) + " bytes");
+        refuse(413, "\"" + std::string(key) + "\" is too long: at most " + std::to_string(limit) + " bytes");
     }
-    if (text.find('\0') != std::string::npos) refuse(400, std::string("\"") + key + "\" holds a NUL character");
+    if (text.find('\0') != std::string::npos) refuse(400, "\"" + std::string(key) + "\" holds a NUL character");
     return text;
 }
 
+// A text member: absent is empty; anything else must be a string within the limit.
+template <class J>
+std::string textMember(const J& body, const char* key, std::size_t limit) {
+    const auto found = body.find(key);
+    if (found == body.end()) return {};
+    return checkedText(*found, key, limit);
+}
+
 // A whole-number member sent as a JSON number or as decimal text.
-std::optional<std::int64_t> numberMember(const nlohmann::json& body, const char* key) {
+template <class J>
+std::optional<std::int64_t> numberMember(const J& body, const char* key) {
     const auto found = body.find(key);
     if (found == body.end() || found->is_null()) return std::nullopt;
-    if (found->is_number_integer()) return found->get<std::int64_t>();
+    if (found->is_number_integer()) return found->template get<std::int64_t>();
     if (found->is_number_unsigned()) {
-        const auto value = found->get<std::uint64_t>();
+        const auto value = found->template get<std::uint64_t>();
         if (value > static_cast<std::uint64_t>(INT64_MAX)) refuse(400, std::string("\"") + key + "\" is out of range");
         return static_cast<std::int64_t>(value);
     }
     if (found->is_string()) {
-        if (const auto value = wholeNumber(found->get_ref<const std::string&>())) return value;
+        if (const auto value = wholeNumber(found->template get_ref<const std::string&>())) return value;
     }
     refuse(400, std::string("\"") + key + "\" must be a whole number");
 }
@@ -414,20 +424,21 @@ ApiResponse BackendApi::route(Context& c) const {
         if (auto wrong = expect("usersession", "PATCH", 2)) return *wrong;
         const std::int64_t id = serverIdOf(c.path[1]);
         Account account = signedInAs(id);
-        const auto& body = c.body();
+        // Parsed once, in the payloads' own JSON type: the stored record is the body itself
+        // and the answer is built from it, with no copy and no second parse.
+        Json body = Json::parse(c.request.body, nullptr, false);
+        if (body.is_discarded()) refuse(400, "The body is not valid JSON");
+        if (!body.is_object()) refuse(400, "The body must be a JSON object");
         if (body.size() > 200) refuse(400, "The session record has too many members");
         // Check every member before anything is stored.
-        // Kept in the payloads' own JSON type: the answer is built from it, with no second parse.
-        Json record = Json::object();
         for (const auto& [key, value] : body.items()) {
             if (key.size() > 64) refuse(400, "A member name is too long");
             if (key == "userid") continue;
             if (value.is_string()) {
-                textMember(body, key.c_str(), settings_.fieldLimit);
+                checkedText(value, key, settings_.fieldLimit);
             } else if (!value.is_number() && !value.is_boolean() && !value.is_null()) {
                 refuse(400, "\"" + key + "\" must be a string");
             }
-            record[key] = value;
         }
         const std::string username = textMember(body, "username", kNameLimit);
         const auto numberText = [&](const char* key) -> std::int64_t {
@@ -450,34 +461,48 @@ ApiResponse BackendApi::route(Context& c) const {
         // request proves it with the social network's token; otherwise it is not taken.
         const std::optional<std::int64_t> userid = numberMember(body, "userid");
         if (userid && *userid < 0) refuse(400, "\"userid\" must be a Facebook id or 0");
+        bool relinked = false;
         if (userid && *userid > 0 && std::to_string(*userid) != account.facebookId && !c.request.socialToken.empty()) {
+            relinked = true;
             const SocialIdentity identity = socialIdentity();
             if (identity.id != std::to_string(*userid)) refuse(403, "The social access token belongs to another identity");
             const LinkResult linked = c.store.linkFacebookId(account.id, identity.id);
             if (linked == LinkResult::takenByOther) refuse(409, "That Facebook id belongs to another account");
             if (linked == LinkResult::accountHasOther) refuse(409, "This account is linked to another Facebook id");
         }
+        Json record = std::move(body);
+        record.erase("userid");
         SessionWrite write{username.empty() ? account.username : username, record.dump(), c.now, c.period};
         Ledger ledger(c.store.database(), settings_.leaseSeconds);
         const SessionOutcome outcome = ledger.saveSession(account.id, write, claim, [&](const ClaimBasis& basis) {
             return plausibleGain(c.now - basis.lastAcceptedAt, basis.storedLevel, claimedLevel);
         });
         if (outcome.status == SessionOutcome::noAccount) refuse(404, "No such account");
-        const auto saved = c.store.account(account.id);
         // A renewed token rides along: the game server refuses tokens past an age, and a guest
         // has no login that would hand out a new one.
         const std::string token = issueSessionToken(secret_, account.id, c.now);
+        // The row as the upload left it, with the ledger's balance, answered from the record
+        // already in hand; read back only when a link changed it besides.
+        const auto payload = [&] {
+            if (relinked) return registerPayload(c.store.account(account.id).value_or(account), offset, token);
+            account.username = write.username;
+            account.balance = outcome.balance;
+            account.period = write.period;
+            account.lastLoginAt = account.currentLoginAt;
+            account.currentLoginAt = write.now;
+            return registerPayload(account, record, offset, token);
+        };
         if (outcome.status == SessionOutcome::refused) {
             // The record is kept; the balance stays the ledger's, which the game adopts.
             ApiResponse response = ok(envelope("The balance was not accepted; the payload holds the account's balance",
-                                               registerPayload(saved.value_or(account), offset, token), false),
+                                               payload(), false),
                                       409);
             response.note = "balance claim " + std::to_string(outcome.claim) + " refused: the ledger holds " +
                             std::to_string(outcome.balance) + ", a plausible increase is at most " +
                             std::to_string(outcome.bound);
             return response;
         }
-        return ok(envelope("Session updated", registerPayload(saved.value_or(account), offset, token), true));
+        return ok(envelope("Session updated", payload(), true));
     }
 
     if (head == "userfblogin" || head == "useremaillogin") {

@@ -1,6 +1,9 @@
 // Building the payloads from stored accounts, gifts and chat messages.
 #include "backend_records.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "weekly_period.h"
 
 namespace bs::backend {
@@ -95,28 +98,43 @@ Json registerPayload(const Account& account, int offsetMinutes, const std::strin
 }
 
 Json registerPayload(const Account& account, const Json& record, int offsetMinutes, const std::string& token) {
+    // The record's members by name, looked up once each (an ordered object searches in line).
+    std::unordered_map<std::string_view, const Json*> members;
+    if (record.is_object()) {
+        members.reserve(record.size());
+        for (const auto& [name, value] : record.items()) members.emplace(name, &value);
+    }
+    const auto text = [&](const char* key, const char* fallback) -> std::string {
+        const auto found = members.find(key);
+        if (found == members.end() || !found->second->is_string()) return fallback;
+        return found->second->get<std::string>();
+    };
+    // The keys are distinct, so each member is put at the end without a search for it.
     Json out = Json::object();
-    out["id"] = account.id;
+    auto& fields = static_cast<std::vector<std::pair<const std::string, Json>>&>(out.get_ref<Json::object_t&>());
+    fields.reserve(std::size(kSession) + 5);
+    const auto put = [&](const char* key, Json value) { fields.emplace_back(key, std::move(value)); };
+    put("id", account.id);
     for (const auto& k : kSession) {
-        const std::string key = k.key;
+        const std::string_view key = k.key;
         if (key == "userid") {
-            out[key] = facebookNumber(account);
+            put(k.key, facebookNumber(account));
         } else if (key == "username") {
-            out[key] = account.username;
+            put(k.key, account.username);
         } else if (key == "appid") {
-            out[key] = account.appid;
+            put(k.key, account.appid);
         } else if (key == "balance") {
-            out[key] = std::to_string(account.balance);
+            put(k.key, std::to_string(account.balance));
         } else if (key == "multibalance") {
-            out[key] = std::to_string(account.multibalance);
+            put(k.key, std::to_string(account.multibalance));
         } else {
-            out[key] = textOf(record, k.key, k.value);
+            put(k.key, text(k.key, k.value));
         }
     }
-    out["wins"] = textOf(record, "wins", "0");
-    out["current_login_at"] = clientDateTime(account.currentLoginAt, offsetMinutes);
-    out["last_login_at"] = clientDateTime(account.lastLoginAt, offsetMinutes);
-    if (!token.empty()) out["token"] = token;
+    put("wins", text("wins", "0"));
+    put("current_login_at", clientDateTime(account.currentLoginAt, offsetMinutes));
+    put("last_login_at", clientDateTime(account.lastLoginAt, offsetMinutes));
+    if (!token.empty()) put("token", token);
     return out;
 }
 

@@ -1,19 +1,19 @@
 // The network side of the backend: accepting, reading with limits, running the endpoints,
-// answering, logging and counting. A request is read, run and answered by the same thread, with
-// no hand-over between threads: each of the threads holds a database connection while it runs
-// one.
+// answering, logging and counting. The threads are lanes: each runs an event loop of its own
+// over the connections it was given and holds one database connection, so a request is read,
+// run and answered by the one thread that owns its socket, with no hand-over and no wake-up of
+// another thread.
 #include "backend_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <sys/stat.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -84,44 +84,13 @@ namespace {
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 
 // The threads that serve requests: as many as were asked for either job.
-int threadCount(const BackendSettings& settings) { return std::max(settings.ioThreads, settings.workers); }
+int threadCount(const BackendSettings& settings) {
+    if (settings.ioThreads > 0 || settings.workers > 0) return std::max(settings.ioThreads, settings.workers);
+    return settings.db.rfind("postgresql://", 0) == 0 || settings.db.rfind("postgres://", 0) == 0 ? 4 : 1;
+}
 // A client that sends nothing, or trickles its header, is let go after this (or the request
 // time-out, when that is shorter).
 constexpr Clock::duration kHeaderTime = std::chrono::seconds(5);
-
-// A pool of repository connections, one for each thread.
-class StorePool {
-public:
-    void add(std::unique_ptr<Store> store) { free_.push_back(std::move(store)); }
-
-    struct Lease {
-        StorePool* pool;
-        std::unique_ptr<Store> store;
-        ~Lease() {
-            if (store) pool->giveBack(std::move(store));
-        }
-    };
-
-    Lease take() {
-        std::unique_lock lock(mutex_);
-        available_.wait(lock, [this] { return !free_.empty(); });
-        auto store = std::move(free_.back());
-        free_.pop_back();
-        return Lease{this, std::move(store)};
-    }
-
-private:
-    void giveBack(std::unique_ptr<Store> store) {
-        {
-            std::lock_guard lock(mutex_);
-            free_.push_back(std::move(store));
-        }
-        available_.notify_one();
-    }
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::vector<std::unique_ptr<Store>> free_;
-};
 
 }  // namespace
 
@@ -143,7 +112,7 @@ struct BackendServer::Shared {
     std::unique_ptr<SocialVerifier> verifier;
     Clock clock;
     std::unique_ptr<BackendApi> api;
-    StorePool stores;
+    std::vector<std::unique_ptr<Store>> stores;  // one for each lane
     BackendMetrics metrics;
 };
 
@@ -176,8 +145,8 @@ ApiResponse methodNotAllowed(const char* route) {
     return answer;
 }
 
-// Runs on the thread that read the request.
-ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
+// Runs on the lane that read the request, with the lane's database connection.
+ApiResponse serve(BackendServer::Shared& shared, Store& store, const ApiRequest& call) {
     const std::string path = call.target.substr(0, call.target.find('?'));
     if (path == "/health/live") {
         // Alive while it answers, whatever the database says.
@@ -187,13 +156,12 @@ ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
         answer.body = "{\"message\":\"\",\"payload\":{\"live\":true},\"success\":true}";
         return answer;
     }
-    auto lease = shared.stores.take();
     if (path == "/health/ready") {
         // Ready to take requests: the database answers and the server is not on its way out.
         if (call.method != "GET") return methodNotAllowed("health");
         bool up = false;
         try {
-            up = lease.store->ping();
+            up = store.ping();
         } catch (const std::exception&) {
         }
         const bool ready = up && !shared.stopping.load();
@@ -211,18 +179,42 @@ ApiResponse serve(BackendServer::Shared& shared, const ApiRequest& call) {
         answer.route = "metrics";
         std::int64_t accounts = -1;
         try {
-            accounts = lease.store->accountCount();
+            accounts = store.accountCount();
         } catch (const std::exception&) {
         }
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
         answer.body = shared.metrics.prometheusText(accounts);
         return answer;
     }
-    return shared.api->handle(*lease.store, call);
+    return shared.api->handle(store, call);
 }
 
-// Runs a request where it was read and answers it from there.
-void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session::Self& session, Session::Request&& request) {
+// Runs the request with `store` and answers it on its connection's lane.
+void answer(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Session::Self& session,
+            const ApiRequest& call, unsigned version, bool keepAlive, const HeaderList& cors) {
+    ApiResponse answer;
+    try {
+        answer = serve(*shared, store, call);
+    } catch (const std::exception& error) {
+        // A request that fails this way costs its own answer, never the thread.
+        servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
+                          {session->peer(), {}, {}, {}});
+        answer = ApiResponse{};
+        answer.status = 500;
+        answer.route = "failed";
+        answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+    }
+    shared->metrics.record(answer.route, answer.status,
+                           std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
+    session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
+}
+
+// Hands work to a thread that may wait, with that thread's own store.
+using Aside = std::function<void(std::function<void(Store&)>)>;
+
+// Runs a request where it was read and answers it from there (or aside, when it must wait).
+void handle(const std::shared_ptr<BackendServer::Shared>& shared, Store& store, const Aside& aside,
+            const Session::Self& session, Session::Request&& request) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     // A web page's requests: the browser asks first (a preflight) and shows the page only the
@@ -252,32 +244,58 @@ void handle(const std::shared_ptr<BackendServer::Shared>& shared, const Session:
         }
     }
     call.body = std::move(request.body());
-    ApiResponse answer;
-    try {
-        answer = serve(*shared, call);
-    } catch (const std::exception& error) {
-        // A request that fails this way costs its own answer, never the thread.
-        servers::writeLog(servers::LogLevel::Error, std::string("a request failed: ") + error.what(),
-                          {session->peer(), {}, {}, {}});
-        answer = ApiResponse{};
-        answer.status = 500;
-        answer.route = "failed";
-        answer.body = "{\"message\":\"The request could not be completed\",\"payload\":null,\"success\":false}";
+    // A request that asks the social network waits for its answer (up to the graph's time
+    // limit): it runs aside, so that the other connections of this lane go on meanwhile.
+    if (!call.socialToken.empty() && aside) {
+        return aside([shared, session, call = std::move(call), version, keepAlive, cors = std::move(cors)](Store& other) {
+            answer(shared, other, session, call, version, keepAlive, cors);
+        });
     }
-    shared->metrics.record(answer.route, answer.status,
-                           std::chrono::duration_cast<std::chrono::microseconds>(session->elapsed()));
-    session->respond(makeResponse(answer, version, keepAlive, cors), answer.note.empty() ? "" : "(" + answer.note + ")");
+    answer(shared, store, session, call, version, keepAlive, cors);
 }
 
 }  // namespace
 
-// Members go in reverse order: threads are joined first, then pending work lets go of its
-// connections while the context still exists.
-struct BackendServer::Runtime {
-    explicit Runtime(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
+// One thread with its event loop, the connections given to it and its database connection.
+struct Lane {
+    explicit Lane(Store* s) : store(s) {}
+    net::io_context io{1};
+    // A lane waits for connections while it has none, until the stop.
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+    Store* store;
+};
 
+// Lanes that take no connections and run the requests that wait for the social network.
+constexpr int kWaitingLanes = 2;
+
+// Lanes over the stores from `first` up to `last`.
+std::vector<std::unique_ptr<Lane>> lanesFor(const std::vector<std::unique_ptr<Store>>& stores, std::size_t first,
+                                            std::size_t last) {
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (std::size_t i = first; i < last && i < stores.size(); ++i) lanes.push_back(std::make_unique<Lane>(stores[i].get()));
+    return lanes;
+}
+
+// Members go in reverse order: threads are joined first, then pending work lets go of its
+// connections while the contexts still exist.
+struct BackendServer::Runtime {
+    explicit Runtime(std::shared_ptr<Shared> s)
+        : shared(std::move(s)),
+          lanes(lanesFor(shared->stores, 0, shared->stores.size() - kWaitingLanes)),
+          waiting(lanesFor(shared->stores, shared->stores.size() - kWaitingLanes, shared->stores.size())) {}
+
+    // The waiting lanes in turn.
+    void runAside(std::function<void(Store&)> work) {
+        Lane& lane = *waiting[nextWaiting++ % waiting.size()];
+        net::post(lane.io, [&lane, work = std::move(work)] { work(*lane.store); });
+    }
+
+    net::io_context& io() { return lanes.front()->io; }
+
+    // The acceptor runs on the first lane and hands each connection to the next lane in turn.
     void accept() {
-        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        Lane& lane = *lanes[next++ % lanes.size()];
+        acceptor.async_accept(lane.io, [this, &lane](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
             if (ec) {
                 shared->write("accept failed: " + ec.message());
@@ -293,8 +311,10 @@ struct BackendServer::Runtime {
                 std::move(socket), std::shared_ptr<servers::HttpSessionRegistry>(shared, &shared->sessions),
                 servers::HttpOptions{kHeaderLimit, settings.bodyLimit, std::min<std::chrono::steady_clock::duration>(kHeaderTime, requestTime),
                                      requestTime, false},
-                [shared = shared](const Session::Self& session, Session::Request&& request) {
-                    handle(shared, session, std::move(request));
+                [shared = shared, store = lane.store, aside = Aside([this](std::function<void(Store&)> work) {
+                     runAside(std::move(work));
+                 })](const Session::Self& session, Session::Request&& request) {
+                    handle(shared, *store, aside, session, std::move(request));
                 },
                 [shared = shared](unsigned status, const std::string& message) {
                     ApiResponse answer;
@@ -316,24 +336,24 @@ struct BackendServer::Runtime {
         sweep.expires_after(std::chrono::seconds(15));
         sweep.async_wait([this](beast::error_code ec) {
             if (ec) return;
-            // Run where requests run: on an io thread, with a store of its own for the while.
-            {
-                auto lease = shared->stores.take();
-                try {
-                    shared->api->settleExpiredHolds(*lease.store);
-                } catch (const std::exception& error) {
-                    shared->write(std::string("settling expired holds failed: ") + error.what());
-                }
+            // Run where requests run: on the first lane, with its database connection.
+            try {
+                shared->api->settleExpiredHolds(*lanes.front()->store);
+            } catch (const std::exception& error) {
+                shared->write(std::string("settling expired holds failed: ") + error.what());
             }
             sweepLater();
         });
     }
 
     std::shared_ptr<Shared> shared;
-    net::io_context io;
-    tcp::acceptor acceptor{io};
-    net::steady_timer retry{io};
-    net::steady_timer sweep{io};
+    std::vector<std::unique_ptr<Lane>> lanes;
+    std::vector<std::unique_ptr<Lane>> waiting;
+    std::size_t next = 0;
+    std::atomic<std::size_t> nextWaiting{0};
+    tcp::acceptor acceptor{io()};
+    net::steady_timer retry{io()};
+    net::steady_timer sweep{io()};
     std::vector<std::thread> threads;
 };
 
@@ -352,7 +372,7 @@ std::string BackendServer::start() {
                 settings.serviceSecretFile.empty() ? std::string() : readServiceSecret(settings.serviceSecretFile);
             shared_->api = std::make_unique<BackendApi>(settings, loadSecret(settings), *shared_->verifier,
                                                         shared_->clock, serviceSecret);
-            for (int i = 0; i < threadCount(settings); ++i) shared_->stores.add(openStore(settings));
+            for (int i = 0; i < threadCount(settings) + kWaitingLanes; ++i) shared_->stores.push_back(openStore(settings));
         }
     } catch (const std::exception& error) {
         return error.what();
@@ -374,14 +394,18 @@ std::string BackendServer::start() {
     runtime->accept();
     if (!settings.serviceSecretFile.empty()) runtime->sweepLater();
     shared_->stopping = false;
-    // Every thread reads, runs and answers requests; there is a database connection for each.
-    for (int i = 0; i < threadCount(settings); ++i) {
-        runtime->threads.emplace_back([io = &runtime->io, shared = shared_] {
-            // A handler that throws costs its own request, not the backend.
-            servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
-                shared->write("a handler failed: " + what + (where.connection.empty() ? "" : ", connection " + where.connection));
+    // Every lane reads, runs and answers the requests of its connections; the waiting lanes run
+    // what they are handed.
+    for (auto* group : {&runtime->lanes, &runtime->waiting}) {
+        for (auto& lane : *group) {
+            runtime->threads.emplace_back([io = &lane->io, shared = shared_] {
+                // A handler that throws costs its own request, not the backend.
+                servers::runGuarded(*io, [&shared](const std::string& what, const servers::LogFields& where) {
+                    shared->write("a handler failed: " + what +
+                                  (where.connection.empty() ? "" : ", connection " + where.connection));
+                });
             });
-        });
+        }
     }
     runtime_ = std::move(runtime);
     const bool pg = !settings.db.empty() && settings.db.rfind("sqlite:", 0) != 0;
@@ -396,12 +420,14 @@ void BackendServer::stop() {
     // In order: no new connections; the requests being run finish and are answered; the open
     // connections close; then the threads stop, and what is left goes while its context exists.
     shared_->stopping = true;
-    servers::stopAccepting(rt.io, rt.acceptor, rt.retry);
+    servers::stopAccepting(rt.io(), rt.acceptor, rt.retry);
     // The last requests are run and their answers written before the connections close.
     shared_->sessions.settle(std::chrono::seconds(2));
     shared_->sessions.closeAll();
     shared_->sessions.settle(std::chrono::seconds(2), true);
-    rt.io.stop();
+    for (auto* group : {&rt.lanes, &rt.waiting}) {
+        for (auto& lane : *group) lane->io.stop();
+    }
     for (auto& thread : rt.threads) thread.join();
     runtime_.reset();
     shared_->write("backend stopped");

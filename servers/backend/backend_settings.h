@@ -23,9 +23,11 @@ struct BackendSettings {
     std::string graphUrl = "http://127.0.0.1:8010";  // the social network's graph, to check social logins
     int graphTimeoutSeconds = 5;
     // A request is read, run and answered by one thread holding one database connection; the
-    // server runs the larger of these two counts of threads (and connections).
-    int ioThreads = 2;
-    int workers = 4;
+    // server runs the larger of these two counts of threads (and connections). Unset (0), it
+    // runs one on SQLite, whose writes take turns on one connection anyway (more threads only
+    // wait on each other), and four on PostgreSQL.
+    int ioThreads = 0;
+    int workers = 0;
     std::size_t bodyLimit = 64 * 1024;
     std::size_t fieldLimit = 16 * 1024;  // longest text value of any member
     int requestTimeoutSeconds = 15;

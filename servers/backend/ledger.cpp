@@ -56,6 +56,63 @@ std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     return h;
 }
 
+// The text of the top-level string member `key` of a stored JSON object, read without building
+// the document (a session record is a few kilobytes and only its level is wanted here). None
+// when the text is not a JSON object or the member is missing or no string.
+std::optional<std::string> topLevelText(const std::string& json, const char* key) {
+    struct Finder : nlohmann::json_sax<nlohmann::json> {
+        const char* wantedKey = nullptr;
+        int depth = 0;
+        bool wanted = false;
+        std::optional<std::string> found;
+        bool null() override { return skip(); }
+        bool boolean(bool) override { return skip(); }
+        bool number_integer(number_integer_t) override { return skip(); }
+        bool number_unsigned(number_unsigned_t) override { return skip(); }
+        bool number_float(number_float_t, const string_t&) override { return skip(); }
+        bool string(string_t& value) override {
+            if (wanted && depth == 1) found = std::move(value);
+            return skip();
+        }
+        bool binary(binary_t&) override { return skip(); }
+        bool start_object(std::size_t) override {
+            wanted = false;
+            ++depth;
+            return true;
+        }
+        bool key(string_t& name) override {
+            wanted = depth == 1 && name == wantedKey;
+            // A member named twice counts with its last value, as a parse of the whole would.
+            if (wanted) found.reset();
+            return true;
+        }
+        bool end_object() override {
+            --depth;
+            return true;
+        }
+        bool start_array(std::size_t) override {
+            wanted = false;
+            ++depth;
+            return true;
+        }
+        bool end_array() override {
+            --depth;
+            return true;
+        }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+        bool skip() {
+            wanted = false;
+            return true;
+        }
+    } finder;
+    finder.wantedKey = key;
+    const auto first = json.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || json[first] != '{' || !nlohmann::json::sax_parse(json, &finder)) {
+        return std::nullopt;
+    }
+    return finder.found;
+}
+
 }  // namespace
 
 std::string isoTime(std::int64_t moment) {
@@ -70,24 +127,43 @@ std::string isoTime(std::int64_t moment) {
 void Ledger::lockAccount(std::int64_t account) {
     // SQLite's immediate transaction holds the whole database already; PostgreSQL locks the row,
     // so that every movement of one account waits for the one before it.
-    if (db_.engine() == SqlEngine::postgresql) db_.run("SELECT id FROM accounts WHERE id = $1 FOR UPDATE", {account});
+    if (db_.engine() == SqlEngine::postgresql) db_.runWithNext("SELECT id FROM accounts WHERE id = $1 FOR UPDATE", {account});
 }
 
 bool Ledger::move(std::int64_t account, const std::string& kind, std::int64_t amount, const std::string& ref,
                   std::int64_t now, std::int64_t* balanceAfter) {
-    if (!db_.run("SELECT 1 FROM ledger WHERE ref = $1", {ref}).rows.empty()) return false;
-    SqlResult changed;
-    if (amount < 0) {
-        changed = db_.run("UPDATE accounts SET balance = balance - $1 WHERE id = $2 AND balance >= $1 RETURNING balance",
-                          {-amount, account});
+    std::int64_t balance = 0;
+    if (db_.engine() == SqlEngine::postgresql) {
+        // One round trip: the reference's check, the conditional update and its entry (the
+        // update changes nothing when the reference was applied before).
+        const auto result = db_.run(
+            "WITH fresh AS (SELECT NOT EXISTS (SELECT 1 FROM ledger WHERE ref = $5) AS ok), "
+            "moved AS (UPDATE accounts SET balance = balance + $3::bigint WHERE id = $1::bigint "
+            "AND (SELECT ok FROM fresh) AND balance + $3::bigint BETWEEN 0 AND $6::bigint RETURNING balance), "
+            "entry AS (INSERT INTO ledger (account_id, kind, amount, balance, created_at, ref) "
+            "SELECT $1::bigint, $2::text, $3::bigint, balance, $4::bigint, $5::text FROM moved RETURNING balance) "
+            "SELECT (SELECT ok FROM fresh)::int, (SELECT balance FROM entry)",
+            {account, kind, amount, now, ref, kMaxBalance});
+        if (toInt(result.rows.at(0).at(0)) != 1) return false;
+        if (!result.rows[0][1]) throw Shortfall{};
+        balance = toInt(result.rows[0][1]);
     } else {
-        changed = db_.run("UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 RETURNING balance",
-                          {amount, account, kMaxBalance - amount});
+        if (!db_.run("SELECT 1 FROM ledger WHERE ref = $1", {ref}).rows.empty()) return false;
+        SqlResult changed;
+        if (amount < 0) {
+            changed = db_.run(
+                "UPDATE accounts SET balance = balance - $1 WHERE id = $2 AND balance >= $1 RETURNING balance",
+                {-amount, account});
+        } else {
+            changed = db_.run(
+                "UPDATE accounts SET balance = balance + $1 WHERE id = $2 AND balance <= $3 RETURNING balance",
+                {amount, account, kMaxBalance - amount});
+        }
+        if (changed.rows.empty()) throw Shortfall{};
+        balance = toInt(changed.rows[0][0]);
+        db_.run("INSERT INTO ledger (account_id, kind, amount, balance, created_at, ref) VALUES ($1, $2, $3, $4, $5, $6)",
+                {account, kind, amount, balance, now, ref});
     }
-    if (changed.rows.empty()) throw Shortfall{};
-    const std::int64_t balance = toInt(changed.rows[0][0]);
-    db_.run("INSERT INTO ledger (account_id, kind, amount, balance, created_at, ref) VALUES ($1, $2, $3, $4, $5, $6)",
-            {account, kind, amount, balance, now, ref});
     if (balanceAfter) *balanceAfter = balance;
     return true;
 }
@@ -129,21 +205,19 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         SessionOutcome out;
         const std::int64_t claim = claimed.value_or(0);
         out.claim = claim;
+        // Read once the lock is held (a statement of its own: on PostgreSQL it sees what the
+        // transaction it waited for wrote), with the open holds and the newest entry.
         const auto row = db_.run(
-            "SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1) "
-            "FROM accounts WHERE id = $1",
+            "SELECT balance, claimed_at, record, (SELECT COUNT(*) FROM holds WHERE account_id = $1 AND open = 1), "
+            "(SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1) FROM accounts WHERE id = $1",
             {account});
         if (row.rows.empty()) return out;
         const std::int64_t balance = toInt(row.rows[0][0]);
         ClaimBasis basis{balance, toInt(row.rows[0][1]), 1};
-        const auto record = nlohmann::json::parse(row.rows[0][2].value_or("{}"), nullptr, false);
-        if (record.is_object()) {
-            if (const auto level = record.find("level"); level != record.end() && level->is_string()) {
-                std::int64_t value = 1;
-                const auto& text = level->get_ref<const std::string&>();
-                std::from_chars(text.data(), text.data() + text.size(), value);
-                basis.storedLevel = value < 1 ? 1 : value;
-            }
+        if (const auto level = topLevelText(row.rows[0][2].value_or("{}"), "level")) {
+            std::int64_t value = 1;
+            std::from_chars(level->data(), level->data() + level->size(), value);
+            basis.storedLevel = value < 1 ? 1 : value;
         }
         out.balance = balance;
         bool acceptedNow = false;
@@ -160,9 +234,7 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
         } else {
             out.bound = claim > balance ? bound(basis) : 0;
             if (claim < balance || claim - balance <= out.bound) {
-                const auto last = db_.run("SELECT COALESCE(MAX(id), 0) FROM ledger WHERE account_id = $1", {account});
-                const std::string ref =
-                    "session:" + std::to_string(account) + ":" + std::to_string(toInt(last.rows[0][0]));
+                const std::string ref = "session:" + std::to_string(account) + ":" + std::to_string(toInt(row.rows[0][4]));
                 try {
                     move(account, "session", claim - balance, ref, s.now, &out.balance);
                     out.status = SessionOutcome::accepted;
@@ -174,7 +246,8 @@ SessionOutcome Ledger::saveSession(std::int64_t account, const SessionWrite& s, 
                 out.status = SessionOutcome::refused;
             }
         }
-        db_.run("UPDATE accounts SET username = $2, record = $3, period = $4, last_login_at = current_login_at, "
+        // Its outcome is known (the row is locked): on PostgreSQL it goes with the COMMIT.
+        db_.runWithNext("UPDATE accounts SET username = $2, record = $3, period = $4, last_login_at = current_login_at, "
                 "current_login_at = $5, claimed_at = CASE WHEN $6 = 1 THEN $5 ELSE claimed_at END WHERE id = $1",
                 {account, s.username, s.record, s.period, s.now, static_cast<std::int64_t>(acceptedNow ? 1 : 0)});
         return out;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 
 #include "common/json_log.h"
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
     }
 
     bs::servers::StopSignals stopSignals;
+
+    // Freed memory stays with the process for the next requests rather than going back to the
+    // system a few pages at a time (each time an madvise that interrupts the other threads' cores).
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     BackendServer server(*parsed.settings);
     if (const std::string error = server.start(); !error.empty()) {

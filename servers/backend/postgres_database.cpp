@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "sql_database.h"
 
@@ -29,32 +30,68 @@ public:
 
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
         reconnectIfLost();
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
-                texts[i] = std::to_string(*number);
-                values[i] = texts[i].c_str();
-            } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-                values[i] = text->c_str();
-            }
-        }
+        // A rollback undoes what was never sent by not sending it.
+        if (sql == "ROLLBACK") waiting_.clear();
+        if (!waiting_.empty()) return runPipelined(sql, params);
+        const Values values(params);
         PGresult* raw = nullptr;
         if (const std::string* name = prepared(sql, static_cast<int>(params.size()))) {
-            raw = PQexecPrepared(conn_, name->c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+            raw = PQexecPrepared(conn_, name->c_str(), static_cast<int>(params.size()), values.pointers.data(), nullptr,
+                                 nullptr, 0);
         } else {
             const std::string text(sql);
-            raw = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0);
+            raw = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr, values.pointers.data(),
+                               nullptr, nullptr, 0);
         }
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } clear{raw};
+        const Result result{raw};
         const auto status = PQresultStatus(raw);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
         }
+        return rowsOf(raw);
+    }
+
+    void runWithNext(std::string_view sql, const std::vector<SqlValue>& params) override {
+        waiting_.push_back({std::string(sql), params});
+    }
+
+    void script(std::string_view sql) override {
+        reconnectIfLost();
+        const std::string text(sql);
+        PGresult* raw = PQexec(conn_, text.c_str());
+        const auto status = PQresultStatus(raw);
+        PQclear(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+        }
+    }
+
+private:
+    // Parameters as libpq takes them: text, or a null pointer for NULL.
+    struct Values {
+        explicit Values(const std::vector<SqlValue>& params) : texts(params.size()), pointers(params.size(), nullptr) {
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+                    texts[i] = std::to_string(*number);
+                    pointers[i] = texts[i].c_str();
+                } else if (const auto* text = std::get_if<std::string>(&params[i])) {
+                    pointers[i] = text->c_str();
+                }
+            }
+        }
+        std::vector<std::string> texts;
+        std::vector<const char*> pointers;
+    };
+    struct Result {
+        PGresult* r;
+        ~Result() { PQclear(r); }
+    };
+    struct Waiting {
+        std::string sql;
+        std::vector<SqlValue> params;
+    };
+
+    static SqlResult rowsOf(PGresult* raw) {
         SqlResult result;
         const int rows = PQntuples(raw);
         const int columns = PQnfields(raw);
@@ -73,18 +110,68 @@ public:
         return result;
     }
 
-    void script(std::string_view sql) override {
-        reconnectIfLost();
-        const std::string text(sql);
-        PGresult* raw = PQexec(conn_, text.c_str());
-        const auto status = PQresultStatus(raw);
-        PQclear(raw);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    // The waiting statements and this one in one pipeline: sent together, run in order by the
+    // server, answered in one round trip. The first failure is thrown once the pipeline is read
+    // to its end; the statements after it were not run.
+    SqlResult runPipelined(std::string_view sql, const std::vector<SqlValue>& params) {
+        std::vector<Waiting> batch;
+        batch.swap(waiting_);
+        batch.push_back({std::string(sql), params});
+        // Named statements are prepared beforehand, outside the pipeline.
+        std::vector<const std::string*> names;
+        for (const auto& statement : batch) names.push_back(prepared(statement.sql, static_cast<int>(statement.params.size())));
+        std::vector<Values> values;
+        values.reserve(batch.size());
+        for (const auto& statement : batch) values.emplace_back(statement.params);
+        if (PQenterPipelineMode(conn_) != 1) throw SqlError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+        std::string failure;
+        std::size_t sent = 0;
+        for (; sent < batch.size(); ++sent) {
+            const int count = static_cast<int>(batch[sent].params.size());
+            const int ok = names[sent] != nullptr
+                               ? PQsendQueryPrepared(conn_, names[sent]->c_str(), count, values[sent].pointers.data(),
+                                                     nullptr, nullptr, 0)
+                               : PQsendQueryParams(conn_, batch[sent].sql.c_str(), count, nullptr,
+                                                   values[sent].pointers.data(), nullptr, nullptr, 0);
+            if (ok != 1) {
+                failure = PQerrorMessage(conn_);
+                break;
+            }
         }
+        SqlResult last;
+        const bool synced = PQpipelineSync(conn_) == 1;
+        if (!synced && failure.empty()) failure = PQerrorMessage(conn_);
+        // Every result of what was sent, each followed by a null, then the sync's own.
+        for (std::size_t i = 0; i < sent; ++i) {
+            PGresult* raw = PQgetResult(conn_);
+            if (raw == nullptr) break;
+            const Result result{raw};
+            const auto status = PQresultStatus(raw);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                if (i + 1 == batch.size()) last = rowsOf(raw);
+            } else if (failure.empty()) {
+                const char* message = PQresultErrorMessage(raw);
+                failure = message != nullptr && *message != '\0' ? message : "a statement before this one failed";
+            }
+            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        }
+        // Up to the sync's result (a lost connection has none to give).
+        for (int nulls = 0; synced && nulls < 4;) {
+            PGresult* raw = PQgetResult(conn_);
+            if (raw == nullptr) {
+                ++nulls;
+                if (PQstatus(conn_) == CONNECTION_BAD) break;
+                continue;
+            }
+            const bool sync = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+            PQclear(raw);
+            if (sync) break;
+        }
+        PQexitPipelineMode(conn_);
+        if (!failure.empty()) throw SqlError("PostgreSQL: " + failure);
+        return last;
     }
 
-private:
     // A database server that restarted leaves the connection broken: the failed request
     // has been answered with an error, and the next one tries a fresh connection.
     void reconnectIfLost() {
@@ -111,6 +198,7 @@ private:
     static constexpr std::size_t kMaxStatements = 256;
     PGconn* conn_ = nullptr;
     std::unordered_map<std::string, std::string> prepared_;
+    std::vector<Waiting> waiting_;  // sent with the next statement
 };
 
 }  // namespace

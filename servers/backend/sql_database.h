@@ -37,6 +37,10 @@ public:
     virtual SqlResult run(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
     // Runs several statements without parameters (schema scripts).
     virtual void script(std::string_view sql) = 0;
+    // Runs a statement whose rows are not wanted (a BEGIN, a row lock). PostgreSQL sends it
+    // together with the next statement, in one round trip; SQLite runs it at once. When it
+    // fails, the next statement throws its error.
+    virtual void runWithNext(std::string_view sql, const std::vector<SqlValue>& params = {}) { run(sql, params); }
 };
 
 // Opens (creating when missing) the SQLite file: WAL journal, foreign keys on, a busy
@@ -51,7 +55,7 @@ std::unique_ptr<SqlDatabase> openPostgres(const std::string& uri);
 // (the busy timeout) rather than fail on a stale snapshot.
 template <class Body>
 auto inTransaction(SqlDatabase& db, Body&& body) {
-    db.run(db.engine() == SqlEngine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+    db.runWithNext(db.engine() == SqlEngine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         if constexpr (std::is_void_v<decltype(body())>) {
             body();

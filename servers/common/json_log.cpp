@@ -77,18 +77,18 @@ public:
         std::string line = jsonLogLine(now, level, node, message, fields);
         line += '\n';
         bool wake = false;
-        (void)level;
         {
             std::lock_guard lock(mutex_);
             if (!started_) {
                 started_ = true;
                 std::thread([this] { drain(); }).detach();
             }
+            // The writer is woken by the first line into an empty buffer and then gathers for a
+            // moment, so a busy server costs one wake-up and one write per batch, not per line.
+            wake = pending_.empty() || (pending_.size() + line.size() > kEager && !hurry_);
+            if (pending_.size() + line.size() > kEager) hurry_ = true;
             pending_ += line;
-            wake = !writing_;
         }
-        // The writer takes whatever has gathered when it wakes: one write for a line when the
-        // server is quiet, one for many when it is busy.
         if (wake) ready_.notify_one();
     }
 
@@ -96,6 +96,7 @@ public:
     void flush() {
         std::unique_lock lock(mutex_);
         if (!started_) return;
+        hurry_ = true;
         ready_.notify_one();
         written_.wait(lock, [this] { return pending_.empty() && !writing_; });
     }
@@ -111,6 +112,10 @@ private:
                 writing_ = false;
                 written_.notify_all();
                 ready_.wait(lock, [this] { return !pending_.empty(); });
+                // What comes within the moment goes out with this line (a flush or a full
+                // buffer cuts it short).
+                ready_.wait_for(lock, kGather, [this] { return hurry_; });
+                hurry_ = false;
                 writing_ = true;
                 out.clear();
                 out.swap(pending_);
@@ -135,6 +140,9 @@ private:
     std::string node_;
     bool started_ = false;
     bool writing_ = false;  // the writer is busy: what comes meanwhile goes with its next write
+    bool hurry_ = false;    // write what is gathered now: a flush waits, or the buffer is full
+    static constexpr std::chrono::milliseconds kGather{10};
+    static constexpr std::size_t kEager = 256 * 1024;
 };
 
 }  // namespace

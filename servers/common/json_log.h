@@ -1,7 +1,8 @@
 // The servers' log: one JSON object a line on standard error, with the time, the level, the
 // node and, where they apply, the connection, table, round and player. Lines are gathered in a
 // buffer that a writer thread empties, so logging never waits for the terminal or the disk:
-// what comes while it writes goes out together in its next write.
+// the first line into an empty buffer wakes it, and what comes in the next 10 ms (or while it
+// writes) goes out with it in one write.
 #pragma once
 
 #include <ctime>

@@ -273,7 +273,8 @@ TEST_P(Defences, PlayersCannotWriteOperatorRepliesAndTokensStayOutOfTheLog) {
     social["X-Social-Token"] = socialToken;
     get("/userfblogin/5/1001", social);
     get("/userfblogin/5/1001?access_token=" + socialToken, social);
-    const std::string log = backendLog();
+    // Both requests' lines: the one with the query is the later.
+    const std::string log = backendLogWith("\"GET /userfblogin/5/1001\" 200", 2);
     EXPECT_NE(log.find("\"GET /userfblogin/5/1001\" 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(ann.token), std::string::npos);
     EXPECT_EQ(log.find(ann.token.substr(ann.token.rfind('.') + 1)), std::string::npos);

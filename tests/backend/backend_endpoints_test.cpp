@@ -2,9 +2,11 @@
 // answers, in the forms the game reads.
 #include <atomic>
 #include <ctime>
+#include <future>
 #include <thread>
 
 #include "backend/backend_fixture.h"
+#include "backend_settings.h"
 #include "store.h"
 #include "weekly_period.h"
 
@@ -337,13 +339,7 @@ TEST_P(Endpoints, KeepsConnectionsAliveAndAnswersHealthAndMetrics) {
 
     // One log line per request, with its status and time (the log's writer thread writes them
     // in batches: they are waited for, up to a deadline).
-    std::string log;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-        log = backendLog();
-        if (log.find("\"GET /health\" 200 ") != std::string::npos) break;
-        std::this_thread::yield();
-    } while (std::chrono::steady_clock::now() < deadline);
+    const std::string log = backendLogWith("\"GET /health\" 200 ");
     EXPECT_NE(log.find("\"POST /usercreate\" 200 "), std::string::npos) << log;
     EXPECT_NE(log.find("\"GET /health\" 200 "), std::string::npos) << log;
     EXPECT_NE(log.find(" ms"), std::string::npos);
@@ -360,6 +356,50 @@ TEST_P(Endpoints, AccountsSurviveARestartAndTheSchemaIsMigratedOnce) {
     const auto versions = database()->run("SELECT version FROM schema_migrations");
     EXPECT_EQ(versions.rows.size(), static_cast<std::size_t>(backend::schemaVersion()));
     EXPECT_GT(registerGuest().id, player.id);
+}
+
+// A social network that answers only when the test lets it.
+class HeldGraph : public backend::SocialVerifier {
+public:
+    backend::SocialCheck identify(const std::string&) override {
+        asked.set_value();
+        answer.get_future().wait();
+        return {backend::SocialIdentity{"1001", "Ann", "ann@example.com"}, false, {}};
+    }
+    std::promise<void> asked;
+    std::promise<void> answer;
+};
+
+// With a single thread serving, a social login that waits for the graph's answer does not hold
+// up the requests of other players meanwhile.
+TEST_P(Endpoints, ALoginWaitingForTheSocialNetworkHoldsUpNoOtherRequest) {
+    auto parsed = backend::parseBackendSettings({"--port", "0", "--workers", "1", "--io-threads", "1"}, nullptr);
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    auto settings = *parsed.settings;
+    const auto shared = backend::parseBackendSettings(storeOptions(), nullptr);
+    ASSERT_TRUE(shared.settings) << shared.error;
+    settings.dataDir = shared.settings->dataDir;
+    settings.db = shared.settings->db;
+    settings.secret = kSecret;
+    auto graph = std::make_unique<HeldGraph>();
+    HeldGraph& held = *graph;
+    backend::BackendServer server(settings, [](const std::string&) {}, std::move(graph));
+    ASSERT_EQ(server.start(), "");
+    std::thread login([&] {
+        const Reply reply = testhttp::Connection(server.port())
+                                .send(http::verb::get, "/userfblogin/5/1001", {}, {{"X-Social-Token", "t"}});
+        EXPECT_EQ(reply.status, 200u) << reply.body;
+    });
+    held.asked.get_future().wait();
+    auto other = std::async(std::launch::async, [&] {
+        return testhttp::Connection(server.port()).send(http::verb::post, "/usercreate", R"({"username":"Bo","appid":"5"})");
+    });
+    const bool answered = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.answer.set_value();
+    login.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(other.get().status, 200u);
+    server.stop();
 }
 
 BACKEND_ENGINES(Endpoints);

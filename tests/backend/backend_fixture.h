@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -226,6 +228,21 @@ protected:
     }
 
     // The messages of the backend's log, one a line (the log itself is one JSON object a line).
+    // The log once it holds `needle` `times` times (its writer writes lines in batches), or as
+    // it is when that takes longer than a few seconds.
+    std::string backendLogWith(const std::string& needle, int times = 1) const {
+        std::string log;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            log = backendLog();
+            int found = 0;
+            for (auto at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++found;
+            if (found >= times) break;
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < deadline);
+        return log;
+    }
+
     std::string backendLog() const {
         if (!backend_) return {};
         std::string messages;

@@ -252,6 +252,56 @@ TEST_P(Ledger, AnImplausibleUploadIsRefusedWithTheLedgersBalance) {
     EXPECT_EQ(release("seat", 4000)["balance"], 4000);
 }
 
+// Uploads of one account from many connections at once (two devices, retries) take turns on
+// the account: each claim is applied whole from where the one before it left the balance.
+TEST_P(Ledger, ConcurrentUploadsOfOneAccountEachApplyFromTheBalanceBeforeThem) {
+    Player ann = registerGuest();
+    // Claims that differ from each other and from the start balance: each one is an entry.
+    constexpr int kUploads = 16;
+    std::vector<std::thread> clients;
+    std::vector<Reply> replies(kUploads);
+    for (int i = 0; i < kUploads; ++i) {
+        clients.emplace_back([&, i] { replies[i] = upload(ann, {{"balance", std::to_string(9001 + 500 * i)}}); });
+    }
+    for (auto& client : clients) client.join();
+    for (int i = 0; i < kUploads; ++i) {
+        ASSERT_EQ(replies[i].status, 200u) << replies[i].body;
+        EXPECT_EQ(replies[i].json()["payload"]["balance"], std::to_string(9001 + 500 * i)) << replies[i].body;
+    }
+    // Newest first: every entry starts from the balance the one before it left.
+    const Json w = wallet(ann);
+    const Json& entries = w["entries"];
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kUploads + 1));
+    EXPECT_EQ(w["balance"], entries[0]["balance"]);
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        EXPECT_EQ(entries[i]["balance"].get<std::int64_t>() - entries[i]["amount"].get<std::int64_t>(),
+                  entries[i + 1]["balance"].get<std::int64_t>())
+            << entries.dump();
+        EXPECT_EQ(entriesOf(w, entries[i]["ref"].get<std::string>()), 1);
+    }
+}
+
+// A statement sent with the next one (PostgreSQL's pipeline) runs first, in order; when it fails,
+// the next one throws its error, the transaction rolls back and the connection serves on.
+TEST_P(Ledger, StatementsSentWithTheNextRunInOrderAndTheirFailureRollsBack) {
+    auto db = database();
+    db->script("CREATE TABLE probe (n BIGINT PRIMARY KEY)");
+    db->runWithNext("INSERT INTO probe (n) VALUES ($1)", {std::int64_t{1}});
+    db->runWithNext("INSERT INTO probe (n) VALUES ($1)", {std::int64_t{2}});
+    EXPECT_EQ(db->run("SELECT COUNT(*) FROM probe").rows.at(0).at(0), "2");
+    EXPECT_THROW(backend::inTransaction(*db,
+                                        [&] {
+                                            db->run("INSERT INTO probe (n) VALUES ($1)", {std::int64_t{3}});
+                                            db->runWithNext("INSERT INTO probe (n) VALUES ($1)", {std::int64_t{1}});
+                                            db->run("SELECT n FROM probe");
+                                        }),
+                 backend::SqlError);
+    EXPECT_EQ(db->run("SELECT COUNT(*) FROM probe").rows.at(0).at(0), "2");
+    // A transaction whose BEGIN and writes wait for its COMMIT commits them all.
+    backend::inTransaction(*db, [&] { db->runWithNext("INSERT INTO probe (n) VALUES ($1)", {std::int64_t{4}}); });
+    EXPECT_EQ(db->run("SELECT MAX(n) FROM probe").rows.at(0).at(0), "4");
+}
+
 TEST_P(Ledger, AGiftMovesLedgerMoneyOnceUnderTwentyConcurrentConsumes) {
     Player ann = facebookPlayer("1001");
     Player bo = facebookPlayer("1002");

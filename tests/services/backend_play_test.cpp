@@ -10,10 +10,12 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "services/services_fixture.h"
 #include "support/blocking_http.h"
@@ -283,9 +285,17 @@ TEST_F(BackendPlayTest, AnImplausibleBalanceIsRefusedAndTheDeviceTakesTheLedgers
     EXPECT_EQ(LocalPlayer::balance(), 12500);
     EXPECT_EQ(LocalPlayer::level(), 3);
     EXPECT_EQ(ledgerBalance(backend->host()), 12500);
-    std::stringstream log;
-    log << std::ifstream(dir.path / "backend.log").rdbuf();
-    EXPECT_NE(log.str().find("balance claim 9000000000000 refused"), std::string::npos) << log.str();
+    // The backend's log is written in batches: the line is waited for, up to a deadline.
+    std::string log;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::stringstream text;
+        text << std::ifstream(dir.path / "backend.log").rdbuf();
+        log = text.str();
+        if (log.find("balance claim 9000000000000 refused") != std::string::npos) break;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_NE(log.find("balance claim 9000000000000 refused"), std::string::npos) << log;
     // Chips lost are always taken.
     LocalPlayer::balance(400);
     upload();
