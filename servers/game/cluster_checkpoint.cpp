@@ -139,8 +139,11 @@ void Table::fenceNow() {
             metrics_.seatedPlayers.fetch_sub(1);
             host_.seatLetGo(token, this);
         }
-        // Told as a dropped connection is: the client comes back through any node.
-        if (link) {
+        // Told as a dropped connection is: the client comes back through any node. A seat
+        // relayed through another node is left to it: that node reaches the table by its key,
+        // wherever it is played, and the next owner tells it where the seat went (a word
+        // from here could come after the next owner's and undo it).
+        if (link && link->relayNode() == nullptr) {
             link->seated(nullptr);
             link->close("the table moved to another game server");
         }

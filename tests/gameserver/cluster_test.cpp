@@ -632,12 +632,22 @@ TEST_F(ClusterLedgerTest, ANodeFrozenPastItsLeaseNeitherPlaysNorWritesTheTableIt
     ASSERT_TRUE(eventually(back, [&] { return back.identify(first.first, 1000000000000, first.second); }));
     const auto info = back.waitForType("table_info");
     ASSERT_TRUE(info) << "the frozen node's player found no seat on b";
-    ASSERT_TRUE(back.waitForType("ROUND_STARTED"));
-    back.bet("field", 10);
-    relayed.bet("field", 10);
-    ASSERT_TRUE(back.waitForType("ROUND_RESULT"));
-    back.pump(0.3);
-    relayed.pump(0.3);
+    // Both play a round on b, and leave between rounds with nothing on the layout.
+    for (auto* client : {&back, &relayed}) {
+        while (client->waitFor([](const Json&) { return true; }, 0)) {
+        }
+    }
+    for (const auto& seat : {std::pair{&back, first.first}, std::pair{&relayed, second.first}}) {
+        WsClient* client = seat.first;
+        const std::string& who = seat.second;
+        ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+        client->bet("field", 10);
+        ASSERT_TRUE(client->waitFor([&](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == who; }));
+    }
+    for (auto* client : {&back, &relayed}) {
+        ASSERT_TRUE(client->waitForType("ROUND_RESULT"));
+        ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    }
     // a, going on, must not have written the visits it lost: its log says it stopped, and the
     // ledger refused nothing of it.
     const std::string aLog = testfiles::readFile(dir.path / "a.log");
