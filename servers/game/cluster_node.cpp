@@ -58,7 +58,7 @@ template <class T>
 std::optional<T> ClusterNode::note(std::optional<T> answer) {
     const bool was = reachable_.exchange(answer.has_value());
     if (was && !answer) log_("the shared store at " + store_.address().host + ":" + std::to_string(store_.address().port) +
-                             " does not answer: seated tables play on, new seats are refused");
+                             " does not answer: seated tables play on while their leases are sure, new seats are refused");
     if (!was && answer) log_("the shared store answers again");
     return answer;
 }

@@ -175,7 +175,9 @@ void Table::seatPerson(JoinAsk& ask) {
     };
     if (stage_ == Stage::Closed) return refuseJoin("This room has closed.");
     // The lease went while the hold was under way: the new hold goes straight back.
-    if (!host_.leaseHeld(*this)) return refuseJoin("This table is played on another game server. Please try again in a moment.");
+    if (!host_.leaseHeld(*this)) {
+        return refuseJoin("This table is played on another game server. Please try again in a moment.");
+    }
     if (config_.kind == TableKind::Private && !config_.code.empty() && ask.code != config_.code &&
         ask.player.token != config_.creatorToken) {
         return refuseJoin("No room with this code.");
