@@ -652,7 +652,7 @@ TEST_F(ClusterLedgerTest, ANodeFrozenPastItsLeaseNeitherPlaysNorWritesTheTableIt
     // ledger refused nothing of it.
     const std::string aLog = testfiles::readFile(dir.path / "a.log");
     EXPECT_NE(aLog.find("stopped in round"), std::string::npos) << aLog;
-    EXPECT_EQ(aLog.find("answered 409"), std::string::npos) << aLog;
+    EXPECT_EQ(aLog.find("answered HTTP 409"), std::string::npos) << aLog;
     for (auto* client : {&back, &relayed}) client->sendJson(Json{{"type", "leave_room_terminate"}});
     for (const auto& [who, client] : {std::pair{first, &back}, std::pair{second, &relayed}}) {
         std::int64_t money = who == first ? moneyOf(*info, who.first) : -1;

@@ -172,10 +172,11 @@ TEST_P(LedgerMoneyTest, AVisitAnotherNodeTookOverHearsNothingMoreFromThisServer)
     client->bet("field", 10);
     ASSERT_TRUE(syncOf());
     std::string visit;
-    for (const auto& e : wallet(a)["entries"]) {
+    const Json held = wallet(a);
+    for (const auto& e : held["entries"]) {
         if (e.value("kind", "") == "hold") visit = e.value("ref", "").substr(5);
     }
-    ASSERT_FALSE(visit.empty());
+    ASSERT_FALSE(visit.empty()) << held.dump();
     const testhttp::Headers service{{"Authorization", "Bearer service-secret-for-the-ledger-tests"}};
     const Json takeOver{{"visit", visit}, {"money", 777}, {"round", 100000}, {"node", "node-x"}, {"takeover", true}};
     ASSERT_EQ(call(verb::verb::post, "/internal/checkpoint", takeOver.dump(), service).status, 200u);
@@ -187,7 +188,7 @@ TEST_P(LedgerMoneyTest, AVisitAnotherNodeTookOverHearsNothingMoreFromThisServer)
     EXPECT_EQ(game->terminate(), 0);
     const std::string log = testfiles::readFile(dir.path / "game.log");
     std::size_t refused = 0;
-    for (auto at = log.find("answered 409"); at != std::string::npos; at = log.find("answered 409", at + 1)) ++refused;
+    for (auto at = log.find("answered HTTP 409"); at != std::string::npos; at = log.find("answered HTTP 409", at + 1)) ++refused;
     EXPECT_EQ(refused, 1u) << log;
     EXPECT_EQ(entriesOf(wallet(a), "release"), 0);
     // The visit is node-x's to write back.
