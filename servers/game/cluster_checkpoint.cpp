@@ -115,13 +115,11 @@ bool Table::mayPlay() {
 }
 
 void Table::fenceNow() {
-    if (stage_ == Stage::Closed) return;
-    const bool played = peopleSeated() > 0 || stage_ != Stage::Idle;
-    if (played) {
-        host_.log("table " + std::to_string(config_.id) + " stopped in round " + std::to_string(roundId_) +
-                      ": this node can no longer be sure it is the table's own; its seats go to the next owner",
-                  {{}, std::to_string(config_.id), std::to_string(roundId_), {}});
-    }
+    // (A table nobody plays here has nothing to stop: another node's, or one at rest.)
+    if (stage_ == Stage::Closed || (peopleSeated() == 0 && stage_ == Stage::Idle)) return;
+    host_.log("table " + std::to_string(config_.id) + " stopped in round " + std::to_string(roundId_) +
+                  ": this node can no longer be sure it is the table's own; its seats go to the next owner",
+              {{}, std::to_string(config_.id), std::to_string(roundId_), {}});
     model_.canBet = false;
     roundTimer_.cancel();
     idleTimer_.cancel();
@@ -151,7 +149,7 @@ void Table::fenceNow() {
     countSeats();
     stage_ = Stage::Idle;
     if (handOverDone_) std::exchange(handOverDone_, nullptr)();
-    if (played) host_.tableFenced(shared_from_this());
+    host_.tableFenced(shared_from_this());
 }
 
 void Table::restore(std::string text) {
