@@ -298,6 +298,39 @@ TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
     }
 }
 
+TEST_F(ClusterTest, APrivateRoomOfANodeFrozenPastItsLeaseIsPlayedOnlyWhereItMoved) {
+    auto a = node("a");
+    auto b = node("b");
+    auto host = player(*a, "9001");
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
+    auto guest = player(*b, "9002");
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
+    ASSERT_TRUE(guest->waitForType("ROUND_STARTED"));
+    host->pump(0.2);
+    a->pause();
+    // b takes the room from its checkpoint; its own player has the seat there at once.
+    const auto mine = guest->waitFor([](const Json& j) { return j.value("type", "") == "table_info" && j.value("is_private", false); });
+    ASSERT_TRUE(mine) << "b never took the frozen node's room";
+    host->pump(0.2);
+    const std::size_t before = host->received().size();
+    a->resume();
+    EXPECT_TRUE(host->waitClosed()) << "the frozen node kept its room's creator";
+    for (std::size_t i = before; i < host->received().size(); ++i) {
+        const std::string type = host->received()[i].value("type", "");
+        EXPECT_TRUE(type != "ROUND_STARTED" && type != "ROUND_RESULT" && type != "game_over") << host->received()[i].dump();
+    }
+    // The creator finds the room, and its code, on b.
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the creator found no seat";
+    auto late = player(*a, "9003");
+    EXPECT_TRUE(joinByCode(*late, code).value("success", false)) << "the room's code was lost";
+    EXPECT_TRUE(back.waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9003";
+    }));
+}
+
 TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
     auto a = node("a");
     auto b = node("b");
