@@ -25,8 +25,6 @@ const std::string kPrivate = "private:";
 std::string leaseKey(const std::string& table) {
     return table.rfind(kPrivate, 0) == 0 ? codeKey(table.substr(kPrivate.size())) : ownerKey(table);
 }
-constexpr const char* kCheckpointScript =
-    "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('set', KEYS[2], ARGV[2]) else return 0 end";
 
 // A holder as the nodes write them: a name, a slash and the run's nonce.
 bool holderForm(const std::string& holder) { return holder.size() <= 160 && holder.find('/') != std::string::npos; }
@@ -256,7 +254,7 @@ void ClusterNode::onLeaseLost(std::function<void(const std::string& table)> lost
 }
 
 void ClusterNode::writeCheckpoint(const std::string& table, const std::string& text) {
-    writer_.push({"EVAL", kCheckpointScript, "2", leaseKey(table), checkpointKey(table), holder_, text});
+    writer_.push(RedisStore::setWhileHeldCommand(leaseKey(table), holder_, checkpointKey(table), text));
 }
 
 void ClusterNode::takeRooms() {
