@@ -104,8 +104,8 @@ void BM_Visit(benchmark::State& state, Engine engine) {
         const std::string visit = "bench-" + run + "-" + std::to_string(++visits);
         if (!call("hold", {{"user", std::to_string(id)}, {"token", backend::issueSessionToken(kSecret, id, issued)},
                            {"visit", visit}, {"table", "room_1"}, {"node", "bench"}}) ||
-            !call("checkpoint", {{"visit", visit}, {"money", 1000}, {"round", 1}}) ||
-            !call("release", {{"visit", visit}, {"money", 1000}, {"reason", "leave"}})) {
+            !call("checkpoint", {{"visit", visit}, {"money", 1000}, {"round", 1}, {"node", "bench"}}) ||
+            !call("release", {{"visit", visit}, {"money", 1000}, {"reason", "leave"}, {"node", "bench"}})) {
             break;
         }
     }

@@ -57,5 +57,25 @@ void BM_CheckpointsSentByTheWriterThread(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckpointsSentByTheWriterThread);
 
+// The same, each written only while the node holds the table's lease, as the nodes write them.
+void BM_CheckpointsSentWhileTheLeaseIsHeld(benchmark::State& state) {
+    if (!redis().started()) return state.SkipWithError("redis-server did not start");
+    RedisStore store(address(), std::chrono::milliseconds(250));
+    for (int table = 0; table < 64; ++table) {
+        store.set("brightstake:owner:room:Bench" + std::to_string(table), "bench/0");
+    }
+    RedisQueue queue(address(), std::chrono::milliseconds(250));
+    for (auto _ : state) {
+        for (int table = 0; table < 64; ++table) {
+            const std::string name = "room:Bench" + std::to_string(table);
+            queue.push(RedisStore::setWhileHeldCommand("brightstake:owner:" + name, "bench/0",
+                                                       "brightstake:checkpoint:" + name, kCheckpoint));
+        }
+        queue.flush(std::chrono::seconds(30));
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_CheckpointsSentWhileTheLeaseIsHeld);
+
 }  // namespace
 }  // namespace bs::game

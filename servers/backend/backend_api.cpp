@@ -195,6 +195,9 @@ std::string visitOf(const nlohmann::json& body) {
     return visit;
 }
 
+// A checkpoint or release from a node whose table another node has taken over.
+constexpr const char* kOtherNode = "the visit is played on another game-server node now";
+
 std::string nodeOf(const nlohmann::json& body) {
     const std::string node = stringField(body, "node", 128);
     if (node.empty()) refuse(400, "\"node\" is empty");
@@ -803,12 +806,17 @@ ApiResponse BackendApi::internal(Context& c) const {
         const std::string visit = visitOf(body);
         const std::int64_t money = moneyOf(body, "money");
         const std::int64_t round = moneyOf(body, "round");
-        const std::string node = body.contains("node") ? nodeOf(body) : std::string();
+        const std::string node = nodeOf(body);
+        // The first checkpoint of a node that has taken the table over makes the visit its own.
+        const auto takeOver = body.find("takeover");
+        if (takeOver != body.end() && !takeOver->is_boolean()) refuse(400, "\"takeover\" must be true or false");
         // A tournament seat's winnings so far: the board's share should the visit be settled here.
         std::optional<TournamentShare> share;
         if (body.contains("tournament")) share = TournamentShare{tournamentOf(body), moneyOf(body, "winnings")};
-        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now, node, share);
+        const HoldFigures figures = ledger.checkpoint(visit, money, round, c.now, node, share,
+                                                      takeOver != body.end() && takeOver->get<bool>());
         if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
+        if (figures.status == HoldFigures::otherNode) refuse(409, kOtherNode);
         if (figures.status != HoldFigures::ok) refuse(409, "the visit is closed");
         return answer(Json{{"success", true}, {"visit", visit}, {"held", figures.held}, {"money", figures.money},
                            {"round", figures.round}});
@@ -820,8 +828,10 @@ ApiResponse BackendApi::internal(Context& c) const {
         if (!isReleaseReason(reason)) {
             refuse(400, "\"reason\" must be \"leave\", \"drop\", \"game_over\" or \"stop\"");
         }
-        const HoldFigures figures = ledger.release(visit, money, reason, c.now);
+        const std::string node = nodeOf(body);
+        const HoldFigures figures = ledger.release(visit, money, reason, c.now, node);
         if (figures.status == HoldFigures::unknown) refuse(404, "no such visit");
+        if (figures.status == HoldFigures::otherNode) refuse(409, kOtherNode);
         if (figures.status == HoldFigures::settled) {
             // Its lease ran out or its node recovered: the backend paid the last checkpoint.
             ApiResponse response = answer(Json{{"success", false},

@@ -21,6 +21,7 @@ struct HoldRow {
     std::string reason;
     std::string tournament;  // empty: not a tournament seat
     std::int64_t winnings = 0;
+    std::string node;        // the game-server node that plays the seat now
 };
 
 namespace {
@@ -36,7 +37,7 @@ std::int64_t toInt(const std::optional<std::string>& text) {
 struct Shortfall {};
 
 constexpr const char* kHoldColumns =
-    "account_id, held, checkpoint, round, open, paid, balance_after, reason, tournament, winnings";
+    "account_id, held, checkpoint, round, open, paid, balance_after, reason, tournament, winnings, node";
 
 std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     const auto result = db.run(std::string("SELECT ") + kHoldColumns + " FROM holds WHERE visit = $1", {visit});
@@ -53,6 +54,7 @@ std::optional<HoldRow> holdRow(SqlDatabase& db, const std::string& visit) {
     h.reason = row[7].value_or("");
     h.tournament = row[8].value_or("");
     h.winnings = toInt(row[9]);
+    h.node = row[10].value_or("");
     return h;
 }
 
@@ -357,7 +359,7 @@ HoldOutcome Ledger::hold(std::int64_t account, const std::string& visit, const s
 }
 
 HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
-                               const std::string& node, const std::optional<TournamentShare>& share) {
+                               const std::string& node, const std::optional<TournamentShare>& share, bool takeOver) {
     return inTransaction(db_, [&] {
         HoldFigures out;
         const auto h = lockedHold(visit);
@@ -367,6 +369,15 @@ HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std
             out.status = HoldFigures::closed;
             return out;
         }
+        // Only the node that plays the seat writes it; another node becomes that node only by
+        // taking the table over, and from then on the old one is refused.
+        if (!node.empty() && node != h->node) {
+            if (!takeOver) {
+                out.status = HoldFigures::otherNode;
+                return out;
+            }
+            db_.run("UPDATE holds SET node = $2 WHERE visit = $1", {visit, node});
+        }
         out.status = HoldFigures::ok;
         if (round < h->round) {
             out.money = h->checkpoint.value_or(h->held);
@@ -375,7 +386,6 @@ HoldFigures Ledger::checkpoint(const std::string& visit, std::int64_t money, std
         }
         db_.run("UPDATE holds SET checkpoint = $2, round = $3, lease_until = $4 WHERE visit = $1",
                 {visit, money, round, now + leaseSeconds_});
-        if (!node.empty()) db_.run("UPDATE holds SET node = $2 WHERE visit = $1", {visit, node});
         if (share) {
             db_.run("UPDATE holds SET tournament = $2, winnings = $3 WHERE visit = $1",
                     {visit, share->tournament, share->winnings});
@@ -417,7 +427,8 @@ std::int64_t Ledger::close(const std::string& visit, std::int64_t account, std::
     return balance;
 }
 
-HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now) {
+HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now,
+                            const std::string& node) {
     return inTransaction(db_, [&] {
         HoldFigures out;
         const auto h = lockedHold(visit);
@@ -427,6 +438,11 @@ HoldFigures Ledger::release(const std::string& visit, std::int64_t money, const 
             out.status = isReleaseReason(h->reason) ? HoldFigures::ok : HoldFigures::settled;
             out.money = h->paid;
             out.balance = h->balanceAfter;
+            return out;
+        }
+        // A node whose table another node has taken over pays nothing out.
+        if (!node.empty() && node != h->node) {
+            out.status = HoldFigures::otherNode;
             return out;
         }
         out.status = HoldFigures::ok;

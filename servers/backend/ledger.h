@@ -62,7 +62,7 @@ struct HoldOutcome {
 };
 
 struct HoldFigures {
-    enum Status { ok, unknown, closed, settled } status = unknown;
+    enum Status { ok, unknown, closed, settled, otherNode } status = unknown;
     std::int64_t held = 0;
     std::int64_t money = 0;    // checkpoint: the stored money; release: the credited money
     std::int64_t round = -1;
@@ -112,9 +112,14 @@ public:
     // `node`, when given, is the game-server node that holds the visit now (a table taken over
     // by another node keeps its visits): a recovery of the node that made the hold leaves it be.
     // A tournament seat's `share` is what the board gets should the backend settle the visit.
+    // Given a `node` that is not the visit's, the call is refused (`otherNode`) unless it is
+    // that node's take-over (`takeOver`), which makes the visit that node's.
     HoldFigures checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, std::int64_t now,
-                           const std::string& node = {}, const std::optional<TournamentShare>& share = {});
-    HoldFigures release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now);
+                           const std::string& node = {}, const std::optional<TournamentShare>& share = {},
+                           bool takeOver = false);
+    // Given a `node`, an open visit of another node is refused (`otherNode`).
+    HoldFigures release(const std::string& visit, std::int64_t money, const std::string& reason, std::int64_t now,
+                        const std::string& node = {});
     // Settles every open hold of the node from its last checkpoint; the number settled.
     int recover(const std::string& node, std::int64_t now);
     // Settles every open hold whose lease ran out; the number settled.

@@ -85,13 +85,14 @@ void Bank::hold(const std::string& user, const std::string& token, const std::st
 }
 
 void Bank::checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round,
-                      const std::string& tournament, std::int64_t winnings) {
+                      const std::string& tournament, std::int64_t winnings, bool takeOver) {
     auto call = std::make_shared<Call>();
     call->kind = Kind::Checkpoint;
     call->user = user;
     call->path = "/internal/checkpoint";
     // The node goes along: after a take-over the visit is this node's to settle.
     call->body = Json{{"visit", visit}, {"money", money}, {"round", round}, {"node", node_}};
+    if (takeOver) call->body["takeover"] = true;
     if (!tournament.empty()) {
         call->body["tournament"] = tournament;
         call->body["winnings"] = winnings;
@@ -104,7 +105,8 @@ void Bank::release(const std::string& user, const std::string& visit, std::int64
     call->kind = Kind::Release;
     call->user = user;
     call->path = "/internal/release";
-    call->body = Json{{"visit", visit}, {"money", money}, {"reason", reason}};
+    // Only the node playing the seat may close it: the backend refuses a node whose table was taken over.
+    call->body = Json{{"visit", visit}, {"money", money}, {"reason", reason}, {"node", node_}};
     enqueue(std::move(call));
 }
 
@@ -146,6 +148,8 @@ void Bank::enqueue(CallPtr call) {
             // A checkpoint not yet sent is replaced by a newer one of the same visit.
             auto& last = queue.back();
             if (last->kind == Kind::Checkpoint && last->body["visit"] == call->body["visit"]) {
+                // A take-over's checkpoint stays one when a newer one replaces it.
+                if (last->body.contains("takeover")) call->body["takeover"] = true;
                 last = std::move(call);
                 finished(nullptr);
                 return;
@@ -180,8 +184,19 @@ void Bank::giveUpUnsent(const CallPtr& call) {
 }
 
 void Bank::startNext(const std::string& user) {
-    const auto found = queues_.find(user);
+    auto found = queues_.find(user);
     if (found == queues_.end() || found->second.empty()) return;
+    // A visit the backend has closed, or that is another node's now, hears nothing more from here.
+    while (!found->second.empty() && found->second.front()->attempts == 0 && found->second.front()->kind != Kind::Hold &&
+           finishedVisits_.count(found->second.front()->body.value("visit", std::string())) != 0) {
+        const CallPtr dropped = found->second.front();
+        found->second.pop_front();
+        finished(dropped);
+    }
+    if (found->second.empty()) {
+        queues_.erase(found);
+        return;
+    }
     const CallPtr& call = found->second.front();
     if (call->attempts > 0) return;  // under way, or waiting for its retry
     // No hold before this node's old holds are settled: recovering settles every open hold of
@@ -246,6 +261,9 @@ void Bank::answered(const CallPtr& call, int status, const Json& answer, const s
         timer->expires_after(backoff(call->attempts));
         timer->async_wait([this, call, timer](beast::error_code) { send(call); });
         return;
+    }
+    if (status == 409 && (call->kind == Kind::Checkpoint || call->kind == Kind::Release)) {
+        finishedVisits_.insert(call->body.value("visit", std::string()));
     }
     if (status != 200) {
         // A release of a hold the backend settled already (its lease ran out) is no surprise;

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -62,9 +63,11 @@ public:
               std::function<void(HoldAnswer)> done);
     // The seat's money after a result (a later round replaces one not yet sent).
     // A tournament seat's checkpoint also carries its winnings so far, for the board should the
-    // backend have to settle the visit without this server.
+    // backend have to settle the visit without this server. `takeOver`: the first checkpoint of
+    // a seat this node has taken over from another, which makes the visit this node's. A node
+    // whose table another node has taken over is refused (409) and writes nothing more for it.
     void checkpoint(const std::string& user, const std::string& visit, std::int64_t money, std::uint64_t round,
-                    const std::string& tournament = {}, std::int64_t winnings = 0);
+                    const std::string& tournament = {}, std::int64_t winnings = 0, bool takeOver = false);
     // Closes the hold and pays `money` back, once; retried until the backend has it.
     void release(const std::string& user, const std::string& visit, std::int64_t money, const std::string& reason);
     // A tournament visit's winnings for the tournament board, once per visit.
@@ -110,6 +113,8 @@ private:
 
     // Per player: the calls in order; the first is under way.
     std::map<std::string, std::deque<CallPtr>> queues_;
+    // Visits the backend has closed or given to another node (409): nothing more is sent for them.
+    std::set<std::string> finishedVisits_;
     bool recovered_ = false;
     std::atomic<std::size_t> pending_{0};
     std::mutex drainMutex_;

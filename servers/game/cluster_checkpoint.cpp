@@ -2,6 +2,7 @@
 // SYNC, bets standing, reconnect key, the ledger's visit), the phase, the shooter, the history and
 // the round. Written by the owner at every result, read by the node that takes the table over.
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +73,7 @@ std::string Table::checkpointText() const {
 }
 
 void Table::checkpointTable() {
-    if (host_.keepsCheckpoints() && stage_ != Stage::Closed) host_.tableCheckpoint(*this, checkpointText());
+    if (host_.keepsCheckpoints() && stage_ != Stage::Closed && mayPlay()) host_.tableCheckpoint(*this, checkpointText());
 }
 
 void Table::handOver(std::function<void()> done) {
@@ -101,6 +102,54 @@ void Table::finishHandOver() {
         if (seat.resync) seat.resync->cancel();
         seat.link.reset();
     }
+}
+
+void Table::fence() {
+    run([](Table& t) { t.fenceNow(); });
+}
+
+bool Table::mayPlay() {
+    if (host_.leaseHeld(*this)) return true;
+    fenceNow();
+    return false;
+}
+
+void Table::fenceNow() {
+    // (A table nobody plays here has nothing to stop: another node's, or one at rest.)
+    if (stage_ == Stage::Closed || (peopleSeated() == 0 && stage_ == Stage::Idle)) return;
+    host_.log("table " + std::to_string(config_.id) + " stopped in round " + std::to_string(roundId_) +
+                  ": this node can no longer be sure it is the table's own; its seats go to the next owner",
+              {{}, std::to_string(config_.id), std::to_string(roundId_), {}});
+    model_.canBet = false;
+    roundTimer_.cancel();
+    idleTimer_.cancel();
+    holdTimer_.cancel();
+    for (auto& seat : seats_) {
+        if (!seat.taken) continue;
+        const std::shared_ptr<SeatLink> link = seat.link;
+        if (seat.grace) seat.grace->cancel();
+        if (seat.resync) seat.resync->cancel();
+        const std::string token = seat.player.token;
+        const bool person = !seat.bot;
+        model_.apply(table::SeatLeft{indexOf(seat)});
+        seat = Seat{};
+        if (person) {
+            metrics_.seatedPlayers.fetch_sub(1);
+            host_.seatLetGo(token, this);
+        }
+        // Told as a dropped connection is: the client comes back through any node. A seat
+        // relayed through another node is left to it: that node reaches the table by its key,
+        // wherever it is played, and the next owner tells it where the seat went (a word
+        // from here could come after the next owner's and undo it).
+        if (link && link->relayNode() == nullptr) {
+            link->seated(nullptr);
+            link->close("the table moved to another game server");
+        }
+    }
+    countSeats();
+    stage_ = Stage::Idle;
+    if (handOverDone_) std::exchange(handOverDone_, nullptr)();
+    host_.tableFenced(shared_from_this());
 }
 
 void Table::restore(std::string text) {
@@ -173,7 +222,7 @@ void Table::restore(std::string text) {
         t.host_.log("table " + std::to_string(t.config_.id) + ": taken over with " + std::to_string(restored) +
                     " seats from round " + std::to_string(t.roundId_));
         // The visits are this node's now: the ledger hears so at once.
-        t.checkpointSeats();
+        t.checkpointSeats(true);
         t.touchActivity();
         t.fillWithBots();
         t.startRounds();

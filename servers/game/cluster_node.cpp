@@ -20,6 +20,11 @@ std::string presenceKey(const std::string& serverId) { return kPrefix + "presenc
 std::string aliveKey(const std::string& holder) { return kPrefix + "alive:" + holder; }
 const std::string kRooms = kPrefix + "private-rooms";
 std::string checkpointKey(const std::string& table) { return kPrefix + "checkpoint:" + table; }
+const std::string kPrivate = "private:";
+// The lease of a table, or of a private room's code.
+std::string leaseKey(const std::string& table) {
+    return table.rfind(kPrivate, 0) == 0 ? codeKey(table.substr(kPrivate.size())) : ownerKey(table);
+}
 
 // A holder as the nodes write them: a name, a slash and the run's nonce.
 bool holderForm(const std::string& holder) { return holder.size() <= 160 && holder.find('/') != std::string::npos; }
@@ -51,7 +56,7 @@ template <class T>
 std::optional<T> ClusterNode::note(std::optional<T> answer) {
     const bool was = reachable_.exchange(answer.has_value());
     if (was && !answer) log_("the shared store at " + store_.address().host + ":" + std::to_string(store_.address().port) +
-                             " does not answer: seated tables play on, new seats are refused");
+                             " does not answer: seated tables play on while their leases are sure, new seats are refused");
     if (!was && answer) log_("the shared store answers again");
     return answer;
 }
@@ -88,6 +93,7 @@ void ClusterNode::stop() {
     std::set<std::string> owned, codes, present;
     {
         std::lock_guard lock(mutex_);
+        until_.clear();
         owned.swap(owned_);
         codes.swap(codes_);
         present.swap(present_);
@@ -116,9 +122,11 @@ void ClusterNode::pass() {
     std::set<std::string> owned;
     SeatCounter seats;
     std::function<void(const std::string&)> taken;
-    std::vector<std::string> newlyTaken;
+    std::vector<std::string> newlyTaken, lost;
+    std::set<std::string> lettingGo;
     {
         std::lock_guard lock(mutex_);
+        lettingGo = lettingGo_;
         taken = taken_;
         tables = tables_;
         codes.assign(codes_.begin(), codes_.end());
@@ -126,11 +134,18 @@ void ClusterNode::pass() {
         owned = owned_;
         seats = seats_;
     }
+    // Tables stopped here give their leases back first: the next owner need not wait them out.
+    for (const auto& table : lettingGo) {
+        if (!note(store_.release(leaseKey(table), holder_))) continue;
+        std::lock_guard lock(mutex_);
+        lettingGo_.erase(table);
+    }
     // This node is alive as long as the key is: the nodes whose players it seats watch it.
     note(store_.put(aliveKey(holder_), "1", leaseMs_));
     std::vector<std::string> elsewhere;
     for (const auto& table : tables) {
         const bool mine = owned.count(table) != 0;
+        const auto sent = Clock::now();
         // A table of a node that went quiet is taken by the first node to find its lease gone.
         const auto held = note(mine ? store_.renew(ownerKey(table), holder_, leaseMs_)
                                     : store_.acquire(ownerKey(table), holder_, leaseMs_));
@@ -142,9 +157,15 @@ void ClusterNode::pass() {
             log_("table " + table + " is now this node's");
             newlyTaken.push_back(table);
         }
-        if (!*held && mine) log_("table " + table + " is no longer this node's: its lease ran out");
-        if (*held) owned.insert(table);
-        else {
+        if (!*held && mine) {
+            log_("table " + table + " is no longer this node's: its lease ran out");
+            lapsed(table);
+            lost.push_back(table);
+        }
+        if (*held) {
+            owned.insert(table);
+            renewed(table, sent);
+        } else {
             owned.erase(table);
             elsewhere.push_back(table);
         }
@@ -152,7 +173,16 @@ void ClusterNode::pass() {
             if (const auto count = seats(table)) store_.put(seatsKey(table), std::to_string(*count), leaseMs_);
         }
     }
-    for (const auto& code : codes) note(store_.renew(codeKey(code), holder_, leaseMs_));
+    for (const auto& code : codes) {
+        const auto sent = Clock::now();
+        const auto held = note(store_.renew(codeKey(code), holder_, leaseMs_));
+        if (held && *held) renewed(kPrivate + code, sent);
+        if (held && !*held) {
+            log_("private room " + code + " is no longer this node's: its code's lease ran out");
+            lapsed(kPrivate + code);
+            lost.push_back(kPrivate + code);
+        }
+    }
     // (A presence another node took over since fails to renew, and is left to that node.)
     for (const auto& id : present) note(store_.renew(presenceKey(id), holder_, leaseMs_));
 
@@ -168,7 +198,15 @@ void ClusterNode::pass() {
     }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
+    // A table stopped here meanwhile is not this node's, whatever this pass found.
+    for (const auto& table : lettingGo_) owned.erase(table);
     owned_ = std::move(owned);
+    // Leases this node could not renew in time (the store out of reach, or this node stalled).
+    const auto now = Clock::now();
+    for (const auto& [table, until] : until_) {
+        if (now >= until) lost.push_back(table);
+    }
+    const auto onLost = lost_;
     if (counts) {
         seatsElsewhere_.clear();
         for (std::size_t i = 0; i < elsewhere.size(); ++i) {
@@ -177,7 +215,46 @@ void ClusterNode::pass() {
     }
     const auto hook = passHook_;
     lock.unlock();
+    if (onLost) {
+        for (const auto& table : lost) onLost(table);
+    }
     if (hook) hook();
+}
+
+void ClusterNode::renewed(const std::string& table, Clock::time_point sent) {
+    // The store counts the lease from when the renewal reached it, never before it was sent; a
+    // quarter of the lease is left for the clocks' drift and a call still on its way.
+    const auto safe = std::chrono::milliseconds(leaseMs_ - leaseMs_ / 4);
+    std::lock_guard lock(mutex_);
+    if (lettingGo_.count(table) == 0) until_[table] = sent + safe;
+}
+
+void ClusterNode::lapsed(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    until_.erase(table);
+}
+
+bool ClusterNode::leaseHeld(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    const auto found = until_.find(table);
+    return found != until_.end() && Clock::now() < found->second;
+}
+
+void ClusterNode::letGo(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    if (table.rfind(kPrivate, 0) == 0) codes_.erase(table.substr(kPrivate.size()));
+    else owned_.erase(table);
+    until_.erase(table);
+    lettingGo_.insert(table);
+}
+
+void ClusterNode::onLeaseLost(std::function<void(const std::string& table)> lost) {
+    std::lock_guard lock(mutex_);
+    lost_ = std::move(lost);
+}
+
+void ClusterNode::writeCheckpoint(const std::string& table, const std::string& text) {
+    writer_.push(RedisStore::setWhileHeldCommand(leaseKey(table), holder_, checkpointKey(table), text));
 }
 
 void ClusterNode::takeRooms() {
@@ -205,8 +282,10 @@ void ClusterNode::takeRooms() {
     if (!holders) return;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if ((*holders)[i]) continue;  // its node still keeps it
+        const auto sent = Clock::now();
         const auto claimed = note(store_.acquire(keys[i], holder_, leaseMs_));
         if (!claimed || !*claimed) continue;
+        renewed(kPrivate + codes[i], sent);
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
@@ -229,6 +308,7 @@ void ClusterNode::forgetRoom(const std::string& code) {
     {
         std::lock_guard lock(mutex_);
         codes_.erase(code);
+        until_.erase(kPrivate + code);
     }
     // After the room's last checkpoint, which may still be on its way: no node takes the code
     // before the room has left the list.
@@ -265,17 +345,22 @@ bool ClusterNode::owns(const std::string& table) const {
 
 std::optional<bool> ClusterNode::confirm(const std::string& table) {
     if (!owns(table)) return false;
+    const auto sent = Clock::now();
     const auto held = note(store_.renew(ownerKey(table), holder_, leaseMs_));
+    if (held && *held) renewed(table, sent);
     if (held && !*held) {
         std::lock_guard lock(mutex_);
         owned_.erase(table);
+        until_.erase(table);
     }
     return held;
 }
 
 std::optional<bool> ClusterNode::claimCode(const std::string& code) {
+    const auto sent = Clock::now();
     const auto claimed = note(store_.acquire(codeKey(code), holder_, leaseMs_));
     if (claimed && *claimed) {
+        renewed(kPrivate + code, sent);
         {
             std::lock_guard lock(mutex_);
             codes_.insert(code);
@@ -288,13 +373,18 @@ std::optional<bool> ClusterNode::claimCode(const std::string& code) {
 void ClusterNode::releaseCode(const std::string& code) {
     {
         std::lock_guard lock(mutex_);
+        until_.erase(kPrivate + code);
         if (codes_.erase(code) == 0) return;
     }
     note(store_.release(codeKey(code), holder_));
 }
 
 std::optional<bool> ClusterNode::confirmCode(const std::string& code) {
-    return note(store_.renew(codeKey(code), holder_, leaseMs_));
+    const auto sent = Clock::now();
+    const auto held = note(store_.renew(codeKey(code), holder_, leaseMs_));
+    if (held && *held) renewed(kPrivate + code, sent);
+    if (held && !*held) lapsed(kPrivate + code);
+    return held;
 }
 
 bool ClusterNode::codeElsewhere(const std::string& code) {

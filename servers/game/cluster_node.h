@@ -5,11 +5,16 @@
 // other nodes own.
 //
 // Redis is the one shared store and nothing is agreed any other way. When it cannot be reached
-// the node keeps what it owns (nobody else can take a lease meanwhile): seated tables play on,
-// and whatever needs the store to be sure (a new seat, a new code) is refused.
+// for a moment the node keeps what it owns: seated tables play on while their leases are surely
+// still this node's, and whatever needs the store to be sure (a new seat, a new code) is refused.
+// A table whose lease was last renewed three quarters of a lease ago (on this node's steady
+// clock, counted from when the renewal was sent) is no longer played here: by the time the lease
+// runs out in the store another node may have taken it, and this node cannot tell a store that
+// is down for everyone from one cut off from it alone.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -50,6 +55,19 @@ public:
     bool reachable() const { return reachable_.load(); }
 
     bool owns(const std::string& table) const;
+    // The table's (or private room's, "private:CODE") lease was renewed recently enough that no
+    // other node can have it: the one test before anything is played, settled or written.
+    bool leaseHeld(const std::string& table) const;
+    // The table stopped here without being sure of its lease: this node gives the lease up
+    // (if it still has it), so the table is taken from its checkpoint by whichever node is first,
+    // this one included.
+    void letGo(const std::string& table);
+    // `lost` hears of each table or room whose lease this node can no longer be sure of (run on
+    // the node's thread): the table stops at once rather than at its next step.
+    void onLeaseLost(std::function<void(const std::string& table)> lost);
+    // The table's checkpoint, written only while this node holds its lease: a late write of a
+    // node that lost the table never overwrites the new owner's.
+    void writeCheckpoint(const std::string& table, const std::string& text);
     // Renews the lease of one of this node's tables (a seat is about to be taken there): empty
     // when the store cannot say, false when the table is not (or no longer) this node's.
     std::optional<bool> confirm(const std::string& table);
@@ -99,8 +117,12 @@ public:
     void setPassHook(std::function<void()> hook);
 
 private:
+    using Clock = std::chrono::steady_clock;
     void loop();
     void pass();
+    // A renewal sent at `sent` succeeded: the lease is surely this node's until the fence time.
+    void renewed(const std::string& table, Clock::time_point sent);
+    void lapsed(const std::string& table);
     void takeRooms();
     template <class T>
     std::optional<T> note(std::optional<T> answer);
@@ -123,6 +145,11 @@ private:
     std::function<void(const std::string&)> taken_;
     std::function<void()> passHook_;
     std::function<bool(const std::string&)> roomTaken_;
+    std::function<void(const std::string&)> lost_;
+    // Until when each table's (and room's) lease is surely this node's.
+    std::map<std::string, Clock::time_point> until_;
+    // Tables stopped here whose leases are still to be given back.
+    std::set<std::string> lettingGo_;
 
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -18,6 +18,8 @@ constexpr const char* kRenewScript =
     "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('pexpire', KEYS[1], ARGV[2]) else return 0 end";
 constexpr const char* kReleaseScript =
     "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('del', KEYS[1]) else return 0 end";
+constexpr const char* kSetWhileHeldScript =
+    "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('set', KEYS[2], ARGV[2]) else return 0 end";
 
 timeval toTimeval(std::chrono::milliseconds ms) {
     timeval tv{};
@@ -233,6 +235,11 @@ std::size_t RedisStore::sendAll(const std::deque<std::vector<std::string>>& comm
 
 std::vector<std::string> RedisStore::releaseCommand(const std::string& key, const std::string& value) {
     return {"EVAL", kReleaseScript, "1", key, value};
+}
+
+std::vector<std::string> RedisStore::setWhileHeldCommand(const std::string& lease, const std::string& holder,
+                                                         const std::string& key, const std::string& value) {
+    return {"EVAL", kSetWhileHeldScript, "2", lease, key, holder, value};
 }
 
 namespace {

@@ -61,6 +61,9 @@ public:
     std::size_t sendAll(const std::deque<std::vector<std::string>>& commands);
     // The command `release` sends, for a caller that sends it later.
     static std::vector<std::string> releaseCommand(const std::string& key, const std::string& value);
+    // Sets `key` to `value` only while `lease` holds `holder` (a check-and-set script).
+    static std::vector<std::string> setWhileHeldCommand(const std::string& lease, const std::string& holder,
+                                                        const std::string& key, const std::string& value);
 
     const RedisAddress& address() const { return address_; }
 

@@ -172,6 +172,9 @@ std::string GameServer::start() {
     if (runtime->cluster) {
         Lobby* lobby = runtime->lobby.get();
         runtime->cluster->onRoomTaken([lobby](const std::string& code) { return lobby->takePrivateRoom(code); });
+        runtime->cluster->onLeaseLost([lobby](const std::string& key) {
+            if (const auto table = lobby->tableByKey(key)) table->fence();
+        });
         runtime->cluster->start(lobby->clusterTables(), [lobby](const std::string& key) { return lobby->seatsAt(key); },
                                 [lobby](const std::string& key) { lobby->takeOver(key); });
     }

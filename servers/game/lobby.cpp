@@ -265,18 +265,40 @@ void Lobby::seatTaken(const std::string& token, const std::shared_ptr<Table>& ta
 }
 
 void Lobby::seatReleased(const std::string& token, const Table* table) {
-    {
+    if (forgetSeat(token, table) && relay_) relay_->seatReleased(token);
+}
+
+void Lobby::seatLetGo(const std::string& token, const Table* table) {
+    // Where the player sits stays in the shared store: the table's next owner seats them.
+    forgetSeat(token, table);
+}
+
+bool Lobby::forgetSeat(const std::string& token, const Table* table) {
+    std::lock_guard lock(mutex_);
+    const auto found = identities_.find(token);
+    if (found == identities_.end()) return false;
+    // A player who already sat down elsewhere keeps that seat.
+    const auto current = found->second.table.lock();
+    if (current && current.get() != table) return false;
+    found->second.table.reset();
+    found->second.seatKey.clear();
+    if (found->second.link.expired()) identities_.erase(found);
+    return true;
+}
+
+bool Lobby::leaseHeld(const Table& table) const {
+    return cluster_ == nullptr || cluster_->leaseHeld(clusterKey(table.config()));
+}
+
+void Lobby::tableFenced(const std::shared_ptr<Table>& table) {
+    if (!cluster_) return;
+    if (table->config().kind == TableKind::Private) {
+        // The room lives on in its checkpoint; the node that takes its code opens it again.
         std::lock_guard lock(mutex_);
-        const auto found = identities_.find(token);
-        if (found == identities_.end()) return;
-        // A player who already sat down elsewhere keeps that seat.
-        const auto current = found->second.table.lock();
-        if (current && current.get() != table) return;
-        found->second.table.reset();
-        found->second.seatKey.clear();
-        if (found->second.link.expired()) identities_.erase(found);
+        const auto found = private_.find(table->config().code);
+        if (found != private_.end() && found->second == table) private_.erase(found);
     }
-    if (relay_) relay_->seatReleased(token);
+    cluster_->letGo(clusterKey(table->config()));
 }
 
 void Lobby::tableClosed(const std::shared_ptr<Table>& table) {
@@ -331,7 +353,7 @@ std::string Lobby::seatRefusal(const Table& table) {
 }
 
 void Lobby::tableCheckpoint(const Table& table, const std::string& text) {
-    if (cluster_) cluster_->later({"SET", "brightstake:checkpoint:" + clusterKey(table.config()), text});
+    if (cluster_) cluster_->writeCheckpoint(clusterKey(table.config()), text);
 }
 
 void Lobby::deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) {

@@ -68,6 +68,9 @@ public:
     Bank* bank() override { return bank_; }
     bool keepsCheckpoints() const override { return cluster_ != nullptr; }
     void tableCheckpoint(const Table& table, const std::string& text) override;
+    bool leaseHeld(const Table& table) const override;
+    void tableFenced(const std::shared_ptr<Table>& table) override;
+    void seatLetGo(const std::string& token, const Table* table) override;
     void deliverToNode(const std::string& node, const std::vector<std::string>& players, const Text& message) override;
     void seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) override;
     // A table this node has just taken: its seats come back from the last owner's checkpoint.
@@ -102,6 +105,8 @@ public:
     std::shared_ptr<SeatLink> linkOf(const std::string& serverId) const override;
 
 private:
+    // The player's seat at `table` is gone from this node; false when they sit elsewhere.
+    bool forgetSeat(const std::string& token, const Table* table);
     struct Identity {
         std::weak_ptr<SeatLink> link;
         std::weak_ptr<Table> table;

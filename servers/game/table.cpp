@@ -174,6 +174,10 @@ void Table::seatPerson(JoinAsk& ask) {
         answerJoin(ask, false, msg);
     };
     if (stage_ == Stage::Closed) return refuseJoin("This room has closed.");
+    // The lease went while the hold was under way: the new hold goes straight back.
+    if (!host_.leaseHeld(*this)) {
+        return refuseJoin("This table is played on another game server. Please try again in a moment.");
+    }
     if (config_.kind == TableKind::Private && !config_.code.empty() && ask.code != config_.code &&
         ask.player.token != config_.creatorToken) {
         return refuseJoin("No room with this code.");
@@ -247,6 +251,8 @@ void Table::takeSeat(Seat& seat, const ServerPlayer& player, bool bot) {
 
 void Table::releaseSeat(Seat& seat, bool announce, bool tellLeaver, std::string_view reason) {
     if (!seat.taken) return;
+    // A person's seat is written back only by the node that surely plays the table.
+    if (!seat.bot && !mayPlay()) return;
     const std::shared_ptr<SeatLink> leaver = tellLeaver ? seat.link : nullptr;
     // Chips still on the layout go back to the seat's money, as the client credits them back.
     table::SeatState& st = state(seat);
@@ -431,14 +437,15 @@ bool Table::placeBet(Seat& seat, std::string_view line, std::int64_t amount) {
 
 void Table::bet(std::string token, std::string line, std::int64_t amount) {
     runHere([token = std::move(token), line = std::move(line), amount](Table& t) {
-        if (Seat* seat = t.seatOf(token)) t.placeBet(*seat, line, amount);
+        Seat* seat = t.seatOf(token);
+        if (seat != nullptr && t.mayPlay()) t.placeBet(*seat, line, amount);
     });
 }
 
 void Table::clear(std::string token, std::string line) {
     runHere([token = std::move(token), line = std::move(line)](Table& t) {
         Seat* seat = t.seatOf(token);
-        if (seat == nullptr) return;
+        if (seat == nullptr || !t.mayPlay()) return;
         const ClearRefusal refusal = checkClear(t.model_.phase, t.model_.canBet, t.state(*seat).book, line);
         if (refusal != ClearRefusal::None) return t.refuse(*seat, "CRAPS_CLEAR", clearRefusalText(refusal));
         t.model_.apply(table::LineCleared{t.indexOf(*seat), line});
@@ -478,7 +485,7 @@ void Table::invite(std::string byToken, std::string friendId) {
 }
 
 void Table::closeRoom(std::string_view why, std::string_view reason) {
-    if (stage_ == Stage::Closed) return;
+    if (stage_ == Stage::Closed || !mayPlay()) return;
     host_.log((config_.kind == TableKind::Private ? "private room " : "table ") + std::to_string(config_.id) +
                   " closes: " + std::string(why),
               {{}, std::to_string(config_.id), std::to_string(roundId_), {}});

@@ -111,6 +111,20 @@ public:
         (void)players;
         (void)message;
     }
+    // Several nodes: this node may still play the table (its lease is surely its own). A table
+    // that may not stops at once (`Table::fence`) and writes nothing more anywhere.
+    virtual bool leaseHeld(const Table& table) const {
+        (void)table;
+        return true;
+    }
+    // The table stopped so (its seats are gone from here, unwritten): another node, or this one
+    // again, takes it from its checkpoint.
+    virtual void tableFenced(const std::shared_ptr<Table>& table) { (void)table; }
+    // A seat is gone from this node's table without being written back anywhere.
+    virtual void seatLetGo(const std::string& token, const Table* table) {
+        (void)token;
+        (void)table;
+    }
     // A seat taken over from another node waits for a player whose connection is on neither
     // this node nor (perhaps) any: its node, if any, is told where the seat is now.
     virtual void seatWaitingElsewhere(const std::string& serverId, const std::shared_ptr<Table>& table) {
@@ -181,6 +195,12 @@ public:
     // table is checkpointed and stops here, its seats kept for the node that takes it next:
     // nobody hears "game_over" and no seat is written back. `done` runs on the table's strand.
     void handOver(std::function<void()> done);
+    // Several nodes: this node can no longer be sure the table is its own (its lease was not
+    // renewed in time, or is another node's). The table stops where it is: no bet, roll,
+    // settlement, checkpoint or ledger call more; its connections are closed as dropped ones
+    // are, so their players come back through any node to the table's next owner; nothing is
+    // written back. The table is left empty, ready to be taken again from its checkpoint.
+    void fence();
 
     const TableConfig& config() const { return config_; }
     // The context the table runs on; a connection sitting down moves there.
@@ -278,13 +298,17 @@ private:
     void giveBackHold(const JoinAsk& ask);
     // The seat's money and its bets on the layout, written back once when it goes.
     void writeBack(const Seat& seat, std::int64_t money, std::string_view reason);
-    void checkpointSeats();
+    // `takeOver`: the first checkpoint of seats taken over from another node.
+    void checkpointSeats(bool takeOver = false);
     // The holds are renewed on this timer too, so a table that checkpoints no round for long
     // (a long betting window, rounds at rest) does not let them lapse at the ledger.
     void armHoldRenewal();
     // The whole table for the other nodes, when the host keeps checkpoints.
     void checkpointTable();
     void finishHandOver();
+    // True while the table may play here; otherwise fences it (at once) and says false.
+    bool mayPlay();
+    void fenceNow();
     void countWinnings(Seat& seat);
     void touchActivity();
     void scheduleResync(Seat& seat);

@@ -49,6 +49,7 @@ void Table::giveBackHold(const JoinAsk& ask) {
 void Table::writeBack(const Seat& seat, std::int64_t money, std::string_view reason) {
     Bank* bank = host_.bank();
     if (bank == nullptr || seat.visit.empty()) return;
+    // (releaseSeat has made sure the table is still this node's.)
     if (money > kMoneyCeiling) {
         host_.log("table " + std::to_string(config_.id) + ": seat of " + seat.player.token + " holds " +
                   std::to_string(money) + " chips, more than the ledger keeps; it is paid " + std::to_string(kMoneyCeiling));
@@ -59,9 +60,9 @@ void Table::writeBack(const Seat& seat, std::int64_t money, std::string_view rea
     bank->release(seat.player.server_id, seat.visit, ledgerMoney(money), std::string(reason));
 }
 
-void Table::checkpointSeats() {
+void Table::checkpointSeats(bool takeOver) {
     Bank* bank = host_.bank();
-    if (bank == nullptr) return;
+    if (bank == nullptr || !mayPlay()) return;
     for (const auto& seat : seats_) {
         if (!seat.taken || seat.bot || seat.visit.empty()) continue;
         // What leaving now would pay: the money and the bets standing on the layout.
@@ -70,9 +71,9 @@ void Table::checkpointSeats() {
         if (!addChips(st.record.money, table::bookTotal(st.book), money)) money = kMoneyCeiling;
         if (config_.kind == TableKind::Tournament) {
             bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_, name(),
-                             ledgerMoney(seat.winnings));
+                             ledgerMoney(seat.winnings), takeOver);
         } else {
-            bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_);
+            bank->checkpoint(seat.player.server_id, seat.visit, ledgerMoney(money), roundId_, {}, 0, takeOver);
         }
     }
     armHoldRenewal();

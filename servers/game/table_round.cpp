@@ -29,7 +29,7 @@ void Table::after(double seconds, void (Table::*step)()) {
     roundTimer_.expires_after(
         std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(seconds)));
     roundTimer_.async_wait([self = shared_from_this(), step](boost::system::error_code ec) {
-        if (ec || self->stage_ == Stage::Closed) return;
+        if (ec || self->stage_ == Stage::Closed || !self->mayPlay()) return;
         ((*self).*step)();
     });
 }

@@ -26,13 +26,17 @@ protected:
         EXPECT_EQ(reply.status, status) << reply.body;
         return reply.json();
     }
-    Json checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, unsigned status = 200) {
-        const Reply reply = internal("checkpoint", {{"visit", visit}, {"money", money}, {"round", round}});
+    Json checkpoint(const std::string& visit, std::int64_t money, std::int64_t round, unsigned status = 200,
+                    const std::string& node = "node-a", bool takeOver = false) {
+        Json body{{"visit", visit}, {"money", money}, {"round", round}, {"node", node}};
+        if (takeOver) body["takeover"] = true;
+        const Reply reply = internal("checkpoint", body);
         EXPECT_EQ(reply.status, status) << reply.body;
         return reply.json();
     }
-    Json release(const std::string& visit, std::int64_t money, unsigned status = 200) {
-        const Reply reply = internal("release", {{"visit", visit}, {"money", money}, {"reason", "leave"}});
+    Json release(const std::string& visit, std::int64_t money, unsigned status = 200, const std::string& node = "node-a") {
+        const Reply reply =
+            internal("release", {{"visit", visit}, {"money", money}, {"reason", "leave"}, {"node", node}});
         EXPECT_EQ(reply.status, status) << reply.body;
         return reply.json();
     }
@@ -156,6 +160,50 @@ TEST_P(Ledger, AHoldWhoseServerDiedIsSettledFromItsLastCheckpointNeverMore) {
                                       {"visit", "c-1"}})
                   .json()["multibalance"],
               900);
+}
+
+// Only the node playing a visit writes it: another node's checkpoint or release is refused
+// until that node takes the table over, and from then on the first node is refused.
+TEST_P(Ledger, OnlyTheNodePlayingAVisitCheckpointsOrReleasesIt) {
+    const std::string otherNode = "the visit is played on another game-server node now";
+    Player ann = registerGuest();
+    hold(ann, "f-1", "node-a");
+    checkpoint("f-1", 9000, 2);
+    EXPECT_EQ(checkpoint("f-1", 50000, 3, 409, "node-b")["message"], otherNode);
+    EXPECT_EQ(release("f-1", 50000, 409, "node-b")["message"], otherNode);
+    // The node is required: no caller writes a visit without saying which node it is.
+    EXPECT_EQ(internal("checkpoint", {{"visit", "f-1"}, {"money", 1}, {"round", 9}}).status, 400u);
+    EXPECT_EQ(internal("release", {{"visit", "f-1"}, {"money", 1}, {"reason", "leave"}}).status, 400u);
+    EXPECT_EQ(internal("checkpoint", {{"visit", "f-1"}, {"money", 1}, {"round", 9}, {"node", "node-a"}, {"takeover", 1}})
+                  .status,
+              400u);
+
+    // node-b takes the table over from an older checkpoint of its own store: the visit is its
+    // own now, the ledger's later round stands.
+    EXPECT_EQ(checkpoint("f-1", 8000, 1, 200, "node-b", true)["money"], 9000);
+    EXPECT_EQ(checkpoint("f-1", 9500, 3, 409)["message"], otherNode);
+    EXPECT_EQ(release("f-1", 50000, 409)["message"], otherNode);
+    // The old node's recovery leaves the new node's visit be.
+    EXPECT_EQ(internal("recover", {{"node", "node-a"}}).json()["settled"], 0);
+    checkpoint("f-1", 9700, 4, 200, "node-b");
+    EXPECT_EQ(release("f-1", 9700, 200, "node-b")["balance"], 9700);
+    // A retried release answers the first and pays nothing more.
+    EXPECT_EQ(release("f-1", 9700, 200, "node-b")["balance"], 9700);
+    Json w = wallet(ann);
+    EXPECT_EQ(w["balance"], 9700);
+    EXPECT_EQ(w["held"], 0);
+    EXPECT_EQ(entriesOf(w, "release:f-1"), 1);
+
+    // A release of the old node that lands before the take-over: the visit is closed, the new
+    // node's checkpoint and release pay nothing more.
+    hold(ann, "f-2", "node-a");
+    checkpoint("f-2", 9000, 5);
+    EXPECT_EQ(release("f-2", 9000)["balance"], 9000);
+    EXPECT_EQ(checkpoint("f-2", 9000, 5, 409, "node-b", true)["message"], "the visit is closed");
+    release("f-2", 9900, 200, "node-b");
+    w = wallet(ann);
+    EXPECT_EQ(w["balance"], 9000);
+    EXPECT_EQ(entriesOf(w, "release:f-2"), 1);
 }
 
 // Gifts received on top of the most one call may carry: the seat takes that most and the rest

@@ -128,7 +128,7 @@ struct BoardsTest : servicestest::ServicesTest {
         serverCall("hold", "{" + user + ",\"token\":\"" + CoreWebAPI::sessionToken() + "\",\"visit\":\"" + visit +
                                "\",\"table\":\"room_1\",\"node\":\"boards\"}");
         serverCall("release", "{\"visit\":\"" + visit + "\",\"money\":" + std::to_string(balance) +
-                                  ",\"reason\":\"leave\"}");
+                                  ",\"reason\":\"leave\",\"node\":\"boards\"}");
         if (winnings > 0) {
             serverCall("tournament", "{" + user + ",\"tournament\":\"tournament_1\",\"amount\":" +
                                          std::to_string(winnings) + ",\"visit\":\"" + visit + "\"}");

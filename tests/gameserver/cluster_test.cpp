@@ -298,6 +298,39 @@ TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
     }
 }
 
+TEST_F(ClusterTest, APrivateRoomOfANodeFrozenPastItsLeaseIsPlayedOnlyWhereItMoved) {
+    auto a = node("a");
+    auto b = node("b");
+    auto host = player(*a, "9001");
+    const std::string code = createRoom(*host);
+    ASSERT_FALSE(code.empty());
+    auto guest = player(*b, "9002");
+    ASSERT_TRUE(joinByCode(*guest, code).value("success", false));
+    ASSERT_TRUE(guest->waitForType("ROUND_STARTED"));
+    host->pump(0.2);
+    a->pause();
+    // b takes the room from its checkpoint; its own player has the seat there at once.
+    const auto mine = guest->waitFor([](const Json& j) { return j.value("type", "") == "table_info" && j.value("is_private", false); });
+    ASSERT_TRUE(mine) << "b never took the frozen node's room";
+    host->pump(0.2);
+    const std::size_t before = host->received().size();
+    a->resume();
+    EXPECT_TRUE(host->waitClosed()) << "the frozen node kept its room's creator";
+    for (std::size_t i = before; i < host->received().size(); ++i) {
+        const std::string type = host->received()[i].value("type", "");
+        EXPECT_TRUE(type != "ROUND_STARTED" && type != "ROUND_RESULT" && type != "game_over") << host->received()[i].dump();
+    }
+    // The creator finds the room, and its code, on b.
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    ASSERT_TRUE(back.waitForType("table_info")) << "the creator found no seat";
+    auto late = player(*a, "9003");
+    EXPECT_TRUE(joinByCode(*late, code).value("success", false)) << "the room's code was lost";
+    EXPECT_TRUE(back.waitFor([](const Json& j) {
+        return j.value("type", "") == "PLAYER_JOINED" && j["player"].value("token", "") == "9003";
+    }));
+}
+
 TEST_F(ClusterTest, AKilledNodesTablesPassToAnotherOnceItsLeasesRunOut) {
     auto a = node("a");
     auto b = node("b");
@@ -421,16 +454,31 @@ TEST_F(ClusterTest, ARollingRestartOfEveryNodeLosesNoTable) {
     for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
 }
 
-TEST_F(ClusterTest, WithoutTheStoreSeatedTablesPlayOnAndNewSeatsAreRefused) {
+// A node cannot tell a store that is down for everyone from one that only it cannot reach, where
+// another node may take its table once the lease runs out: the table stops before that, and is
+// taken again from its checkpoint once the store answers.
+TEST_F(ClusterTest, WithoutTheStoreNewSeatsAreRefusedAndASeatedTableStopsBeforeItsLeaseRunsOut) {
     auto a = node("a");
     auto seated = player(*a, "9001");
     ASSERT_EQ(joinRefusal(*seated), "");
-    auto newcomer = player(*a, "9002");
-    redis.kill();
-    EXPECT_NE(joinRefusal(*newcomer).find("cannot reach their shared directory"), std::string::npos);
     seated->bet("field", 10);
-    EXPECT_TRUE(seated->waitForType("ROUND_RESULT"));
-    EXPECT_TRUE(seated->waitForType("SYNC"));
+    const auto sync = seated->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
+    ASSERT_TRUE(sync);
+    auto newcomer = player(*a, "9002");
+    redis.pause();
+    EXPECT_NE(joinRefusal(*newcomer).find("cannot reach their shared directory"), std::string::npos);
+    EXPECT_TRUE(seated->waitClosed()) << "the table played on past the time its lease was sure";
+    std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    for (const auto& message : seated->received()) {
+        if (message.value("type", "") == "SYNC" && message.value("KEY", "") == "MONEY") money = std::stoll(message.value("VAL", "-1"));
+    }
+    redis.resume();
+    WsClient back(a->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the seat did not come back once the store answered";
+    EXPECT_EQ(moneyOf(*info, "9001"), money);
+    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
 }
 
 // The same with the real backend's ledger holding the chips (SQLite).
@@ -569,6 +617,88 @@ TEST_F(ClusterLedgerTest, AHoldIsRenewedWhileNoRoundEnds) {
     const Json w = wallet(id, bearer);
     EXPECT_GT(w.value("held", std::int64_t{0}), 0) << "the hold lapsed while the seat was played: " << w.dump();
     EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 0)) << w.dump();
+}
+
+// A node frozen past its lease (a stall, a pause like SIGSTOP) while its players play: another
+// node takes the table; the frozen node, going on, plays and writes nothing more for it, and
+// its players find their seats on the new owner. The ledger has one hold and one release per
+// visit, with the money of the last SYNC the new owner sent.
+TEST_F(ClusterLedgerTest, ANodeFrozenPastItsLeaseNeitherPlaysNorWritesTheTableItLost) {
+    const auto first = account();
+    const auto second = account();
+    auto a = ledgerNode("a");
+    auto b = ledgerNode("b");
+    auto direct = std::make_unique<WsClient>(a->port());
+    ASSERT_TRUE(seatAndBet(*direct, first.first, first.second));
+    WsClient relayed(b->port());
+    ASSERT_TRUE(seatAndBet(relayed, second.first, second.second));
+    ASSERT_TRUE(direct->waitForType("ROUND_STARTED"));
+    direct->pump(0.2);
+
+    testfiles::RedisPeek peek(redis.port());
+    a->pause();
+    // What a's player sends while a stands still waits in a's socket until it goes on.
+    direct->bet("field", 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool atB = false;
+    while (!atB && std::chrono::steady_clock::now() < deadline) {
+        atB = peek.command({"GET", "brightstake:owner:room:Test Table"}).find("b/") != std::string::npos;
+        relayed.pump(0.05);
+    }
+    ASSERT_TRUE(atB) << "b never took the frozen node's table";
+    // b's own player has its seat at once, and plays on there.
+    ASSERT_TRUE(relayed.waitForType("table_info"));
+    direct->pump(0.2);
+    const std::size_t before = direct->received().size();
+    a->resume();
+    EXPECT_TRUE(direct->waitClosed()) << "the frozen node kept its players at the table it lost";
+    for (std::size_t i = before; i < direct->received().size(); ++i) {
+        const std::string type = direct->received()[i].value("type", "");
+        EXPECT_TRUE(type != "BET_SUCCESS" && type != "CRAPS_BET" && type != "ROUND_STARTED" && type != "ROUND_RESULT" &&
+                    type != "SYNC")
+            << "the frozen node played on: " << direct->received()[i].dump();
+    }
+    direct.reset();
+
+    // a's player finds the seat on b, with the money b's checkpoint restored.
+    WsClient back(b->port());
+    ASSERT_TRUE(eventually(back, [&] { return back.identify(first.first, 1000000000000, first.second); }));
+    const auto info = back.waitForType("table_info");
+    ASSERT_TRUE(info) << "the frozen node's player found no seat on b";
+    // Both play a round on b, and leave between rounds with nothing on the layout.
+    for (auto* client : {&back, &relayed}) {
+        while (client->waitFor([](const Json&) { return true; }, 0)) {
+        }
+    }
+    for (const auto& seat : {std::pair{&back, first.first}, std::pair{&relayed, second.first}}) {
+        WsClient* client = seat.first;
+        const std::string& who = seat.second;
+        ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+        client->bet("field", 10);
+        ASSERT_TRUE(client->waitFor([&](const Json& j) { return j.value("type", "") == "CRAPS_BET" && j.value("TOKEN", "") == who; }));
+    }
+    for (auto* client : {&back, &relayed}) {
+        ASSERT_TRUE(client->waitForType("ROUND_RESULT"));
+        ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    }
+    // a, going on, must not have written the visits it lost: its log says it stopped, and the
+    // ledger refused nothing of it.
+    const std::string aLog = testfiles::readFile(dir.path / "a.log");
+    EXPECT_NE(aLog.find("stopped in round"), std::string::npos) << aLog;
+    EXPECT_EQ(aLog.find("answered HTTP 409"), std::string::npos) << aLog;
+    for (auto* client : {&back, &relayed}) client->sendJson(Json{{"type", "leave_room_terminate"}});
+    for (const auto& [who, client] : {std::pair{first, &back}, std::pair{second, &relayed}}) {
+        std::int64_t money = who == first ? moneyOf(*info, who.first) : -1;
+        for (const auto& message : client->received()) {
+            if (message.value("type", "") == "SYNC" && message.value("KEY", "") == "MONEY" &&
+                message.value("TOKEN", "") == who.first) {
+                money = std::stoll(message.value("VAL", "-1"));
+            }
+        }
+        const Json w = settled(*client, who.first, who.second);
+        EXPECT_EQ(w.value("balance", std::int64_t{-1}), money) << w.dump();
+        EXPECT_EQ(holdsAndReleases(w), std::make_pair(1, 1)) << w.dump();
+    }
 }
 
 // Two backends on one PostgreSQL behind haproxy, sharing the session secret: a player's token

@@ -55,13 +55,14 @@ protected:
         startGame();
     }
 
-    void startGame(double betting = 0.6, double tick = 0.2, std::vector<std::string> extra = {}) {
+    void startGame(double betting = 0.6, double tick = 0.2, std::vector<std::string> extra = {},
+                   const std::string& logFile = {}) {
         std::vector<std::string> args = quickRounds(betting, tick);
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), {"--config", (dir.path / "rooms.json").string(), "--backend-url",
                                  "http://127.0.0.1:" + std::to_string(backend->port()), "--service-secret-file",
                                  (dir.path / "service.secret").string(), "--node-id", "game-test-node"});
-        game = std::make_unique<GameProcess>(args);
+        game = std::make_unique<GameProcess>(args, std::vector<std::string>{}, logFile);
     }
 
     testhttp::Reply call(verb::verb method, const std::string& target, const std::string& body = {},
@@ -157,6 +158,43 @@ TEST_P(LedgerMoneyTest, AClaimIsIgnoredTheLedgerIsHeldAndTheVisitIsWrittenBackOn
     const Json final = wallet(a);
     EXPECT_EQ(final.value("balance", std::int64_t{-1}), balance);
     EXPECT_EQ(entriesOf(final, "release"), 1);
+}
+
+// The ledger gives a visit to another node (its take-over): this server's next write of it is
+// refused, and it sends nothing more for that visit, its leave included.
+TEST_P(LedgerMoneyTest, AVisitAnotherNodeTookOverHearsNothingMoreFromThisServer) {
+    game.reset();
+    startGame(0.6, 0.2, {}, (dir.path / "game.log").string());
+    const Account a = registerGuest();
+    auto client = seat(a, 1000000000000);
+    auto syncOf = [&] { return client->waitFor([&](const Json& j) { return j.value("type", "") == "SYNC" && j.value("TOKEN", "") == a.id; }); };
+    ASSERT_TRUE(client->waitForType("ROUND_STARTED"));
+    client->bet("field", 10);
+    ASSERT_TRUE(syncOf());
+    std::string visit;
+    const Json held = wallet(a);
+    for (const auto& e : held["entries"]) {
+        if (e.value("kind", "") == "hold") visit = e.value("ref", "").substr(5);
+    }
+    ASSERT_FALSE(visit.empty()) << held.dump();
+    const testhttp::Headers service{{"Authorization", "Bearer service-secret-for-the-ledger-tests"}};
+    const Json takeOver{{"visit", visit}, {"money", 777}, {"round", 100000}, {"node", "node-x"}, {"takeover", true}};
+    ASSERT_EQ(call(verb::verb::post, "/internal/checkpoint", takeOver.dump(), service).status, 200u);
+    // Two more results (each a checkpoint), then the player leaves (a release).
+    ASSERT_TRUE(syncOf());
+    ASSERT_TRUE(syncOf());
+    client->sendJson(Json{{"type", "leave_room_terminate"}});
+    client->pump(0.5);
+    EXPECT_EQ(game->terminate(), 0);
+    const std::string log = testfiles::readFile(dir.path / "game.log");
+    std::size_t refused = 0;
+    for (auto at = log.find("answered HTTP 409"); at != std::string::npos; at = log.find("answered HTTP 409", at + 1)) ++refused;
+    EXPECT_EQ(refused, 1u) << log;
+    EXPECT_EQ(entriesOf(wallet(a), "release"), 0);
+    // The visit is node-x's to write back.
+    const Json release{{"visit", visit}, {"money", 777}, {"reason", "leave"}, {"node", "node-x"}};
+    ASSERT_EQ(call(verb::verb::post, "/internal/release", release.dump(), service).status, 200u);
+    EXPECT_EQ(walletOnceReleased(a).value("balance", std::int64_t{-1}), 777);
 }
 
 TEST_P(LedgerMoneyTest, AKilledServerIsSettledFromItsLastCheckpointWhenItStartsAgain) {

@@ -39,6 +39,9 @@ public:
     int port() const { return port_; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     void kill() { stop(); }
+    // Stands still (SIGSTOP) and goes on (SIGCONT) with what it keeps: a store nobody reaches.
+    void pause() { ::kill(pid_, SIGSTOP); }
+    void resume() { ::kill(pid_, SIGCONT); }
 
 private:
     static int freePort() {
