@@ -56,8 +56,15 @@ template <class T>
 std::optional<T> ClusterNode::note(std::optional<T> answer) {
     const bool was = reachable_.exchange(answer.has_value());
     if (was && !answer) log_("the shared store at " + store_.address().host + ":" + std::to_string(store_.address().port) +
-                             " does not answer: seated tables play on while their leases are sure, new seats are refused");
-    if (!was && answer) log_("the shared store answers again");
+                             " does not answer: seated tables play on, new seats are refused");
+    if (!was && answer) {
+        log_("the shared store answers again");
+        // The tables that played on meanwhile stay sure until this pass has renewed them (or
+        // found them taken).
+        const auto until = Clock::now() + std::chrono::milliseconds(leaseMs_ - leaseMs_ / 4);
+        std::lock_guard lock(mutex_);
+        for (auto& [table, sure] : until_) sure = std::max(sure, until);
+    }
     return answer;
 }
 
@@ -147,11 +154,15 @@ void ClusterNode::pass() {
         const bool mine = owned.count(table) != 0;
         const auto sent = Clock::now();
         // A table of a node that went quiet is taken by the first node to find its lease gone.
-        const auto held = note(mine ? store_.renew(ownerKey(table), holder_, leaseMs_)
+        const auto held = note(mine ? store_.renewTable(ownerKey(table), checkpointKey(table), holder_, leaseMs_)
                                     : store_.acquire(ownerKey(table), holder_, leaseMs_));
         if (!held) {
-            if (!mine) elsewhere.push_back(table);
-            continue;  // out of reach: what is ours stays ours, nobody can take it meanwhile
+            // Out of reach: a seated table plays on. Should this node alone be cut off, another
+            // may take the table once the lease runs out; the ledger then takes the seats' money
+            // from that node only, and this one stops as soon as the store says so.
+            if (mine) renewed(table, sent);
+            else elsewhere.push_back(table);
+            continue;
         }
         if (*held && !mine) {
             log_("table " + table + " is now this node's");
@@ -175,8 +186,8 @@ void ClusterNode::pass() {
     }
     for (const auto& code : codes) {
         const auto sent = Clock::now();
-        const auto held = note(store_.renew(codeKey(code), holder_, leaseMs_));
-        if (held && *held) renewed(kPrivate + code, sent);
+        const auto held = note(store_.renewTable(codeKey(code), checkpointKey(kPrivate + code), holder_, leaseMs_));
+        if (!held || *held) renewed(kPrivate + code, sent);  // out of reach: it plays on, as a table does
         if (held && !*held) {
             log_("private room " + code + " is no longer this node's: its code's lease ran out");
             lapsed(kPrivate + code);
@@ -204,7 +215,7 @@ void ClusterNode::pass() {
     // Leases this node could not renew in time (the store out of reach, or this node stalled).
     const auto now = Clock::now();
     for (const auto& [table, until] : until_) {
-        if (now >= until) lost.push_back(table);
+        if (now >= until && reachable_.load()) lost.push_back(table);
     }
     const auto onLost = lost_;
     if (counts) {
@@ -237,7 +248,12 @@ void ClusterNode::lapsed(const std::string& table) {
 bool ClusterNode::leaseHeld(const std::string& table) const {
     std::lock_guard lock(mutex_);
     const auto found = until_.find(table);
-    return found != until_.end() && Clock::now() < found->second;
+    if (found == until_.end()) return false;
+    // With the store out of reach a seated table plays on: nobody else can take it there, and
+    // should this node alone be cut off, the ledger takes the seats' money from the new owner
+    // only. A node that merely stalled still finds the store answering, and stops.
+    if (!reachable_.load()) return true;
+    return Clock::now() < found->second;
 }
 
 void ClusterNode::letGo(const std::string& table) {
@@ -313,7 +329,7 @@ void ClusterNode::forgetRoom(const std::string& code) {
     // After the room's last checkpoint, which may still be on its way: no node takes the code
     // before the room has left the list.
     writer_.push({"SREM", kRooms, code});
-    writer_.push({"DEL", checkpointKey("private:" + code)});
+    writer_.push({"DEL", checkpointKey("private:" + code), RedisStore::writerKey(checkpointKey("private:" + code))});
     writer_.push(RedisStore::releaseCommand(codeKey(code), holder_));
 }
 
@@ -346,7 +362,7 @@ bool ClusterNode::owns(const std::string& table) const {
 std::optional<bool> ClusterNode::confirm(const std::string& table) {
     if (!owns(table)) return false;
     const auto sent = Clock::now();
-    const auto held = note(store_.renew(ownerKey(table), holder_, leaseMs_));
+    const auto held = note(store_.renewTable(ownerKey(table), checkpointKey(table), holder_, leaseMs_));
     if (held && *held) renewed(table, sent);
     if (held && !*held) {
         std::lock_guard lock(mutex_);
@@ -381,7 +397,7 @@ void ClusterNode::releaseCode(const std::string& code) {
 
 std::optional<bool> ClusterNode::confirmCode(const std::string& code) {
     const auto sent = Clock::now();
-    const auto held = note(store_.renew(codeKey(code), holder_, leaseMs_));
+    const auto held = note(store_.renewTable(codeKey(code), checkpointKey(kPrivate + code), holder_, leaseMs_));
     if (held && *held) renewed(kPrivate + code, sent);
     if (held && !*held) lapsed(kPrivate + code);
     return held;

@@ -18,8 +18,19 @@ constexpr const char* kRenewScript =
     "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('pexpire', KEYS[1], ARGV[2]) else return 0 end";
 constexpr const char* kReleaseScript =
     "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('del', KEYS[1]) else return 0 end";
+// A table's checkpoint is written only by its lease's holder, and says who wrote it (KEYS[3]).
 constexpr const char* kSetWhileHeldScript =
-    "if redis.call('get', KEYS[1]) == ARGV[1] then return redis.call('set', KEYS[2], ARGV[2]) else return 0 end";
+    "if redis.call('get', KEYS[1]) == ARGV[1] then redis.call('set', KEYS[3], ARGV[1]); "
+    "return redis.call('set', KEYS[2], ARGV[2]) else return 0 end";
+// A table's lease renewed by its holder; or taken back by it when the lease ran out while the
+// store was out of reach and nobody took the table meanwhile (the last checkpoint is still the
+// holder's own), so a table that played on through the outage goes on.
+constexpr const char* kRenewTableScript =
+    "local v = redis.call('get', KEYS[1]) "
+    "if v == ARGV[1] then return redis.call('pexpire', KEYS[1], ARGV[2]) end "
+    "if v == false and redis.call('get', KEYS[2]) == ARGV[1] then "
+    "redis.call('set', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end "
+    "return 0";
 
 timeval toTimeval(std::chrono::milliseconds ms) {
     timeval tv{};
@@ -131,6 +142,15 @@ std::optional<bool> RedisStore::renew(const std::string& key, const std::string&
     return reply->integer == 1;
 }
 
+std::optional<bool> RedisStore::renewTable(const std::string& lease, const std::string& checkpoint,
+                                           const std::string& holder, std::int64_t ms) {
+    const auto reply = command({"EVAL", kRenewTableScript, "2", lease, writerKey(checkpoint), holder, std::to_string(ms)});
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return reply->integer == 1;
+}
+
+std::string RedisStore::writerKey(const std::string& checkpoint) { return checkpoint + ":by"; }
+
 std::optional<bool> RedisStore::release(const std::string& key, const std::string& value) {
     const auto reply = command({"EVAL", kReleaseScript, "1", key, value});
     if (!reply || reply->type != REDIS_REPLY_INTEGER) return std::nullopt;
@@ -239,7 +259,7 @@ std::vector<std::string> RedisStore::releaseCommand(const std::string& key, cons
 
 std::vector<std::string> RedisStore::setWhileHeldCommand(const std::string& lease, const std::string& holder,
                                                          const std::string& key, const std::string& value) {
-    return {"EVAL", kSetWhileHeldScript, "2", lease, key, holder, value};
+    return {"EVAL", kSetWhileHeldScript, "3", lease, key, writerKey(key), holder, value};
 }
 
 namespace {

@@ -37,6 +37,12 @@ public:
     std::optional<bool> acquire(const std::string& key, const std::string& value, std::int64_t ms);
     // Extends a lease this holder still has; false once it is somebody else's or gone.
     std::optional<bool> renew(const std::string& key, const std::string& value, std::int64_t ms);
+    // A table's (or private room's) lease: renewed by its holder, or taken back by it when it
+    // ran out and the table's last checkpoint (`checkpoint`) is still the holder's.
+    std::optional<bool> renewTable(const std::string& lease, const std::string& checkpoint, const std::string& holder,
+                                   std::int64_t ms);
+    // Where a checkpoint's writer is kept.
+    static std::string writerKey(const std::string& checkpoint);
     // Deletes a lease only when this holder still has it.
     std::optional<bool> release(const std::string& key, const std::string& value);
     // A plain value that goes by itself after `ms`.

@@ -454,31 +454,42 @@ TEST_F(ClusterTest, ARollingRestartOfEveryNodeLosesNoTable) {
     for (const auto& message : client->received()) EXPECT_NE(message.value("type", ""), "game_over");
 }
 
-// A node cannot tell a store that is down for everyone from one that only it cannot reach, where
-// another node may take its table once the lease runs out: the table stops before that, and is
-// taken again from its checkpoint once the store answers.
-TEST_F(ClusterTest, WithoutTheStoreNewSeatsAreRefusedAndASeatedTableStopsBeforeItsLeaseRunsOut) {
+// With the store out of reach for longer than a lease, new seats are refused and a seated table
+// plays on; once the store answers, the table is still this node's and its player plays on with
+// the money of the last SYNC. (Should a node alone be cut off while another takes its table, the
+// ledger takes the seats' money from the new owner only: ClusterLedgerTest.)
+TEST_F(ClusterTest, WithoutTheStoreNewSeatsAreRefusedAndASeatedTablePlaysOn) {
     auto a = node("a");
     auto seated = player(*a, "9001");
     ASSERT_EQ(joinRefusal(*seated), "");
-    seated->bet("field", 10);
-    const auto sync = seated->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
-    ASSERT_TRUE(sync);
     auto newcomer = player(*a, "9002");
     redis.pause();
     EXPECT_NE(joinRefusal(*newcomer).find("cannot reach their shared directory"), std::string::npos);
-    EXPECT_TRUE(seated->waitClosed()) << "the table played on past the time its lease was sure";
-    std::int64_t money = std::stoll(sync->value("VAL", "-1"));
-    for (const auto& message : seated->received()) {
-        if (message.value("type", "") == "SYNC" && message.value("KEY", "") == "MONEY") money = std::stoll(message.value("VAL", "-1"));
+    // Several rounds, each longer than the 0.6 s lease, with a chip in each.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(seated->waitForType("ROUND_STARTED")) << "round " << round;
+        seated->bet("field", 10);
+        ASSERT_TRUE(seated->waitForType("ROUND_RESULT")) << "round " << round;
     }
     redis.resume();
-    WsClient back(a->port());
-    ASSERT_TRUE(eventually(back, [&] { return back.identify("9001", 10000, token("9001")); }));
-    const auto info = back.waitForType("table_info");
-    ASSERT_TRUE(info) << "the seat did not come back once the store answered";
-    EXPECT_EQ(moneyOf(*info, "9001"), money);
-    EXPECT_TRUE(back.waitForType("ROUND_RESULT"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(seated->waitForType("ROUND_STARTED")) << "after the store came back, round " << round;
+        ASSERT_TRUE(seated->waitForType("ROUND_RESULT")) << "after the store came back, round " << round;
+    }
+    ASSERT_TRUE(seated->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; }));
+    EXPECT_FALSE(seated->closed()) << "the table stopped";
+    // No chip is down since the pause: the table holds the money of the last SYNC.
+    seated->sendJson(Json{{"type", "table_update"}});
+    const auto update = seated->waitForType("table_update");
+    ASSERT_TRUE(update);
+    std::int64_t lastSync = -1;
+    for (const auto& j : seated->received()) {
+        if (j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY") lastSync = std::stoll(j.value("VAL", "-1"));
+    }
+    EXPECT_EQ(moneyOf(*update, "9001"), lastSync);
+    // And new seats are taken again.
+    auto later = player(*a, "9003");
+    EXPECT_EQ(joinRefusal(*later), "");
 }
 
 // The same with the real backend's ledger holding the chips (SQLite).
