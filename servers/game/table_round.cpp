@@ -163,19 +163,24 @@ void Table::announceResult() {
 void Table::endRound() {
     // By now every client has settled the roll itself; the table's own money is the authority.
     for (auto& seat : seats_) {
-        if (!seat.taken) continue;
+        if (!seat.taken || !seat.bot) continue;
         const table::SeatState& st = state(seat);
-        if (seat.bot && st.record.money < config_.spec.chips[0] * 4 && st.record.totalBets == 0) {
+        if (st.record.money < config_.spec.chips[0] * 4 && st.record.totalBets == 0) {
             model_.apply(table::MoneySynced{indexOf(seat), seat.botRecord.startMoney});
         }
+    }
+    // The money each player is about to hear is on its way to the ledger and the shared store
+    // first.
+    checkpointSeats();
+    checkpointTable();
+    for (auto& seat : seats_) {
+        if (!seat.taken) continue;
         ZoResponse::Sync sync;
         sync.TOKEN = seat.player.token;
         sync.KEY = "MONEY";
-        sync.VAL = protocol::integerText(st.record.money);
+        sync.VAL = protocol::integerText(state(seat).record.money);
         broadcast(encoded(sync));
     }
-    checkpointSeats();
-    checkpointTable();
     if (handOverDone_) {
         finishHandOver();
         return std::exchange(handOverDone_, nullptr)();

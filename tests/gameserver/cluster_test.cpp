@@ -92,6 +92,20 @@ protected:
     }
 
     testfiles::TempDir dir{"bs-cluster"};
+    // Waits until the shared store holds `table`'s checkpoint with a seat of `money` chips: the
+    // owner's writer thread stores it a moment after the SYNC goes out.
+    bool checkpointed(const std::string& table, std::int64_t money) {
+        testfiles::RedisPeek peek(redis.port());
+        const std::string wanted = "\\\"money\\\":" + std::to_string(money) + ",";
+        const std::string plain = "\"money\":" + std::to_string(money) + ",";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = peek.command({"GET", "brightstake:checkpoint:" + table});
+            if (text.find(plain) != std::string::npos || text.find(wanted) != std::string::npos) return true;
+        }
+        return false;
+    }
+
     testfiles::RedisServer redis;
 };
 
@@ -202,6 +216,7 @@ TEST_F(ClusterTest, ARelayedPlayerFollowsItsTableToAThirdNode) {
     relayed->bet("field", 10);
     const auto sync = relayed->waitFor([](const Json& j) { return j.value("type", "") == "SYNC" && j.value("KEY", "") == "MONEY"; });
     ASSERT_TRUE(sync);
+    ASSERT_TRUE(checkpointed("room:Test Table", std::stoll(sync->value("VAL", "-1"))));
     // The owner dies while b stands still, so the table goes to c.
     testfiles::RedisPeek peek(redis.port());
     b->pause();
@@ -275,6 +290,7 @@ TEST_F(ClusterTest, APrivateRoomOutlivesItsNodeWithItsCode) {
     };
     const auto sync = guest->waitFor(moneyOf9002);
     ASSERT_TRUE(sync);
+    ASSERT_TRUE(checkpointed("private:" + code, std::stoll(sync->value("VAL", "-1"))));
     a->killHard();
     host->dropAbruptly();
 
@@ -576,6 +592,7 @@ TEST_F(ClusterLedgerTest, ATakenOverSeatKeepsItsVisitAndTheLedgerGetsItsMoneyOnc
     const auto sync = seatAndBet(*client, id, bearer);
     ASSERT_TRUE(sync);
     const std::int64_t money = std::stoll(sync->value("VAL", "-1"));
+    ASSERT_TRUE(checkpointed("room:Test Table", money));
     a->killHard();
     client.reset();
 
