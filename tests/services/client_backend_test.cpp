@@ -2,10 +2,12 @@
 // start-up registers the player, and quitting uploads the session.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include <curl/curl.h>
-#include <fstream>
 
 #include "support/child_server.h"
 #include "support/test_files.h"
@@ -60,6 +62,12 @@ TEST(ClientWithBackend, AHeadlessRunRegistersAndUploadsTheSessionOnQuit) {
     EXPECT_TRUE(record->success);
     EXPECT_EQ(record->payload.username, "Guest" + id);
     EXPECT_EQ(record->payload.balance, profile.getString("_balance", ""));
+    // The backend's access log writes its lines in batches, a moment after the answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (testfiles::readFile(dir.path / "backend.log").find("usersession") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
     EXPECT_NE(testfiles::readFile(dir.path / "backend.log").find("usersession"), std::string::npos);
 }
 
