@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/loopback_port.h"
+
 namespace bs::testfiles {
 
 class HaproxyServer {
 public:
     HaproxyServer(const std::filesystem::path& folder, const std::vector<int>& ports) {
-        port_ = freePort();
+        port_ = freeLoopbackPort();
         const auto config = folder / "haproxy.cfg";
         std::ofstream out(config);
         out << "global\n  maxconn 256\n"
@@ -76,21 +78,6 @@ public:
     int port() const { return port_; }
 
 private:
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-        ::close(fd);
-        return port;
-    }
-
     pid_t pid_ = 0;
     int port_ = 0;
 };

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/loopback_port.h"
+
 namespace bs::testfiles {
 
 class RedisServer {
@@ -25,7 +27,7 @@ public:
         // A port the system just handed out is free; should another program take it before
         // Redis binds it, Redis ends at once and the next port is tried.
         for (int attempt = 0; attempt < 5 && !started(); ++attempt) {
-            port_ = freePort();
+            port_ = freeLoopbackPort();
             if (port_ > 0 && launch()) return;
             stop();
             port_ = 0;
@@ -44,21 +46,6 @@ public:
     void resume() { ::kill(pid_, SIGCONT); }
 
 private:
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-        ::close(fd);
-        return port;
-    }
-
     bool launch() {
         const std::string port = std::to_string(port_);
         int out[2];
